@@ -1,0 +1,19 @@
+#pragma once
+
+// Function definitions ($FCN) already written into the current INR file.
+struct FunctionDefinitions {
+    bool m_xto = false;
+    bool m_aas = false;
+    bool m_scn = false;
+};
+
+// Running state of the writer for one INR file; a fresh one starts every file.
+struct WriterState {
+    char m_signChar1 = ' ';  // blank, "-" after the first mirror, blank after the second, ...
+    char m_signChar2 = '-';  // always the opposite of m_signChar1
+    int m_direction = 1;     // +1 or -1, negated at each mirror
+    int m_colourIndex = 0;   // element colour, 1 to 26 once counting has started
+    int m_elementCount = 0;  // element number used in object names
+    int entityCount = 0;     // number of the newest LUMARA entity in the file
+    FunctionDefinitions m_defined;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "lens/TransformMatrix.h"
+
+struct TranslationJob;
+struct CODEVSurf;
+
+// Walks the surfaces of one zoom position in order and gives each its
+// global transform. The frame in which the next surface is measured belongs
+// to this object, so one walk owns it from start to end.
+class PlacementWalk {
+public:
+    // Sets the surface's m_placement and advances the current frame.
+    void ComputeGlobalTransform(const TranslationJob& job, CODEVSurf& surface, int index, bool isLast);
+    const TransformMatrix& CurrentFrame() const { return m_frame; }
+
+private:
+    TransformMatrix m_frame;
+};
+
+// Places every surface of the job from the object to the image surface.
+void ComputeAllPlacements(TranslationJob& job);

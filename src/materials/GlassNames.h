@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+struct TranslationJob;
+struct CODEVSurf;
+class InrStream;
+
+// Catalog suffixes in the order the catalog-name conversion tests them.
+bool HasCatalogSuffix(const std::string& name);
+
+// Gives special materials and model glasses their LUMARA names and writes
+// the MEDIA lines of the model glasses.
+void WriteGlassMedia(TranslationJob& job, InrStream& file);
+
+// Index of a model glass (nd, vd) at a wavelength in nanometres.
+double ModelGlassIndex(double nd, double vd, double wavelength);
+void DispersionCoefficients(double wavelength, double c[4]);
+
+void RenameSpecialMaterial(TranslationJob& job, CODEVSurf& surface);
+
+// 1 when the surface's material is a gradient-index private glass.
+int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface);
+
+// The name under which a medium is referenced in INTERFACE lines.
+std::string CatalogMediumName(const std::string& name);
+
+// 1 when the glass (as written in the sequence file) is listed in its catalog
+// file below catalogDir.
+int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToken);
+
+// The catalog folder: the given one, else "doc" below $LUMARA_INSTALLATION_DIR.
+std::string DefaultCatalogDir();

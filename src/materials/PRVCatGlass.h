@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// One glass of the sequence file's PRV block, possibly gradient-index.
+struct PRVCatGlass {
+    static constexpr int kMaxValues = 21;
+    static constexpr int kRows = 17;
+    using Row = std::array<double, kMaxValues>;
+    using Table = std::array<Row, kRows>;
+
+    std::string m_name;
+    int m_count = 0;
+    std::array<double, kMaxValues> m_wavelengths{};
+    std::array<double, kMaxValues> m_indices{};
+    int m_gradientKind = 0;  // 0 ordinary, 1 AXG, 2 SPG, 3 URN, 4 AXG+G, 5 URN+E
+    double m_gradientStep = 0.0;
+    Table m_gradientRows{};
+
+    PRVCatGlass() = default;
+    PRVCatGlass(const std::string& name, int count, const double* wavelengths, const double* indices);
+
+    void SetGradient(int kind, double step, const Table& table, int lastRow, int valueCount);
+
+    // Index (value 0) and gradient rows 1..16 at one wavelength.
+    std::array<double, kRows> ValuesAt(double wavelength) const;
+};

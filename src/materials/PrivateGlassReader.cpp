@@ -1,0 +1,121 @@
+#include "materials/PrivateGlassReader.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "entry/TranslationJob.h"
+#include "seqread/Keyword.h"
+#include "seqread/Scanners.h"
+#include "seqread/SequenceReader.h"
+
+namespace {
+
+// What the block reader carries from one statement to the next.
+struct PrvState {
+    std::vector<double> wavelengths;  // last PWL line, at most 21 kept
+    bool pending = false;
+    int kind = 0;
+    double step = 0.0;  // a gradient glass without a step size gets 0
+    PRVCatGlass::Table table{};
+    int lastRow = 0;
+    int valueCount = 0;
+    bool flagG = false, flagE = false;
+    PRVCatGlass* lastGlass = nullptr;
+};
+
+void StorePending(PrvState& st)
+{
+    if (st.pending && st.lastGlass)
+        st.lastGlass->SetGradient(st.kind, st.step, st.table, st.lastRow, st.valueCount);
+    st.pending = false;
+}
+
+void ReadGlassLine(TranslationJob& job, PrvState& st, const std::vector<std::string>& tokens)
+{
+    StorePending(st);
+    std::string name;
+    for (char c : tokens[0])
+        if (c != '\'') name += c;
+    st.flagG = st.flagE = false;
+
+    std::size_t first = 1;
+    if (tokens.size() > 1 && ToReal(tokens[1]) == 0.0) {
+        const std::string& flag = tokens[1];
+        if (keyword::StartsWith(flag, "G")) st.flagG = true;
+        else if (keyword::StartsWith(flag, "E")) st.flagE = true;
+        first = keyword::Is(flag, "MLT") ? 3 : 2;
+    }
+
+    // The record holds 21 pairs; further indices, and indices beyond the
+    // wavelength list (whose wavelengths the block never gave), are dropped.
+    std::vector<double> indices;
+    for (std::size_t i = first; i < tokens.size() && indices.size() < PRVCatGlass::kMaxValues; ++i)
+        indices.push_back(ToReal(tokens[i]));
+    const std::size_t count = std::min(indices.size(), st.wavelengths.size());
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>(name, static_cast<int>(count),
+                                                                 st.wavelengths.data(), indices.data()));
+    st.lastGlass = job.m_privateGlasses.back().get();
+}
+
+void ReadGradientLine(PrvState& st, const std::vector<std::string>& tokens)
+{
+    if (st.lastGlass == nullptr) return;  // no glass to attach the data to
+    if (!st.pending) {
+        const std::string& word = tokens[0];
+        if (keyword::Is(word, "AXG")) st.kind = st.flagG ? 4 : 1;
+        else if (keyword::Is(word, "URN")) st.kind = st.flagE ? 5 : 3;
+        else if (keyword::Is(word, "SPG")) st.kind = 2;
+        else return;  // AXGX and the like do not name a gradient model
+        for (auto& row : st.table) row.fill(0.0);
+        st.lastRow = 0;
+        st.valueCount = 0;
+    }
+    st.pending = true;
+    const auto q = ScanQualifier(tokens, 1, QualifierContext{});
+    if (!q || !q->m_text.empty() || q->m_letter == 'a') {
+        st.step = tokens.size() > 1 ? ToReal(tokens[1]) : 0.0;
+        return;
+    }
+    int row = q->m_number;
+    if (st.kind == 3) {
+        if (row == 10) row = 5;
+        else if (row == 20) row = 6;
+        else if (row == 30) row = 7;
+        else if (row == 40) row = 8;
+    }
+    if (row < 0 || row >= PRVCatGlass::kRows) return;
+    int n = 0;
+    for (std::size_t i = 2; i < tokens.size() && n < PRVCatGlass::kMaxValues; ++i, ++n)
+        st.table[row][n] = ToReal(tokens[i]);
+    st.lastRow = std::max(st.lastRow, row);
+    st.valueCount = n;
+}
+
+}  // namespace
+
+int ReadPrivateGlasses(TranslationJob& job, SequenceReader& reader)
+{
+    PrvState st;
+    std::string statement;
+    while (reader.ReadStatement(statement)) {
+        const std::vector<std::string> tokens = Tokenize(statement);
+        if (tokens.empty()) continue;
+        const std::string& first = tokens[0];
+        if (keyword::StartsWith(first, "END")) {
+            StorePending(st);
+            return 1;
+        }
+        if (keyword::StartsWith(first, "PWL")) {
+            StorePending(st);
+            st.wavelengths.clear();
+            for (std::size_t i = 1; i < tokens.size() && st.wavelengths.size() < PRVCatGlass::kMaxValues; ++i)
+                st.wavelengths.push_back(ToReal(tokens[i]));
+        } else if (keyword::StartsWith(first, "AXG") || keyword::StartsWith(first, "URN") ||
+                   keyword::StartsWith(first, "SPG")) {
+            ReadGradientLine(st, tokens);
+        } else if (first[0] == '\'') {
+            ReadGlassLine(job, st, tokens);
+        }
+    }
+    return 1;
+}

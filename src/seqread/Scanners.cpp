@@ -1,0 +1,153 @@
+#include "seqread/Scanners.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "seqread/Keyword.h"
+
+std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters)
+{
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i < statement.size()) {
+        while (i < statement.size() && delimiters.find(statement[i]) != std::string_view::npos) ++i;
+        const std::size_t start = i;
+        while (i < statement.size() && delimiters.find(statement[i]) == std::string_view::npos) ++i;
+        if (i > start) tokens.emplace_back(statement.substr(start, i - start));
+    }
+    return tokens;
+}
+
+std::vector<std::string> Tokenize(std::string_view statement)
+{
+    return Tokenize(statement, " \n\t");
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::size_t SkipSpace(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    return i;
+}
+
+// Length of the number starting at text[0] (no leading blanks).
+std::size_t NumberLength(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+std::size_t LeadingNumberLength(std::string_view text)
+{
+    return NumberLength(text.substr(SkipSpace(text)));
+}
+
+double ToReal(std::string_view text)
+{
+    text.remove_prefix(SkipSpace(text));
+    const std::size_t length = NumberLength(text);
+    if (length == 0) return 0.0;
+    std::string_view number = text.substr(0, length);
+    bool negative = false;
+    if (number[0] == '+' || number[0] == '-') {
+        negative = number[0] == '-';
+        number.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Decide between overflow and underflow from the exponent's sign and size.
+        const auto e = number.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
+int ToInt(std::string_view text)
+{
+    text.remove_prefix(SkipSpace(text));
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    return static_cast<int>(value);
+}
+
+int TruncToInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT_MAX;
+    if (value <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::optional<Qualifier> ScanQualifier(std::string_view token, const QualifierContext& context)
+{
+    if (token.empty()) return std::nullopt;
+    if (keyword::Is(token, "EDG") || keyword::Is(token, "OBS") || keyword::Is(token, "HOL"))
+        return Qualifier{'a', 0, keyword::Upper(token)};
+
+    const char letter = keyword::Upper(token.substr(0, 1))[0];
+    if (std::strchr("ABCEFGHIJLPQRSTUWZ", letter) == nullptr || letter == '\0') return std::nullopt;
+    if (token.size() < 2) return std::nullopt;
+
+    Qualifier q;
+    q.m_letter = letter;
+    const char second = token[1];
+    if (second == '\'') {
+        q.m_text = std::string(token.substr(1));
+        return q;
+    }
+    if (letter == 'S') {
+        const char s = keyword::Upper(token.substr(1, 1))[0];
+        if (s == 'O') { q.m_number = 0; return q; }
+        if (s == 'S') { q.m_number = context.m_stopSurface; return q; }
+        if (s == 'I') { q.m_number = context.m_lastSurface; return q; }
+    }
+    if (IsDigit(second)) {
+        q.m_number = ToInt(token.substr(1));
+        return q;
+    }
+    return std::nullopt;
+}
+
+int ApertureKind(std::string_view text)
+{
+    if (keyword::Is(text, "EDG")) return 1;
+    if (keyword::Is(text, "OBS")) return 2;
+    if (keyword::Is(text, "HOL")) return 3;
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Cut a statement into tokens at blank, newline and tab.
+std::vector<std::string> Tokenize(std::string_view statement);
+// The same with a caller's own delimiter set.
+std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters);
+
+// Leading decimal number of a text: optional blanks, sign, digits with an
+// optional point, optional exponent. Anything else reads as 0. Conversion is
+// independent of the locale; overflow gives an infinity, as strtod does.
+double ToReal(std::string_view text);
+// Length of the leading decimal number (after leading blanks), 0 when none.
+std::size_t LeadingNumberLength(std::string_view text);
+// Leading decimal integer; values beyond the int range are clamped.
+int ToInt(std::string_view text);
+
+// Missing tokens read as 0.
+inline double RealAt(const std::vector<std::string>& tokens, std::size_t i)
+{
+    return i < tokens.size() ? ToReal(tokens[i]) : 0.0;
+}
+inline int IntAt(const std::vector<std::string>& tokens, std::size_t i)
+{
+    return i < tokens.size() ? ToInt(tokens[i]) : 0;
+}
+
+// A double truncated toward zero into an int; NaN gives 0 and values beyond
+// the int range are clamped, so no conversion is undefined.
+int TruncToInt(double value);
+
+// Result of the qualifier scanner.
+struct Qualifier {
+    char m_letter = '\0';  // upper case; 'a' for EDG, OBS and HOL
+    int m_number = 0;
+    std::string m_text;
+};
+
+// Surface indices the S forms stand for.
+struct QualifierContext {
+    int m_stopSurface = 1;
+    int m_lastSurface = -1;
+};
+
+std::optional<Qualifier> ScanQualifier(std::string_view token, const QualifierContext& context);
+inline std::optional<Qualifier> ScanQualifier(const std::vector<std::string>& tokens, std::size_t i,
+                                              const QualifierContext& context)
+{
+    if (i >= tokens.size()) return std::nullopt;
+    return ScanQualifier(tokens[i], context);
+}
+
+// "EDG" 1, "OBS" 2, "HOL" 3, anything else 0.
+int ApertureKind(std::string_view text);

@@ -1,0 +1,9 @@
+#pragma once
+
+struct CODEVSurf;
+class UserInterface;
+
+// Gives a surface without an aperture one, by asking the user (promptFlag)
+// or by assigning the default; keeps an existing aperture consistent.
+void PrepareAperture(CODEVSurf& surface, int surfaceNumber, int promptFlag, double defaultSemiDiameter,
+                     double epdSemi, UserInterface& ui);
