@@ -1,6 +1,7 @@
 #include "lens/TransformMatrix.h"
 
 #include <cmath>
+#include <initializer_list>
 
 void TransformMatrix::SetIdentity()
 {

@@ -26,6 +26,9 @@ public:
     // A modal message with the translator's caption, an exclamation icon and OK.
     virtual void ShowMessage(const std::string& text) = 0;
 
+    // The message that ends a successful translation.
+    virtual void ShowCompletion(const std::string& text) { ShowMessage(text); }
+
     // The aperture prompt. False when the user did not confirm with OK.
     virtual bool AskAperture(ApertureRequest& request) = 0;
 

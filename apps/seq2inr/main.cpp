@@ -1,0 +1,239 @@
+// seq2inr: translate a lens sequence file into a LUMARA command script.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "entry/TranslationDriver.h"
+#include "entry/TranslationJob.h"
+#include "materials/GlassNames.h"
+#include "platform/ConsoleUi.h"
+#include "seqread/Scanners.h"
+#include "wizard/DriverSheet.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+constexpr const char* kVersion = "seq2inr 0.1.0";
+
+constexpr const char* kUsage =
+    "Usage: seq2inr [options] FILE.seq\n"
+    "Translate a lens sequence file into a LUMARA INR command script.\n"
+    "\n"
+    "  -o, --output FILE     INR file to write (default: FILE with extension .inr)\n"
+    "      --prescan         print the pre-scan report and translate nothing\n"
+    "      --annotate        write the annotated (wordier) INR templates\n"
+    "      --dummies         translate dummy surfaces\n"
+    "      --no-edges        do not create element edges, bevels and mirror substrates\n"
+    "      --no-colour       do not make element colours consistent\n"
+    "      --semi-diameter X default semidiameter for surfaces without an aperture (1.0)\n"
+    "      --prompt          ask for each missing aperture on the terminal\n"
+    "      --fresnel         Fresnel transmission and reflection on refractive surfaces\n"
+    "      --reflectivity R  default reflectivity of mirror surfaces (1.0)\n"
+    "      --zoom-mode M     0 first position, 1 position N, 2 all positions,\n"
+    "                        3 all positions with the origin at a surface (0)\n"
+    "      --zoom-position N zoom position for --zoom-mode 1 (1)\n"
+    "      --origin N        origin surface for --zoom-mode 3 (1)\n"
+    "      --cpc-points N    edge points for SPS CPC surfaces when not asking (100)\n"
+    "      --catalog-dir DIR folder of the glass catalogs\n"
+    "                        (default: $LUMARA_INSTALLATION_DIR/doc)\n"
+    "  -q, --quiet           no completion message\n"
+    "      --help            show this help\n"
+    "      --version         show the version\n";
+
+struct Options {
+    std::string input;
+    std::string output;
+    std::string catalogDir;
+    bool haveCatalogDir = false;
+    bool prescan = false;
+    bool quiet = false;
+    bool prompt = false;
+    TranslationJob defaults;  // option fields only
+    int cpcPoints = 100;
+    bool zoomPositionGiven = false;
+    bool originGiven = false;
+};
+
+int UsageError(const std::string& message)
+{
+    std::cerr << "seq2inr: " << message << "\nTry 'seq2inr --help'.\n";
+    return 2;
+}
+
+bool ParseReal(const std::string& text, double& value)
+{
+    if (text.empty() || LeadingNumberLength(text) != text.size()) return false;
+    value = ToReal(text);
+    return std::isfinite(value);
+}
+
+bool ParseInt(const std::string& text, int& value, long long low, long long high)
+{
+    double v = 0.0;
+    if (!ParseReal(text, v) || v != std::floor(v) || v < static_cast<double>(low) || v > static_cast<double>(high))
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Returns -1 when the options are fine, else the exit status.
+int ParseOptions(int argc, char** argv, Options& o)
+{
+    TranslationJob& job = o.defaults;
+    job.m_promptApertures = 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << kVersion << '\n';
+            return 0;
+        } else if (a == "-o" || a == "--output") {
+            if (!value(o.output) || o.output.empty()) return UsageError(a + " needs a file name");
+        } else if (a == "--prescan") {
+            o.prescan = true;
+        } else if (a == "--annotate") {
+            job.m_annotate = 1;
+        } else if (a == "--dummies") {
+            job.m_translateDummies = 1;
+        } else if (a == "--no-edges") {
+            job.m_edgesAndBevels = 0;
+        } else if (a == "--no-colour" || a == "--no-color") {
+            job.m_consistentColour = 0;
+        } else if (a == "--semi-diameter") {
+            if (!value(v) || !ParseReal(v, job.m_defaultSemiDiameter) || job.m_defaultSemiDiameter <= 0.0)
+                return UsageError("--semi-diameter needs a number greater than 0");
+        } else if (a == "--prompt") {
+            o.prompt = true;
+            job.m_promptApertures = 1;
+        } else if (a == "--fresnel") {
+            job.m_coatingMode = 1;
+        } else if (a == "--reflectivity") {
+            if (!value(v) || !ParseReal(v, job.m_mirrorReflectivity) || job.m_mirrorReflectivity < 0.0 ||
+                job.m_mirrorReflectivity > 1.0)
+                return UsageError("--reflectivity needs a number from 0 to 1");
+        } else if (a == "--zoom-mode") {
+            if (!value(v) || !ParseInt(v, job.m_zoomMode, 0, 3)) return UsageError("--zoom-mode needs 0, 1, 2 or 3");
+        } else if (a == "--zoom-position") {
+            if (!value(v) || !ParseInt(v, job.m_zoomPosition, 1, 1000000))
+                return UsageError("--zoom-position needs a whole number of at least 1");
+            o.zoomPositionGiven = true;
+        } else if (a == "--origin") {
+            if (!value(v) || !ParseInt(v, job.m_originSurface, 1, 100000000))
+                return UsageError("--origin needs a surface number of at least 1");
+            o.originGiven = true;
+        } else if (a == "--cpc-points") {
+            if (!value(v) || !ParseInt(v, o.cpcPoints, 10, 1000000))
+                return UsageError("--cpc-points needs a whole number from 10 to 1000000");
+        } else if (a == "--catalog-dir") {
+            if (!value(o.catalogDir)) return UsageError("--catalog-dir needs a folder");
+            o.haveCatalogDir = true;
+        } else if (a == "-q" || a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--") {
+            if (i + 1 < args.size() && o.input.empty()) o.input = args[++i];
+            if (i + 1 < args.size()) return UsageError("only one sequence file can be translated at a time");
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return UsageError("unknown option '" + a + "'");
+        } else if (o.input.empty()) {
+            o.input = a;
+        } else {
+            return UsageError("only one sequence file can be translated at a time");
+        }
+    }
+    if (o.input.empty()) return UsageError("no sequence file given");
+    return -1;
+}
+
+// Surface column as %d; tabs and newlines of a statement shown as blanks.
+void PrintReport(const PreScanReport& report)
+{
+    std::cout << "Surface\tCommand\tMessage\tExplanation\n";
+    for (const PreScanRow& row : report.m_rows) {
+        std::string command = row.m_command;
+        for (char& c : command)
+            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        std::printf("%d", row.m_surface);
+        std::fflush(stdout);
+        std::cout << '\t' << command << '\t' << row.m_message << '\t' << row.m_explanation << '\n';
+    }
+    std::cout << "\nRecommendation: " << report.m_recommendation << '\n';
+    std::cout << "wavelengths=" << report.m_wavelengthCount << " fields=" << report.m_fieldCount
+              << " last_surface=" << report.m_lastSurface << " zoom_positions=" << report.m_zoomCount << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    const int parsed = ParseOptions(argc, argv, o);
+    if (parsed >= 0) return parsed;
+
+    ConsoleUi ui(std::cin, std::cout, std::cerr);
+    ui.m_ask = o.prompt;
+    ui.m_quiet = o.quiet;
+    ui.m_cpcEdgePoints = o.cpcPoints;
+
+    const std::string catalogDir = o.haveCatalogDir ? o.catalogDir : DefaultCatalogDir();
+    const PreScanReport report = PreScan(o.input, catalogDir, ui);
+    if (!report.m_opened) {
+        ui.ShowMessage("Cannot open CODE V lens (sequence) file");
+        return 1;
+    }
+    if (o.prescan) {
+        PrintReport(report);
+        return report.m_stoppedEarly ? 1 : 0;
+    }
+
+    TranslationJob job;
+    const TranslationJob& d = o.defaults;
+    job.m_annotate = d.m_annotate;
+    job.m_translateDummies = d.m_translateDummies;
+    job.m_edgesAndBevels = d.m_edgesAndBevels;
+    job.m_consistentColour = d.m_consistentColour;
+    job.m_promptApertures = d.m_promptApertures;
+    job.m_defaultSemiDiameter = d.m_defaultSemiDiameter;
+    job.m_coatingMode = d.m_coatingMode;
+    job.m_mirrorReflectivity = d.m_mirrorReflectivity;
+    job.m_zoomMode = d.m_zoomMode;
+    job.m_zoomPosition = d.m_zoomPosition;
+    job.m_originSurface = d.m_originSurface;
+    job.m_inputPath = o.input;
+    job.m_outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
+    job.m_wavelengthCount = report.m_wavelengthCount;
+    job.m_fieldCount = report.m_fieldCount;
+    job.m_zoomCount = report.m_zoomCount;
+
+    // The checks the wizard's last step makes before it translates.
+    char message[128];
+    if (job.m_zoomMode == 1 && (job.m_zoomPosition < 1 || job.m_zoomPosition > report.m_zoomCount)) {
+        std::snprintf(message, sizeof message, "Requested zoom position is out of range!\nMust be between 1 and %d",
+                      report.m_zoomCount);
+        ui.ShowMessage(message);
+        return 2;
+    }
+    if (job.m_zoomMode == 3 && (job.m_originSurface < 1 || job.m_originSurface > report.m_lastSurface)) {
+        std::snprintf(message, sizeof message, "Requested surface is out of range!\nMust be between 1 and %d",
+                      report.m_lastSurface);
+        ui.ShowMessage(message);
+        return 2;
+    }
+
+    TranslationDriver driver(job, ui);
+    const bool ok = driver.Run();
+    if (!ok) return 1;
+    return driver.ReadingStoppedEarly() ? 1 : 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+struct TranslationJob;
+struct CODEVSurf;
+struct WriterState;
+class InrStream;
+
+// Ruled plane of a linear grating, or construction function and phase
+// surface of a holographic element, written before the surface's shape.
+void WriteGratingOrHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state);

@@ -1,0 +1,117 @@
+#include "platform/ConsoleUi.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "seqread/Scanners.h"
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+// The whole answer must be a number.
+bool ParseNumber(const std::string& text, double& value)
+{
+    if (text.empty() || LeadingNumberLength(text) != text.size()) return false;
+    value = ToReal(text);
+    return std::isfinite(value);
+}
+
+}  // namespace
+
+void ConsoleUi::ShowMessage(const std::string& text)
+{
+    m_err << "seq2inr: " << text << '\n';
+    m_err.flush();
+}
+
+void ConsoleUi::ShowCompletion(const std::string& text)
+{
+    if (!m_quiet) m_out << text << '\n';
+}
+
+bool ConsoleUi::ReadAnswer(const std::string& question, std::string& answer)
+{
+    m_err << question;
+    m_err.flush();
+    if (!std::getline(m_in, answer)) {
+        m_err << '\n';
+        m_aborted = true;
+        return false;
+    }
+    answer = Trim(answer);
+    return true;
+}
+
+bool ConsoleUi::AskNumber(const std::string& question, double defaultValue, double& value)
+{
+    for (;;) {
+        std::string answer;
+        if (!ReadAnswer(question, answer)) return false;
+        if (answer.empty()) {
+            value = defaultValue;
+            return true;
+        }
+        if (ParseNumber(answer, value)) return true;
+        m_err << "Please enter a number.\n";
+    }
+}
+
+bool ConsoleUi::AskAperture(ApertureRequest& request)
+{
+    if (!m_ask || m_aborted) return false;
+    m_err << ApertureDialogTitle(request.m_surfaceNumber, request.m_label) << '\n';
+    for (;;) {
+        std::string type;
+        if (!ReadAnswer("Aperture type: [c]ircular, [e]lliptical, [s]quare or [r]ectangular (c): ", type))
+            return false;
+        const char c = type.empty() ? 'c' : static_cast<char>(type[0] | 0x20);
+        static const char kTypes[] = "cesr";
+        const char* found = type.size() <= 1 || type == "circular" || type == "elliptical" || type == "square" ||
+                                    type == "rectangular"
+                                ? std::char_traits<char>::find(kTypes, 4, c)
+                                : nullptr;
+        if (found == nullptr) {
+            m_err << "Please answer c, e, s or r.\n";
+            continue;
+        }
+        request.m_apertureType = static_cast<int>(found - kTypes);
+        const bool twoSizes = request.m_apertureType == 1 || request.m_apertureType == 3;
+        if (!AskNumber("Radial or X semidiameter (1.0): ", 1.0, request.m_xSemi)) return false;
+        request.m_ySemi = request.m_xSemi;
+        if (twoSizes && !AskNumber("Y semidiameter (1.0): ", 1.0, request.m_ySemi)) return false;
+        if (!AskNumber("X decentration (0): ", 0.0, request.m_xDecenter)) return false;
+        if (!AskNumber("Y decentration (0): ", 0.0, request.m_yDecenter)) return false;
+        const std::string problem = ValidateApertureAnswer(request);
+        if (problem.empty()) return true;
+        m_err << problem << '\n';
+    }
+}
+
+bool ConsoleUi::AskCpcEdgePoints(int surfaceNumber, int& edgePoints)
+{
+    if (m_aborted) return false;
+    if (!m_ask) {
+        edgePoints = m_cpcEdgePoints;
+        return true;
+    }
+    m_err << CpcDialogTitle(surfaceNumber) << '\n'
+          << "This surface is a SPS CPC surface  in CODE V.\n"
+          << "The translator will represent the surface as a series of connected EDGE points.\n";
+    for (;;) {
+        double value = 0.0;
+        if (!AskNumber("Number of connected EDGE points (100): ", 100.0, value)) return false;
+        if (value == std::floor(value) && value >= 10.0 && value <= 1000000.0) {
+            edgePoints = static_cast<int>(value);
+            return true;
+        }
+        m_err << "Please enter a whole number from 10 to 1000000.\n";
+    }
+}

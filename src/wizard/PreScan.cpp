@@ -1,0 +1,302 @@
+#include "wizard/PreScan.h"
+
+#include <cstdio>
+
+#include "materials/GlassNames.h"
+#include "seqread/Keyword.h"
+#include "seqread/Scanners.h"
+#include "seqread/SequenceReader.h"
+
+namespace {
+
+struct UnsupportedCommand {
+    const char* command;
+    const char* explanation;
+};
+
+// Commands that have no LUMARA counterpart. The field statements at the end
+// are handled before this table is consulted.
+const UnsupportedCommand kUnsupportedCommands[] = {
+    {"ACM", "Accommodation"},
+    {"AFO", "Afocal lens at non-infinity conjugate"},
+    {"ARO", "Rotate X, Y definition for designated aperture"},
+    {"ARR", "Array elements"},
+    {"CA", "Aperture flag"},
+    {"CCR", "Corner cube module"},
+    {"CRA", "Chief ray aiming"},
+    {"CWL", "1-layer coating defining wavelength"},
+    {"FNO", "Image space f/number"},
+    {"FRW", "Fringe measurement wavelength"},
+    {"GCH", "Glass characteristics"},
+    {"GDP", "Glass dispersion model"},
+    {"GLB", "Surface coordinates relative to global surface"},
+    {"IC", "Alternate surface intersection"},
+    {"INT", "Interferogram file"},
+    {"MLT", "Multilayer coating from coating library"},
+    {"N", "Nonsequential surface"},
+    {"NA", "Image space numerical aperture"},
+    {"NSS", "Designates range of nonsequential surfaces"},
+    {"ORA", "Logical OR between apertures"},
+    {"PIK", "Parameter pickup"},
+    {"PIM", "Paraxial image distance solve"},
+    {"PRE", "System pressure"},
+    {"RED", "Reduction ratio solve"},
+    {"RMD", "refractive/reflective mode change"},
+    {"ROO", "Roof prism module"},
+    {"SET", "Set apertures, vignetting, or pupil"},
+    {"SGP", "Surface grouping"},
+    {"TEL", "Telecentric entrance pupil"},
+    {"TEM", "System temperature"},
+    {"THG", "Thermal gradient surface"},
+    {"UDS", "User defined surface"},
+    {"WID", "Wide angle mode"},
+    {"XZF", "First order properties in xz plane"},
+    {"XIM", "Paraxial X image height"},
+    {"XRI", "Real ray X image height"},
+    {"YIM", "Paraxial Y image height"},
+    {"YRI", "Real ray Y image height"},
+};
+
+// Statements answered by a row with a fixed message and, where given, a
+// finding flag.
+enum Flag { kNoFlag, kMaterialNotFound, kSpecial, kMissingAperture, kUnsupported, kTooManyWavelengths, kFlagCount };
+
+struct FixedRow {
+    const char* command;
+    const char* message;
+    Flag flag;
+};
+const FixedRow kFixedRows[] = {
+    {"MOD", "Lens module", kSpecial},
+    {"MCO", "Lens module aberrations not supported", kNoFlag},
+    {"HOE", "Holographic surface", kSpecial},
+    {"HTH", "Volume holographic elements not supported", kNoFlag},
+    {"FFO", "Multiple focus positions not supported", kNoFlag},
+    {"ASF", "Astigmatic sources not supported", kNoFlag},
+    {"ASO", "Astigmatic sources not supported", kNoFlag},
+};
+
+// Second-token rows of HCT and SPS.
+struct SubRow {
+    const char* command;
+    const char* argument;
+    const char* message;
+};
+const SubRow kSubRows[] = {
+    {"HCT", "AXY", "Holographic phase terms involving absolute values not supported"},
+    {"HCT", "XAY", "Holographic phase terms involving absolute values not supported"},
+    {"HCT", "XYA", "Holographic phase terms involving absolute values not supported"},
+    {"HCT", "AR", "Holographic phase terms involving absolute values not supported"},
+    {"HCT", "USR", "User defined holographic phase terms not supported"},
+    {"SPS", "ZRN", "Zernike surfaces not supported"},
+    {"SPS", "XYP", "General XY polynomial surfaces not supported"},
+};
+
+const char* const kApertureCommands[] = {"CIR", "REY", "ELY", "CIG", "REG", "ELG"};
+const char* const kFieldCommands[] = {"XAN", "XOB", "YAN", "YOB", "XIM", "XRI", "YIM", "YRI"};
+// The catalog suffixes that make a number-like glass name a missing catalog glass.
+const char* const kNumberCatalogSuffixes[] = {"_OHARA", "_HOYA",    "_SCHOTT", "_CHANCE",
+                                              "_KODAK", "_CORNING", "_BAUSCH", "_CORNFR"};
+
+struct Recommendation {
+    Flag flag;
+    const char* text;
+};
+const Recommendation kRecommendations[] = {
+    {kMaterialNotFound, "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file"},
+    {kSpecial, "Special surface types and/or materials were found; check LUMARA model"},
+    {kMissingAperture, "Missing apertures on some surfaces; correct SEQ file or set default in next dialog"},
+    {kUnsupported, "Unsupported commands were found and could affect translation accuracy"},
+};
+
+template <typename Table>
+bool InList(const std::string& word, const Table& table)
+{
+    for (const char* entry : table)
+        if (keyword::Is(word, entry)) return true;
+    return false;
+}
+
+bool IsSurfaceStatement(const std::string& t)
+{
+    if (keyword::Is(t, "S")) return true;
+    if (t.size() < 2 || !keyword::StartsWith(t, "S")) return false;
+    const char c = t[1];
+    return (c >= '0' && c <= '9') || keyword::Is(t.substr(1, 1), "O") || keyword::Is(t.substr(1, 1), "S") ||
+           keyword::Is(t.substr(1, 1), "I");
+}
+
+class Scanner {
+public:
+    Scanner(const std::string& catalogDir, PreScanReport& report) : m_catalogDir(catalogDir), m_report(report) {}
+
+    void Run(SequenceReader& reader)
+    {
+        std::string statement;
+        while (reader.ReadStatement(statement)) {
+            const std::vector<std::string> tokens = Tokenize(statement, " \n\t\r\f");
+            if (tokens.empty()) continue;
+            if (!Handle(statement, tokens)) break;
+        }
+        for (const Recommendation& r : kRecommendations)
+            if (m_flags[r.flag] || (r.flag == kSpecial && m_flags[kTooManyWavelengths])) {
+                m_report.m_recommendation = r.text;
+                m_report.m_warning = true;
+                break;
+            }
+        if (!m_report.m_warning) m_report.m_recommendation = "CODE V lens is ready for translation";
+        m_report.m_lastSurface = m_surface;
+        m_report.m_zoomCount = m_zoomCount;
+    }
+
+private:
+    void Row(const std::string& command, const std::string& message, const std::string& explanation = {})
+    {
+        m_report.m_rows.push_back({m_surface, command, message, explanation});
+    }
+
+    void MissingAperture()
+    {
+        m_report.m_rows.push_back({m_surface, "", "No apertures found", ""});
+        m_flags[kMissingAperture] = true;
+    }
+
+    // False when the scan ends with this statement.
+    bool Handle(const std::string& statement, const std::vector<std::string>& tokens)
+    {
+        const std::string& t = tokens[0];
+        if (IsSurfaceStatement(t)) {
+            SurfaceStatement(statement, tokens);
+            return true;
+        }
+        if (InList(t, kApertureCommands)) {
+            if (m_apertureSeen) Row(statement, "Multiple aperture found");
+            m_apertureSeen = true;
+            return true;
+        }
+        for (const FixedRow& row : kFixedRows)
+            if (keyword::Is(t, row.command)) {
+                Row(statement, row.message);
+                m_flags[row.flag] = true;
+                return true;
+            }
+        if (keyword::Is(t, "ZOO") && !m_zoomSeen) {
+            m_zoomSeen = true;
+            m_zoomCount = tokens.size() > 1 ? ToInt(tokens[1]) : 0;
+            Row(statement, "Zoom system");
+            return true;
+        }
+        if (keyword::Is(t, "HCT") || keyword::Is(t, "SPS")) {
+            if (keyword::Is(t, "SPS")) m_flags[kSpecial] = true;
+            const std::string argument = tokens.size() > 1 ? tokens[1] : std::string();
+            for (const SubRow& row : kSubRows)
+                if (keyword::Is(t, row.command) && keyword::Is(argument, row.argument)) {
+                    Row(statement, row.message);
+                    break;
+                }
+            return true;
+        }
+        if (keyword::Is(t, "WL")) {
+            m_report.m_wavelengthCount = static_cast<int>(tokens.size()) - 1;
+            if (m_report.m_wavelengthCount > 15) {
+                char message[64];
+                std::snprintf(message, sizeof message, "More than %d wavelengths", 15);
+                Row(statement, message);
+                m_flags[kTooManyWavelengths] = true;
+            }
+            return true;
+        }
+        if (InList(t, kFieldCommands)) {
+            m_report.m_fieldCount = static_cast<int>(tokens.size()) - 1;
+            return true;
+        }
+        if (keyword::Is(t, "GO")) {
+            if (!m_apertureSeen) MissingAperture();
+            return false;
+        }
+        for (const UnsupportedCommand& u : kUnsupportedCommands)
+            if (keyword::Is(t, u.command)) {
+                Row(statement, "Unsupported CODE V command", u.explanation);
+                m_flags[kUnsupported] = true;
+                return true;
+            }
+        return true;
+    }
+
+    void SurfaceStatement(const std::string& statement, const std::vector<std::string>& tokens)
+    {
+        if (!m_apertureSeen && m_surface > 0) MissingAperture();
+        ++m_surface;
+        m_apertureSeen = false;
+        if (tokens.size() < 4) return;
+        const std::string& glass = tokens[3];
+        if (ToReal(glass) != 0.0) {
+            if (HasNumberCatalogSuffix(glass)) {
+                Row(statement, "GLASS NOT FOUND");
+                m_flags[kMaterialNotFound] = true;
+            } else {
+                Row(statement, "Model (fictitious) glass found");
+                m_flags[kSpecial] = true;
+            }
+            return;
+        }
+        if (keyword::Is(glass, "AIR") || keyword::Is(glass, "REFL") || glass[0] == '\'') return;
+        if (keyword::Contains(glass, "_SPECIAL")) {
+            Row(statement, "Special material found");
+            m_flags[kSpecial] = true;
+            return;
+        }
+        if (!FindCatalogGlass(m_catalogDir, glass)) {
+            Row(statement, "GLASS NOT FOUND");
+            m_flags[kMaterialNotFound] = true;
+        }
+    }
+
+    static bool HasNumberCatalogSuffix(const std::string& glass)
+    {
+        for (const char* suffix : kNumberCatalogSuffixes)
+            if (keyword::Contains(glass, suffix)) return true;
+        return false;
+    }
+
+    const std::string& m_catalogDir;
+    PreScanReport& m_report;
+    int m_surface = -1;
+    bool m_apertureSeen = false;
+    bool m_zoomSeen = false;
+    int m_zoomCount = 1;
+    bool m_flags[kFlagCount] = {};
+};
+
+PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir)
+{
+    PreScanReport report;
+    report.m_opened = true;
+    Scanner(catalogDir, report).Run(reader);
+    report.m_stoppedEarly = reader.StoppedAtBlankLine() || reader.SkippedLines() > 0;
+    return report;
+}
+
+}  // namespace
+
+PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui)
+{
+    SequenceReader reader(ui);
+    if (!reader.Open(path)) {
+        // An input that cannot be opened scans as an empty file.
+        PreScanReport report;
+        SequenceReader empty(ui);
+        empty.OpenText("");
+        report = Scan(empty, catalogDir);
+        report.m_opened = false;
+        return report;
+    }
+    return Scan(reader, catalogDir);
+}
+
+PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui)
+{
+    SequenceReader reader(ui);
+    reader.OpenText(text);
+    return Scan(reader, catalogDir);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class UserInterface;
+
+// One finding of the pre-scan.
+struct PreScanRow {
+    int m_surface = -1;
+    std::string m_command;  // the statement text
+    std::string m_message;
+    std::string m_explanation;
+};
+
+// What the pre-scan found: the report, its recommendation and the counts
+// the translation relies on.
+struct PreScanReport {
+    std::vector<PreScanRow> m_rows;
+    std::string m_recommendation;
+    bool m_warning = false;  // the recommendation carries the exclamation icon
+    int m_wavelengthCount = 0;
+    int m_fieldCount = 0;
+    int m_lastSurface = -1;
+    int m_zoomCount = 1;
+    bool m_opened = false;        // the file could be opened
+    bool m_stoppedEarly = false;  // a blank line ended the scan, or a line was skipped
+};
+
+// A fast pass over the statements of a sequence file that reports what will
+// not translate cleanly; it builds no surface records.
+PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui);
+PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui);

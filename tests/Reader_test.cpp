@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/ScriptedUi.h"
+#include "seqread/Scanners.h"
+#include "seqread/SequenceReader.h"
+
+namespace {
+
+std::vector<std::string> Statements(const std::string& text, ScriptedUi* uiOut = nullptr, int* lines = nullptr)
+{
+    ScriptedUi ui;
+    SequenceReader reader(ui);
+    reader.OpenText(text);
+    std::vector<std::string> out;
+    std::string s;
+    while (reader.ReadStatement(s)) out.push_back(s);
+    if (uiOut) *uiOut = ui;
+    if (lines) *lines = reader.LineNumber();
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(StatementReader, SplitsAtSemicolonsAndKeepsQuotedOnes)
+{
+    EXPECT_EQ(Statements("S 10 5 BK7; S -10 2\n"), (V{"S 10 5 BK7", " S -10 2"}));
+    EXPECT_EQ(Statements("S 1 2;\nGO\n"), (V{"S 1 2", "", "GO"}));
+    EXPECT_EQ(Statements("TIT 'a;b'\n"), (V{"TIT 'a;b'"}));
+    EXPECT_EQ(Statements("TIT \"a;b\"\n"), (V{"TIT \"a", "b\""}));
+    // A statement after a quoted semicolon on the same line is not lost.
+    EXPECT_EQ(Statements("TIT 'a;b'; DIM M\n"), (V{"TIT 'a;b'", " DIM M"}));
+}
+
+TEST(StatementReader, CommentsContinuationsAndRemarks)
+{
+    int lines = 0;
+    EXPECT_EQ(Statements("! a comment\nS 1 2 &\nBK7\nGO\n", nullptr, &lines), (V{"S 1 2 BK7", "GO"}));
+    EXPECT_EQ(lines, 4);
+    // "!" after the start of a statement word is ordinary text...
+    EXPECT_EQ(Statements("GLA A!B\n"), (V{"GLA A!B"}));
+    // ...while a "!" starting a word begins a remark that runs to the line end.
+    EXPECT_EQ(Statements("s 0 2.25 ! refl\nwl 650 550 ! nm; x\n"), (V{"s 0 2.25", "wl 650 550"}));
+    EXPECT_EQ(Statements("TIT 'a ! b'\n"), (V{"TIT 'a ! b'"}));
+    // A line holding only a remark is a comment, not a blank line.
+    EXPECT_EQ(Statements("   ! only a remark\nGO\n"), (V{"GO"}));
+    EXPECT_EQ(Statements("S 1 2 & ! joined\nBK7\n"), (V{"S 1 2 BK7"}));
+}
+
+TEST(StatementReader, BlankLineEndsReadingWithMessage)
+{
+    ScriptedUi ui;
+    EXPECT_EQ(Statements("S 1 2\n\nS 3 4\n", &ui), (V{"S 1 2"}));
+    ASSERT_EQ(ui.m_messages.size(), 1u);
+    EXPECT_EQ(ui.m_messages[0], "Blank or unrecognizable line encountered on line 2\nDelete before proceeding!");
+    // Spaces only are not blank: a statement without tokens.
+    EXPECT_EQ(Statements("   \nGO\n"), (V{"   ", "GO"}));
+}
+
+TEST(StatementReader, WindowsLineEndsReadAsTextMode)
+{
+    EXPECT_EQ(Statements("S 1 2 &\r\nBK7\r\nGO\r\n"), (V{"S 1 2 BK7", "GO"}));
+}
+
+TEST(StatementReader, LongAndBrokenLinesNeverOverflow)
+{
+    // A physical line longer than 511 characters arrives in pieces.
+    const std::string piece(511, 'x');
+    EXPECT_EQ(Statements(piece + "yy\n"), (V{piece, "yy"}));
+
+    // A joined line that does not fit is refused whole, with a message.
+    ScriptedUi ui;
+    const std::string half(300, 'a');
+    EXPECT_EQ(Statements("S 1 " + half + " &\n" + half + "\nGO\n", &ui), (V{"GO"}));
+    EXPECT_EQ(ui.m_messages.size(), 1u);
+
+    // End of file inside a continuation drops the partial line; NUL ends a line.
+    EXPECT_EQ(Statements("S 1 2 &\n"), V{});
+    EXPECT_EQ(Statements(std::string("S 1\0junk\nGO\n", 12)), (V{"S 1", "GO"}));
+}
+
+TEST(StatementReader, ReopeningNumbersLinesFromOneAgain)
+{
+    ScriptedUi ui;
+    SequenceReader reader(ui);
+    std::string s;
+    reader.OpenText("A\nB\n");
+    while (reader.ReadStatement(s)) {
+    }
+    EXPECT_EQ(reader.LineNumber(), 2);
+    reader.OpenText("\n");
+    EXPECT_FALSE(reader.ReadStatement(s));
+    EXPECT_EQ(ui.m_messages.back(), "Blank or unrecognizable line encountered on line 1\nDelete before proceeding!");
+}
+
+TEST(Scanners, TokensAndNumbers)
+{
+    EXPECT_EQ(Tokenize("  S\t10  5\nBK7 "), (V{"S", "10", "5", "BK7"}));
+    EXPECT_TRUE(Tokenize(" \t ").empty());
+
+    const struct {
+        const char* text;
+        double value;
+    } reals[] = {{"12.5", 12.5}, {"-.5e2x", -50.0}, {"  +3", 3.0}, {"abc", 0.0}, {"1e", 1.0},
+                 {"nan", 0.0},   {"0x10", 0.0},     {"1e-400", 0.0}, {".", 0.0}};
+    for (const auto& r : reals) EXPECT_EQ(ToReal(r.text), r.value) << r.text;
+    EXPECT_TRUE(std::isinf(ToReal("1e400")));
+
+    EXPECT_EQ(ToInt("12abc"), 12);
+    EXPECT_EQ(ToInt("-7"), -7);
+    EXPECT_EQ(ToInt("x"), 0);
+    EXPECT_EQ(ToInt("99999999999999999999"), 2147483647);
+    EXPECT_EQ(TruncToInt(std::nan("")), 0);
+    EXPECT_EQ(TruncToInt(1e300), 2147483647);
+    EXPECT_EQ(TruncToInt(-1.9), -1);
+}
+
+TEST(Scanners, Qualifiers)
+{
+    const QualifierContext context{4, 9};
+    const struct {
+        const char* token;
+        bool accepted;
+        char letter;
+        int number;
+        const char* text;
+    } cases[] = {
+        {"S12", true, 'S', 12, ""},  {"C81", true, 'C', 81, ""},   {"W2", true, 'W', 2, ""},
+        {"SO", true, 'S', 0, ""},    {"SS", true, 'S', 4, ""},     {"SI", true, 'S', 9, ""},
+        {"S0", true, 'S', 0, ""},    {"Z3", true, 'Z', 3, ""},     {"L'CAP'", true, 'L', 0, "'CAP'"},
+        {"EDG", true, 'a', 0, "EDG"}, {"hol", true, 'a', 0, "HOL"}, {"s3", true, 'S', 3, ""},
+        {"si", true, 'S', 9, ""},    {"SPH", false, 0, 0, ""},     {"ASP", false, 0, 0, ""},
+        {"D3", false, 0, 0, ""},     {"S", false, 0, 0, ""},       {"12", false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const auto q = ScanQualifier(c.token, context);
+        ASSERT_EQ(q.has_value(), c.accepted) << c.token;
+        if (!q) continue;
+        EXPECT_EQ(q->m_letter, c.letter) << c.token;
+        EXPECT_EQ(q->m_number, c.number) << c.token;
+        EXPECT_EQ(q->m_text, c.text) << c.token;
+    }
+    EXPECT_EQ(ApertureKind("EDG"), 1);
+    EXPECT_EQ(ApertureKind("obs"), 2);
+    EXPECT_EQ(ApertureKind("HOL"), 3);
+    EXPECT_EQ(ApertureKind("CIR"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+#include <filesystem>
+
+#include "entry/ReadingPass.h"
+#include "seqread/CommandParser.h"
+#include "seqread/SequenceReader.h"
+#include "wizard/PreScan.h"
+
+std::unique_ptr<ReadResult> ReadLens(const std::string& text, ScriptedUi ui)
+{
+    auto result = std::make_unique<ReadResult>();
+    result->ui = std::move(ui);
+    const PreScanReport report = PreScanText(text, "", result->ui);
+    result->job.m_wavelengthCount = report.m_wavelengthCount;
+    result->job.m_fieldCount = report.m_fieldCount;
+    result->job.m_zoomCount = report.m_zoomCount;
+    result->ui.m_messages.clear();
+    CommandParser parser(result->job, result->ui);
+    SequenceReader reader(result->ui);
+    reader.OpenText(text);
+    ReadSequence(result->job, parser, reader, result->ui);
+    return result;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "seq2inr-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
