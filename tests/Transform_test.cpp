@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestSupport.h"
+#include "lens/GlobalTransform.h"
+#include "lens/TransformMatrix.h"
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+void ExpectPlacement(const TransformMatrix& m, double tx, double ty, double tz, double a, double b, double c,
+                     const char* what)
+{
+    double x, y, z, ra, rb, rc;
+    m.Decompose(x, y, z, ra, rb, rc);
+    EXPECT_NEAR(x, tx, kTol) << what;
+    EXPECT_NEAR(y, ty, kTol) << what;
+    EXPECT_NEAR(z, tz, kTol) << what;
+    EXPECT_NEAR(ra, a, kTol) << what;
+    EXPECT_NEAR(rb, b, kTol) << what;
+    EXPECT_NEAR(rc, c, kTol) << what;
+}
+
+TEST(TransformMatrix, OperationsAndDecompose)
+{
+    TransformMatrix m;
+    m.RotateX(30);
+    m.Translate(1, 2, 3);
+    ExpectPlacement(m, 1, 2, 3, 30, 0, 0, "RotateX then Translate");
+    ExpectPlacement(TransformMatrix::Rotation('Y', 30), 0, 0, 0, 0, 30, 0, "RotateY");
+
+    // T * Rx * Ry * Rz composes back to the same angles.
+    const TransformMatrix composed = TransformMatrix::Translation(4, 5, 6)
+                                         .Multiply(TransformMatrix::Rotation('X', 10))
+                                         .Multiply(TransformMatrix::Rotation('Y', 20))
+                                         .Multiply(TransformMatrix::Rotation('Z', 30));
+    ExpectPlacement(composed, 4, 5, 6, 10, 20, 30, "composed");
+
+    const TransformMatrix identity = composed.Multiply(composed.Inverse());
+    EXPECT_TRUE(identity.IsIdentity());
+    EXPECT_NEAR(identity.Element(2, 3), 0.0, kTol);
+
+    // m02 outside [-1, 1]: the degenerate branch.
+    TransformMatrix bad;
+    bad.At(0, 2) = 2.0;
+    bad.At(1, 0) = 1.0;
+    bad.At(1, 1) = 1.0;
+    double x, y, z, a, b, c;
+    bad.Decompose(x, y, z, a, b, c);
+    EXPECT_EQ(c, 0.0);
+    EXPECT_NEAR(a, 45.0, kTol);
+    EXPECT_TRUE(std::isnan(b));
+
+    EXPECT_TRUE(TransformMatrix::Translation(0, 0, 7).IsIdentity());
+    EXPECT_TRUE(TransformMatrix::Translation(0.5e-6, 0, 0).IsIdentity());
+    EXPECT_FALSE(TransformMatrix::Translation(2e-6, 0, 0).IsIdentity());
+    EXPECT_TRUE(TransformMatrix::Translation(0, 2e-6, 0).HasLateralOffset());
+    EXPECT_FALSE(TransformMatrix::Translation(0, 0, 5).HasLateralOffset());
+}
+
+struct Lens {
+    std::unique_ptr<ReadResult> r;
+    explicit Lens(const std::string& text) : r(ReadLens(text)) { ComputeAllPlacements(r->job); }
+    const TransformMatrix& At(int i) const { return r->job.m_surfaces.at(i)->m_placement; }
+};
+
+TEST(GlobalTransform, AxialLensAndDistanceLimits)
+{
+    Lens lens("SO 0 1E10\nS 0 5\nS 0 1E8\nS 0 -2\nS 0 3\nSI 0 4\n");
+    ExpectPlacement(lens.At(0), 0, 0, 0, 0, 0, 0, "object");
+    ExpectPlacement(lens.At(1), 0, 0, 0, 0, 0, 0, "object distance 1e10 counts as 0");
+    ExpectPlacement(lens.At(2), 0, 0, 5, 0, 0, 0, "surface 2");
+    ExpectPlacement(lens.At(3), 0, 0, 5, 0, 0, 0, "1e8 counts as 0");
+    ExpectPlacement(lens.At(4), 0, 0, 3, 0, 0, 0, "negative thickness");
+    ExpectPlacement(lens.At(5), 0, 0, 10, 0, 0, 0, "image adds its own thickness");
+}
+
+TEST(GlobalTransform, DecenterModes)
+{
+    // Plain decenter moves its surface and all that follow.
+    Lens plain("SO\nS 0 10\nYDE 2\nS 0 5\nS\n");
+    ExpectPlacement(plain.At(1), 0, 2, 0, 0, 0, 0, "plain decenter");
+    ExpectPlacement(plain.At(2), 0, 2, 10, 0, 0, 0, "after plain decenter");
+
+    // DAR moves and tilts only its own surface.
+    Lens dar("SO\nS 0 10\nYDE 2\nADE 10\nDAR\nS 0 5\nS\n");
+    ExpectPlacement(dar.At(1), 0, 2, 0, -10, 0, 0, "DAR surface");
+    ExpectPlacement(dar.At(2), 0, 0, 10, 0, 0, 0, "after DAR");
+
+    // BEN with ADE only: the surface tilts by the stored angle, the axis by twice it.
+    Lens ben("SO\nS 0 10\nADE 45\nBEN\nS 0 5\nS\n");
+    ExpectPlacement(ben.At(1), 0, 0, 0, -45, 0, 0, "BEN surface");
+    ExpectPlacement(ben.At(2), 0, 10, 0, -90, 0, 0, "after BEN");
+
+    // RET places the following surfaces from an earlier surface, decenter included.
+    Lens ret("SO\nS 0 10\nXDE 1\nS 0 20\nS 0 5\nRET S1\nS 0 0\nS\n");
+    ExpectPlacement(ret.At(3), 1, 0, 30, 0, 0, 0, "RET surface stays at its vertex");
+    ExpectPlacement(ret.At(4), 1, 0, 5, 0, 0, 0, "after RET S1: surface 3's thickness from surface 1");
+
+    // REV: the surface is not moved; the following continue undoing the decenter.
+    Lens rev("SO\nS 0 10\nYDE 3\nREV\nS 0 5\nS\n");
+    ExpectPlacement(rev.At(1), 0, 0, 0, 0, 0, 0, "REV surface");
+    ExpectPlacement(rev.At(2), 0, -3, 10, 0, 0, 0, "after REV");
+
+    // RET to a surface the lens does not have is not followed.
+    Lens missing("SO\nS 0 10\nRET S40\nS 0 5\nS\n");
+    ExpectPlacement(missing.At(2), 0, 0, 10, 0, 0, 0, "RET out of range");
+}
+
+TEST(GlobalTransform, BendWithTwoTiltsUsesComputedRoll)
+{
+    Lens ben("SO\nS 0 10\nADE 30\nBDE 40\nCDE 5\nBEN\nS\n");
+    const double a = -30 * TransformMatrix::kDegToRad, b = -40 * TransformMatrix::kDegToRad;
+    const double c = std::acos((std::cos(a) + std::cos(b)) / (1 + std::cos(a) * std::cos(b))) *
+                     TransformMatrix::kRadToDeg;
+    const TransformMatrix expected = TransformMatrix::Rotation('X', -30)
+                                         .Multiply(TransformMatrix::Rotation('Y', -40))
+                                         .Multiply(TransformMatrix::Rotation('Z', c));
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(ben.At(1).Element(k, j), expected.Element(k, j), kTol);
+    EXPECT_EQ(ben.r->job.m_surfaces[1]->m_decenter[5], 5.0);  // the record keeps its CDE
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "seqread/CommandParser.h"
+#include "seqread/ZoomBlock.h"
+
+namespace {
+
+const std::string kZoomLens =
+    "EPD 10\nWL 500 600\nYAN 0 5\n"
+    "SO 0 1E10\n"
+    "S 50 5 BK7\nCIR 10\n"
+    "S -50 10\nCIR 10\n"
+    "S 0 7\n"
+    "S 0 4 SF5\n"
+    "SI 0 0\n"
+    "ZOO 3\n"
+    "ZOO THI S2 1 2 3\n"
+    "ZOO GLA S4 'BK7' 'F2' 'SF5'\n"
+    "ZOO CIR S1 11 12 13\n"
+    "ZOO YAN F2 5 6 7\n"
+    "ZOO WL W1 510 520 530\n"
+    "ZOO THICK S1 8 8 8\n"   // abbreviations are not zoom commands
+    "ZOO XYZ S1 1 2 3\n"
+    "ZOO THI S3\n1\n2\n3\n"  // values as statements of their own
+    "S 0 0\n";              // ends the block and is still read
+
+TEST(ZoomBlock, StoresLinesAndKeepsTheStatementAfterIt)
+{
+    auto r = ReadLens(kZoomLens);
+    EXPECT_EQ(r->job.m_zoomCount, 3);
+    EXPECT_EQ(r->job.m_zoomLines, (std::vector<std::string>{"THI S2 1 2 3", "GLA S4 'BK7' 'F2' 'SF5'",
+                                                              "CIR S1 11 12 13", "YAN F2 5 6 7", "WL W1 510 520 530",
+                                                              "THI S3 1 2 3"}));
+    EXPECT_EQ(r->job.m_lastSurface, 6);
+}
+
+TEST(ZoomBlock, PositionsOverwriteBaseValues)
+{
+    auto r = ReadLens(kZoomLens);
+    TranslationJob& job = r->job;
+    job.m_promptApertures = 0;
+    CommandParser parser(job, r->ui);
+
+    PrepareZoomPosition(job, parser, r->ui, 0, 0);
+    EXPECT_EQ(job.m_surfaces[2]->m_thickness, 10.0);
+    EXPECT_EQ(job.m_surfaces[4]->m_material, "SF5");
+
+    PrepareZoomPosition(job, parser, r->ui, 2, 0);
+    EXPECT_EQ(job.m_surfaces[2]->m_thickness, 2.0);
+    EXPECT_EQ(job.m_surfaces[3]->m_thickness, 2.0);
+    EXPECT_EQ(job.m_surfaces[4]->m_material, "F2");
+    EXPECT_EQ(job.m_surfaces[1]->m_aperture[0], 12.0);
+    EXPECT_EQ(job.m_surfaces[1]->m_aperture[1], 12.0);
+    EXPECT_EQ(job.m_fieldY[1], 6.0);
+    EXPECT_EQ(job.m_wavelengths[0], 520.0);
+    EXPECT_EQ(job.m_refWavelength, 500.0);  // the reference is not changed by zoom lines
+    // Surface 5 lies 5 + 2 + 2 + 4 behind surface 1.
+    EXPECT_DOUBLE_EQ(job.m_surfaces[5]->m_placement.Element(2, 3), 13.0);
+    EXPECT_EQ(job.m_lastSurface, 6);  // zoom lines never add surfaces
+}
+
+TEST(ZoomBlock, OriginSurfaceBecomesIdentity)
+{
+    auto r = ReadLens(kZoomLens);
+    TranslationJob& job = r->job;
+    job.m_promptApertures = 0;
+    CommandParser parser(job, r->ui);
+    PrepareZoomPosition(job, parser, r->ui, 1, 3);
+    EXPECT_TRUE(job.m_surfaces[3]->m_placement.IsIdentity());
+    EXPECT_DOUBLE_EQ(job.m_surfaces[3]->m_placement.Element(2, 3), 0.0);
+    EXPECT_DOUBLE_EQ(job.m_surfaces[1]->m_placement.Element(2, 3), -6.0);
+    EXPECT_DOUBLE_EQ(job.m_surfaces[4]->m_placement.Element(2, 3), 1.0);
+    EXPECT_DOUBLE_EQ(job.m_surfaces[0]->m_placement.Element(2, 3), 0.0);  // the object keeps its own
+}
+
+TEST(ZoomBlock, ShortOrBrokenBlocksAreDropped)
+{
+    // The block ends while values are still expected: the line is dropped.
+    auto r = ReadLens("SO\nS\nS\nZOO 3\nZOO THI S1\n1\n2\n");
+    EXPECT_TRUE(r->job.m_zoomLines.empty());
+    // A zoom line for a surface the lens lacks changes nothing.
+    auto s = ReadLens("SO\nS 0 1\nS\nZOO 2\nZOO THI S9 1 2\nZOO THI S1 3 4\nGO\n");
+    s->job.m_promptApertures = 0;
+    CommandParser parser(s->job, s->ui);
+    PrepareZoomPosition(s->job, parser, s->ui, 2, 0);
+    EXPECT_EQ(s->job.m_surfaces[1]->m_thickness, 4.0);
+    EXPECT_EQ(s->job.m_lastSurface, 2);
+}
+
+TEST(ApertureCompletion, DefaultsAndPrompts)
+{
+    const std::string lens = "EPD 10\nSO\nS\nS\nREX 3\nS\nSLB \"TELESCOPE\"\nS\n";
+    {
+        auto r = ReadLens(lens);
+        r->job.m_promptApertures = 0;
+        r->job.m_defaultSemiDiameter = 2.0;
+        CommandParser parser(r->job, r->ui);
+        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
+        EXPECT_EQ(r->job.m_surfaces[1]->m_aperture, (std::array<double, 5>{5, 5, 0, 0, 0}));
+        EXPECT_EQ(r->job.m_surfaces[1]->m_apertureShape, kApertureCircular);
+        // A rectangle with only its x half-width gets a y half-width of 1.
+        EXPECT_EQ(r->job.m_surfaces[2]->m_aperture, (std::array<double, 5>{3, 1, 0, 0, 0}));
+        EXPECT_EQ(r->job.m_surfaces[3]->m_aperture[0], 2.0);
+    }
+    {
+        auto r = ReadLens(lens);
+        r->job.m_promptApertures = 0;
+        r->job.m_defaultSemiDiameter = 6.0;
+        CommandParser parser(r->job, r->ui);
+        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
+        EXPECT_EQ(r->job.m_surfaces[1]->m_aperture[0], 6.0);
+    }
+    {
+        ScriptedUi ui;
+        ApertureRequest square;
+        square.m_apertureType = 2;
+        square.m_xSemi = 3;
+        square.m_ySemi = 7;
+        square.m_yDecenter = 0.5;
+        ApertureRequest ellipse;
+        ellipse.m_apertureType = 1;
+        ellipse.m_xSemi = 4;
+        ellipse.m_ySemi = 2;
+        ui.m_apertureAnswers = {square, ellipse};
+        auto r = ReadLens(lens, ui);
+        r->job.m_promptApertures = 1;
+        CommandParser parser(r->job, r->ui);
+        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
+        const auto& q = r->ui.m_apertureQuestions;
+        ASSERT_EQ(q.size(), 3u);  // surfaces 1, 3 and 4; the third is cancelled
+        EXPECT_EQ(q[1].m_surfaceNumber, 3);
+        EXPECT_EQ(q[1].m_label, "TELESCOPE");
+        EXPECT_EQ(r->job.m_surfaces[1]->m_apertureShape, kApertureRectangular);
+        EXPECT_EQ(r->job.m_surfaces[1]->m_aperture, (std::array<double, 5>{3, 3, 0, 0.5, 0}));
+        EXPECT_EQ(r->job.m_surfaces[3]->m_apertureShape, kApertureElliptical);
+        EXPECT_EQ(r->job.m_surfaces[3]->m_aperture, (std::array<double, 5>{4, 2, 0, 0, 0}));
+        // Cancelled: the default.
+        EXPECT_EQ(r->job.m_surfaces[4]->m_aperture[0], 1.0);
+        // A second position asks nothing again.
+        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
+        EXPECT_EQ(r->ui.m_apertureQuestions.size(), 3u);
+    }
+    EXPECT_EQ(ApertureDialogTitle(4, "TELESCOPE"), "Setting Aperture for CODE V Surface 4 (TELESCOPE)");
+    EXPECT_EQ(CpcDialogTitle(3), "CPC Sampling for CODE V Surface 3");
+    EXPECT_FALSE(IsValidCpcEdgePoints(5));
+    EXPECT_TRUE(IsValidCpcEdgePoints(10));
+    EXPECT_TRUE(IsValidCpcEdgePoints(1000000));
+}
+
+}  // namespace
