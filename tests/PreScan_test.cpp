@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "wizard/DriverSheet.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+PreScanReport Scan(const std::string& text, const std::string& catalogDir = "")
+{
+    ScriptedUi ui;
+    return PreScanText(text, catalogDir, ui);
+}
+
+struct Row {
+    int surface;
+    std::string message;
+    std::string explanation;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> Rows(const PreScanReport& report)
+{
+    std::vector<Row> rows;
+    for (const auto& r : report.m_rows) rows.push_back({r.m_surface, r.m_message, r.m_explanation});
+    return rows;
+}
+
+TEST(PreScan, RowsCountsAndRecommendation)
+{
+    const PreScanReport report = Scan(
+        "FNO 5\n"
+        "WL 656 587 486\n"
+        "YAN 0 5 10 15\n"
+        "SO 0 1E10\n"
+        "S 10 5 517.642\n"
+        "CIR 5\nREY 3\n"
+        "S 10 5 517.642_SCHOTT\nREX 4\n"
+        "S 10 5 CAF2_SPECIAL\nCIR 4\n"
+        "S 10 5 REFL\nCIR 4\nMCO\n"
+        "S 10 5 'PRIV'\nCIR 4\nZOO 3\nZOO THI S2 1 2 3\n"
+        "SPS ZRN\nHCT AXY\nHTH\nASF\n"
+        "SI\n"
+        "GO\n");
+    const std::vector<Row> expected = {
+        {-1, "Unsupported CODE V command", "Image space f/number"},
+        {1, "Model (fictitious) glass found", ""},
+        {1, "Multiple aperture found", ""},
+        {2, "GLASS NOT FOUND", ""},
+        {2, "No apertures found", ""},  // REX alone is no aperture
+        {3, "Special material found", ""},
+        {4, "Lens module aberrations not supported", ""},
+        {5, "Zoom system", ""},
+        {5, "Zernike surfaces not supported", ""},
+        {5, "Holographic phase terms involving absolute values not supported", ""},
+        {5, "Volume holographic elements not supported", ""},
+        {5, "Astigmatic sources not supported", ""},
+        {6, "No apertures found", ""},
+    };
+    EXPECT_EQ(Rows(report), expected);
+    EXPECT_EQ(report.m_rows[1].m_command, "S 10 5 517.642");
+    EXPECT_EQ(report.m_rows[4].m_command, "");
+    EXPECT_EQ(report.m_wavelengthCount, 3);
+    EXPECT_EQ(report.m_fieldCount, 4);
+    EXPECT_EQ(report.m_lastSurface, 6);
+    EXPECT_EQ(report.m_zoomCount, 3);
+    EXPECT_TRUE(report.m_warning);
+    EXPECT_EQ(report.m_recommendation,
+              "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file");
+}
+
+TEST(PreScan, RecommendationOrder)
+{
+    const struct {
+        const char* text;
+        const char* recommendation;
+        bool warning;
+    } cases[] = {
+        {"SO\nS\nCIR 1\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
+        {"SO\nS\nCIR 1\nMCO\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
+        {"SO\nS\nCIR 1\nS\nGO\n", "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true},
+        {"SO\nS\nCIR 1\nS\n", "CODE V lens is ready for translation", false},  // no GO: last surface untested
+        {"SO\nS\nCIR 1\nPIK\nGO\n", "Unsupported commands were found and could affect translation accuracy", true},
+        {"WL 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nSO\nS\nCIR 1\nGO\n",
+         "Special surface types and/or materials were found; check LUMARA model", true},
+        {"SO\nS\nCIR 1\nMOD\nS\nGO\n", "Special surface types and/or materials were found; check LUMARA model", true},
+    };
+    for (const auto& c : cases) {
+        const PreScanReport report = Scan(c.text);
+        EXPECT_EQ(report.m_recommendation, c.recommendation) << c.text;
+        EXPECT_EQ(report.m_warning, c.warning) << c.text;
+    }
+    const PreScanReport many = Scan("WL 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nSO\n");
+    ASSERT_EQ(many.m_rows.size(), 1u);
+    EXPECT_EQ(many.m_rows[0].m_message, "More than 15 wavelengths");
+    EXPECT_EQ(many.m_rows[0].m_surface, -1);
+}
+
+TEST(PreScan, CatalogLookupAndLetterCase)
+{
+    TempDir dir;
+    WriteFile(dir.Path("Schott.cat"), "N-BK7 1.5168 64.17\nSF5 1.6727 32.21\n");
+    const PreScanReport report =
+        Scan("so 0 1e10\ns 10 5 n-bk7_schott\ncir 4\ns 10 5 F2_SCHOTT\ncir 4\ns 0 5 nbk7_hoya\ncir 4\nsi\ncir 1\ngo\n",
+             dir.m_path);
+    const std::vector<Row> expected = {{2, "GLASS NOT FOUND", ""}, {3, "GLASS NOT FOUND", ""}};
+    EXPECT_EQ(Rows(report), expected);
+    EXPECT_EQ(report.m_lastSurface, 4);
+}
+
+TEST(DriverSheet, DefaultInrPath)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/lenses/Doublet.seq", "/lenses/Doublet.inr"},
+        {"/lenses/Triplet.SEQ", "/lenses/Triplet.inr"},
+        {"/lenses/Doublet.txt", "/lenses/Doublet.inr"},
+        {"/lenses/Doublet", "/lenses/Doublet.inr"},
+        {"/lens.old/Doublet", "/lens.old/Doublet.inr"},
+        {"/a.seq/b.seq", "/a.seq/b.inr"},
+        {"C:\\Lens.old\\Doublet", "C:\\Lens.old\\Doublet.inr"},
+        {"C:\\Lenses\\Doublet.seq", "C:\\Lenses\\Doublet.inr"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DefaultInrPath(c.in), c.out) << c.in;
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+const PRVCatGlass& Glass(const ReadResult& r, std::size_t i)
+{
+    return *r.job.m_privateGlasses.at(i);
+}
+
+TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
+{
+    auto r = ReadLens(
+        "PRV\n"
+        "PWL 656.3 587.6 486.1\n"
+        "'G1' G 1.6 1.61 1.62\n"
+        "AXG 0.5\n"
+        "AXG C1 0.1 0.2 0.3\n"
+        "AXG C3 1 2\n"
+        "'G2' MLT 3 1.5 1.51\n"
+        "'G3' 1.7 1.71 1.72 1.73\n"
+        "URN C10 0.1 0.1 0.1\n"
+        "URN C17 9 9 9\n"
+        "'G4' E 1.4\n"
+        "URN C10 0.4\n"
+        "'my glass' 1.2\n"
+        "END\n"
+        "SO\nS 0 1 G1\nS\n");
+    ASSERT_EQ(r->job.m_privateGlasses.size(), 5u);
+
+    const PRVCatGlass& g1 = Glass(*r, 0);
+    EXPECT_EQ(g1.m_name, "G1");
+    EXPECT_EQ(g1.m_count, 3);
+    EXPECT_EQ(g1.m_wavelengths[1], 587.6);
+    EXPECT_EQ(g1.m_indices[2], 1.62);
+    EXPECT_EQ(g1.m_gradientKind, 4);  // AXG after flag G
+    EXPECT_EQ(g1.m_gradientStep, 0.5);
+    EXPECT_EQ(g1.m_gradientRows[3][1], 2.0);
+    // The value count of the last coefficient line (two) holds for every row.
+    EXPECT_EQ(g1.m_gradientRows[1][1], 0.2);
+    EXPECT_EQ(g1.m_gradientRows[1][2], 0.0);
+
+    const PRVCatGlass& g2 = Glass(*r, 1);
+    EXPECT_EQ(g2.m_count, 2);
+    EXPECT_EQ(g2.m_indices[0], 1.5);
+    EXPECT_EQ(g2.m_gradientKind, 0);
+
+    // More indices than wavelengths: the glass keeps the pairs that have both.
+    const PRVCatGlass& g3 = Glass(*r, 2);
+    EXPECT_EQ(g3.m_count, 3);
+    EXPECT_EQ(g3.m_gradientKind, 3);
+    EXPECT_EQ(g3.m_gradientRows[5][0], 0.1);  // C10 is row 5 for URN
+
+    const PRVCatGlass& g4 = Glass(*r, 3);
+    EXPECT_EQ(g4.m_gradientKind, 5);
+    EXPECT_EQ(g4.m_gradientRows[10][0], 0.4);  // with flag E, C10 is row 10
+
+    // A quoted name with a blank is cut at the blank; the rest is the flag token.
+    EXPECT_EQ(Glass(*r, 4).m_name, "my");
+    EXPECT_EQ(Glass(*r, 4).m_count, 1);
+    EXPECT_EQ(Glass(*r, 4).m_indices[0], 1.2);
+
+    EXPECT_EQ(r->job.m_surfaces[1]->m_material, "G1");
+}
+
+TEST(PrivateGlasses, EndOfInputInsideTheBlockStoresNoGradient)
+{
+    auto r = ReadLens("PRV\nPWL 500\n'A' 1.5\nAXG C1 0.1\n");
+    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    EXPECT_EQ(Glass(*r, 0).m_gradientKind, 0);
+}
+
+TEST(PrivateGlasses, ValuesAtInterpolatesWithoutExtrapolating)
+{
+    const double wavelengths[] = {700, 600, 500};
+    const double indices[] = {1.50, 1.52, 1.56};
+    PRVCatGlass g("X", 3, wavelengths, indices);
+    PRVCatGlass::Table table{};
+    table[1] = {0.1, 0.2, 0.4};
+    g.SetGradient(1, 0.5, table, 1, 3);
+
+    EXPECT_DOUBLE_EQ(g.ValuesAt(800)[0], 1.50);
+    EXPECT_DOUBLE_EQ(g.ValuesAt(400)[0], 1.56);
+    EXPECT_DOUBLE_EQ(g.ValuesAt(600)[0], 1.52);
+    EXPECT_DOUBLE_EQ(g.ValuesAt(650)[0], 1.51);
+    EXPECT_DOUBLE_EQ(g.ValuesAt(550)[1], 0.3);
+
+    PRVCatGlass empty("E", 0, wavelengths, indices);
+    EXPECT_EQ(empty.ValuesAt(550)[0], 0.0);
+}
+
+TEST(PrivateGlasses, TooManyValuesAreCut)
+{
+    std::string pwl = "PWL";
+    std::string glass = "'Z'";
+    for (int k = 0; k < 30; ++k) {
+        pwl += " " + std::to_string(900 - k * 10);
+        glass += " 1.5";
+    }
+    auto r = ReadLens("PRV\n" + pwl + "\n" + glass + "\nEND\nSO\nS\n");
+    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    EXPECT_EQ(Glass(*r, 0).m_count, 21);
+}
+
+}  // namespace
