@@ -1,0 +1,59 @@
+#include "entry/Conversion.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "entry/TranslationDriver.h"
+
+namespace {
+
+// The protocol carries no buffer sizes; a host provides room for a path.
+constexpr std::size_t kBufferSize = PATH_MAX;
+
+const char* const kFileFilter = "CODEV Files (*.seq);*.seq";
+
+HostState g_host;
+WizardRunner g_wizard = nullptr;
+
+std::string ReadBuffer(const char* buffer)
+{
+    return buffer ? std::string(buffer, strnlen(buffer, kBufferSize - 1)) : std::string();
+}
+
+void WriteBuffer(char* buffer, const std::string& text)
+{
+    if (buffer == nullptr) return;
+    const std::size_t n = std::min(text.size(), kBufferSize - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+}  // namespace
+
+HostState& ConversionHostState()
+{
+    return g_host;
+}
+
+extern "C" void SetConversionWizard(WizardRunner runner)
+{
+    g_wizard = runner;
+}
+
+extern "C" int Conversion(void* parentWindow, unsigned int command, int /*param*/, char* buffer)
+{
+    switch (command & 0xFFFFu) {
+    case 0: return g_wizard ? (g_wizard(parentWindow) == 1 ? 1 : 0) : 1;
+    case 2:
+        g_host.m_inputPath = ReadBuffer(buffer);
+        g_host.m_inputFlag = 1;
+        return 0;
+    case 3: WriteBuffer(buffer, g_host.m_inputPath); return 0;
+    case 4: g_host.m_outputPath = ReadBuffer(buffer); return 0;
+    case 5: WriteBuffer(buffer, g_host.m_outputPath); return 0;
+    case 9: WriteBuffer(buffer, kFileFilter); return 0;
+    default: return 0;  // 1, 6, 7, 8 and above: accepted, no effect
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The plug-in entry a host program calls. The low 16 bits of command select
+// the action; see Conversion.cpp.
+extern "C" int Conversion(void* parentWindow, unsigned int command, int param, char* buffer);
+
+// The wizard back end that command 0 runs; it returns 1 when the user
+// cancelled and 0 after Finish. Without one, command 0 reports a cancel.
+using WizardRunner = int (*)(void* parentWindow);
+extern "C" void SetConversionWizard(WizardRunner runner);
+
+struct HostState;
+// The host's texts and flag, kept from load to unload.
+HostState& ConversionHostState();

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entry/Conversion.h"
+#include "entry/TranslationDriver.h"
+
+namespace {
+
+TEST(Conversion, HostProtocol)
+{
+    char buffer[4096] = {};
+    EXPECT_EQ(Conversion(nullptr, 9, 0, buffer), 0);
+    EXPECT_STREQ(buffer, "CODEV Files (*.seq);*.seq");
+
+    char out[] = "/lenses/out.inr";
+    EXPECT_EQ(Conversion(nullptr, 4, 0, out), 0);
+    EXPECT_EQ(Conversion(nullptr, 5, 0, buffer), 0);
+    EXPECT_STREQ(buffer, "/lenses/out.inr");
+
+    const int flagBefore = ConversionHostState().m_inputFlag;
+    char in[] = "/lenses/in.seq";
+    EXPECT_EQ(Conversion(nullptr, 2, 0, in), 0);
+    EXPECT_EQ(ConversionHostState().m_inputFlag, 1);
+    // Only the low 16 bits select the command.
+    EXPECT_EQ(Conversion(nullptr, 0x10003, 0, buffer), 0);
+    EXPECT_STREQ(buffer, "/lenses/in.seq");
+    (void)flagBefore;
+
+    for (unsigned command : {1u, 6u, 7u, 8u, 10u, 0xFFFFu}) EXPECT_EQ(Conversion(nullptr, command, 2, buffer), 0);
+    EXPECT_EQ(Conversion(nullptr, 3, 0, nullptr), 0);  // no buffer: nothing copied
+
+    // Without a wizard back end, command 0 reports a cancel.
+    SetConversionWizard(nullptr);
+    EXPECT_EQ(Conversion(nullptr, 0, 0, nullptr), 1);
+    SetConversionWizard([](void*) { return 0; });
+    EXPECT_EQ(Conversion(nullptr, 0, 0, nullptr), 0);
+    SetConversionWizard(nullptr);
+}
+
+}  // namespace
