@@ -1,0 +1,109 @@
+#include "inrwrite/ApertureBounds.h"
+
+#include <array>
+#include <cstddef>
+
+#include "elements/SagGeometry.h"
+#include "inrwrite/InrStream.h"
+#include "lens/CODEVSurf.h"
+
+namespace {
+
+enum class BoundsKind {
+    kNone,            // splines, ideal lenses, other SPS kinds: nothing can bound them
+    kApertureClause,  // built-in and polynomial sags
+    kLocalBox,        // user functions, bounded by a box around their sag
+};
+
+// Indexed by shape kind; kinds past the end get no bounds.
+constexpr std::array<BoundsKind, 13> kBoundsByKind{
+    BoundsKind::kApertureClause,  // 0 sphere or plane
+    BoundsKind::kApertureClause,  // 1 CON
+    BoundsKind::kApertureClause,  // 2 ASP
+    BoundsKind::kApertureClause,  // 3 CYL
+    BoundsKind::kApertureClause,  // 4 XTO
+    BoundsKind::kApertureClause,  // 5 YTO
+    BoundsKind::kNone,            // 6 SPL
+    BoundsKind::kLocalBox,        // 7 AAS
+    BoundsKind::kApertureClause,  // 8 GRT
+    BoundsKind::kApertureClause,  // 9 HOE substrate
+    BoundsKind::kNone,            // 10 MOD
+    BoundsKind::kLocalBox,        // 11 SPS SCN
+    BoundsKind::kApertureClause,  // 12 SPS ODD
+};
+
+BoundsKind BoundsFor(int shapeKind)
+{
+    if (shapeKind < 0 || static_cast<std::size_t>(shapeKind) >= kBoundsByKind.size()) return BoundsKind::kNone;
+    return kBoundsByKind[static_cast<std::size_t>(shapeKind)];
+}
+
+// A circle is written as an ellipse: the record holds its radius twice.
+const char* ApertureWord(int apertureShape, bool annotate)
+{
+    switch (apertureShape) {
+    case kApertureRectangular:
+        return annotate ? "RECTANGLE" : "RECT";
+    case kApertureCircular:
+    case kApertureElliptical:
+        return annotate ? "ELLIPSE" : "ELLI";
+    default:
+        return "";
+    }
+}
+
+void WriteApertureClause(const CODEVSurf& s, InrStream& file, bool annotate)
+{
+    file.Printf(annotate ? ",\n    %s aperture with x semiwidth  %f, y semiheight  %f" : ",\n    %s   %f   %f",
+                ApertureWord(s.m_apertureShape, annotate), s.m_aperture[0], s.m_aperture[1]);
+    if (s.m_aperture[2] != 0.0 || s.m_aperture[3] != 0.0) {
+        file.Printf(annotate ? ", obscuration ratio  0.0, x decenter  %f, y decenter  %f" : "   0.0   %f   %f",
+                    s.m_aperture[2], s.m_aperture[3]);
+    }
+}
+
+void WriteLocalBox(const CODEVSurf& s, InrStream& file, bool annotate)
+{
+    const ApertureBox box = ApertureExtremes(s, true);
+    file.Printf(annotate ? "\n    LOCAL box min max x %f  %f, min max y %f  %f,\n              min max z %f  %f"
+                         : "\n    LOCAL  %f  %f  %f  %f  %f  %f",
+                box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax);
+    // A round or elliptical aperture also cuts the box to a cylinder.
+    if (s.m_apertureShape != kApertureRectangular) file.Printf(annotate ? ", cylinder around Z axis" : ", Z");
+}
+
+}  // namespace
+
+void WriteApertureBounds(const CODEVSurf& s, InrStream& file, int annotate)
+{
+    switch (BoundsFor(s.m_shapeKind)) {
+    case BoundsKind::kApertureClause:
+        WriteApertureClause(s, file, annotate != 0);
+        break;
+    case BoundsKind::kLocalBox:
+        WriteLocalBox(s, file, annotate != 0);
+        break;
+    case BoundsKind::kNone:
+        break;
+    }
+}
+
+void WriteFresnelSurface(CODEVSurf& s, InrStream& file, int annotate, int& entityCount)
+{
+    if (!s.m_hasFresnel) return;
+    const double baseRadius = s.m_fresnelCurvature == 0.0 ? 0.0 : 1.0 / s.m_fresnelCurvature;
+    file.Printf(annotate ? "\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E"
+                         : "\nSURFACE\n  OPTICAL  Z  0  %E",
+                baseRadius);
+    // Bounded as the facet shape, before the record becomes the base sphere.
+    WriteApertureBounds(s, file, annotate);
+
+    // From here on, edges and everything else of this file see the base sphere.
+    s.m_radiusY = baseRadius;
+    s.m_radiusX = 0.0;
+    s.m_conicY = 0.0;
+    s.m_conicX = 0.0;
+    s.m_shapeKind = kShapeSphere;
+    ++entityCount;
+    s.m_objectNumber = entityCount;
+}
