@@ -1,7 +1,216 @@
 #include "inrwrite/Gratings.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InterfaceCoating.h"
+#include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/SurfaceShapes.h"
 #include "inrwrite/WriterState.h"
+#include "lens/CODEVSurf.h"
+#include "seqread/Scanners.h"
 
-void WriteGratingOrHologram(CODEVSurf&, InrStream&, int, TranslationJob&, WriterState&) {}
+namespace {
+
+// m_diffractType values.
+enum DiffractType : int {
+    kLinearGrating = 1,  // GRT
+    kXyPhase = 2,        // HCT XY
+    kRadialPhase = 3,    // HCT R
+    kSpsGrating = 4,     // SPS coefficient 81
+};
+
+// Positions in m_hoePoints.
+enum HoePoint : std::size_t { kHx1 = 0, kHx2 = 1, kHy1 = 2, kHy2 = 3, kHz1 = 4, kHz2 = 5 };
+
+// SPS coefficients of a type-4 grating.
+constexpr std::size_t kSpsSpacing = 77;
+constexpr std::size_t kSpsDirection = 78;  // 78, 79, 80: gx, gy, gz
+
+// Distance in lens units between the two-point object and the phase object.
+constexpr double kTwoPointGap = 0.001;
+
+double At(const std::vector<double>& values, std::size_t i)
+{
+    return i < values.size() ? values[i] : 0.0;
+}
+
+// Ruled-plane templates. The axis rows take only the spacing; the tilted row
+// also takes gx, gy, gz (printf ignores surplus arguments, so one call fits all).
+struct GratingTemplates {
+    double gx, gy, gz;
+    const char* plain;
+    const char* annotatedGrt;
+    const char* annotatedSps;
+};
+
+constexpr GratingTemplates kAxisGratings[] = {
+    {1.0, 0.0, 0.0, "\n\nSURFACE\n  PLANE X 0\n    MULTIPLE 1 %E",
+     "\n\n!!simple linear grating\nSURFACE\n  PLANE X at 0\n    MULTIPLE 1 grating spacing %E",
+     "\n!!simple linear grating\nSURFACE\n  PLANE X at 0\n   MULTIPLE 1 grating spacing %E"},
+    {0.0, 1.0, 0.0, "\n\nSURFACE\n  PLANE Y 0\n    MULTIPLE 1 %E",
+     "\n\n!!simple linear grating\nSURFACE\n  PLANE Y at 0\n    MULTIPLE 1 grating spacing %E",
+     "\n!!simple linear grating\nSURFACE\n  PLANE Y at 0\n   MULTIPLE 1 grating spacing %E"},
+    {0.0, 0.0, 1.0, "\n\nSURFACE\n  PLANE Z 0\n    MULTIPLE 1 %E",
+     "\n\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 grating spacing %E",
+     "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n   MULTIPLE 1 grating spacing %E"},
+};
+
+constexpr GratingTemplates kTiltedGrating = {
+    0.0, 0.0, 0.0,
+    "\n\nSURFACE\n  PLANE Z 0\n    MULTIPLE 1 %E\n    ALIGN 0 0 1, %f  %f  %f, 0 0 0",
+    "\n\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 grating spacing %E\n    ALIGN direction 0 0 1, "
+    "to grx  %f   gry  %f   grz  %f, around 0 0 0",
+    "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN direction "
+    "0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
+
+void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const TranslationJob& job, WriterState& state)
+{
+    const bool sps = s.m_diffractType == kSpsGrating;
+    const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
+    const double gx = sps ? s.Coeff(kSpsDirection) : At(s.m_gratingDir, 0);
+    const double gy = sps ? s.Coeff(kSpsDirection + 1) : At(s.m_gratingDir, 1);
+    const double gz = sps ? s.Coeff(kSpsDirection + 2) : At(s.m_gratingDir, 2);
+
+    const GratingTemplates* row = &kTiltedGrating;
+    for (const GratingTemplates& axis : kAxisGratings)
+        if (gx == axis.gx && gy == axis.gy && gz == axis.gz) row = &axis;
+
+    const char* format = !job.m_annotate ? row->plain : sps ? row->annotatedSps : row->annotatedGrt;
+    file.Printf(format, spacing, gx, gy, gz);
+    ++state.entityCount;
+}
+
+// Name of XY phase term k (1-based) in the order X, Y, X2, XY, Y2, X3, ...
+std::string XyTermName(int k)
+{
+    const int m = TruncToInt(std::floor((std::sqrt(8.0 * k + 1.0) - 1.0) / 2.0));
+    const int b = k - m * (m + 1) / 2;
+    const int a = m - b;
+    std::string name;
+    if (a >= 1) name += a == 1 ? std::string("X") : "X" + std::to_string(a);
+    if (b >= 1) name += b == 1 ? std::string("Y") : "Y" + std::to_string(b);
+    return name;
+}
+
+// Construction function of a two-point hologram: the phase is the difference
+// of the distances to the two construction points.
+void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool annotate, double w, WriterState& state)
+{
+    file.Printf("\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN definition in "
+                "order to get agreement with CODE V's\n!!      raytrace due to differences in the sign convention.");
+    file.Printf("\n$FCN HOE%d,\n   HX1=_1.-_4. HY1=_2.-_5. HZ1=_3.-_6.,\n   HX2=_1.-_7. HY2=_2.-_8. HZ2=_3.-_9.,", i);
+    file.Printf(s.m_hoeVirtual1 ? "\n   HR1=1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2)," : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
+    file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2)," : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
+    file.Printf("\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
+    file.Printf(annotate ? "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   <hy1>   %E   "
+                           "<hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E"
+                         : "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E",
+                i, At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
+                At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
+    file.Printf(annotate ? "\n    MULTIPLE  1  <hwl>  %E" : "\n    MULTIPLE  1  %E", w);
+    ++state.entityCount;
+}
+
+// LUMARA has no single object for a two-point hologram with aspheric phase:
+// the two-point part becomes its own object just before the surface.
+void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+{
+    file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
+                "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
+                "3) LUMARA objects a\n!!      small distance apart. The first LUMARA object is the 2 point HOE;\n!!  "
+                "    the second is the aspheric phase HOE.  If the CODE V surface were\n!!      reflective, a dummy "
+                "reflecting object would also be created to restore\n!!      the propagation direction.\n\n!!      IT "
+                "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
+                "TRAJECTORY.");
+    // The shape call counts its own entity; no further step, so references
+    // built from the counter and m_objectNumber stay exact.
+    WriteSurfaceShape(s, file, state.m_direction, job.m_annotate, state.entityCount, state.m_defined);
+
+    CODEVSurf named = s;
+    named.m_label = "HOE_2PT";
+    WriteObjectLine(job, state, file, named, i);
+    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+
+    s.m_diffractName = "2pt";
+    WriteInterfaceCoating(s, file, 0, job.m_annotate);
+    file.Printf("\n    %s  %f", job.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
+    WritePlacement(s, file, job.m_annotate);
+    s.m_diffractName = "phase";
+}
+
+// The phase surface; c(k) = coefficient k / w, or the bare coefficient when
+// w is 0 (no HWL, or no units to convert it), which a note line explains.
+void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, double w, WriterState& state)
+{
+    const int n = s.m_phaseCoeffCount;
+    auto c = [&](int k) {
+        const double coefficient = s.PhaseCoeff(static_cast<std::size_t>(k));
+        return w != 0.0 ? coefficient / w : coefficient;
+    };
+    if (w == 0.0)
+        file.Printf("\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
+                    "coefficients below are not divided by it.");
+
+    if (s.m_diffractType == kXyPhase) {
+        file.Printf(annotate ? "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
+                               "EXPLICIT function at coordinates 0 0 0"
+                             : "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
+        for (int k = 1; k <= n; ++k)
+            if (c(k) != 0.0) file.Printf("\n   %s   %E", XyTermName(k).c_str(), c(k));
+    } else {
+        file.Printf(annotate ? "\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
+                               "USERSAG at Z 0 with curvature 0 and conic constant 0"
+                             : "\n\nSURFACE\n  USERSAG Z 0 0 0");
+        for (int k = 1; k <= n; ++k) {
+            char tag[24] = " ";
+            if (annotate) std::snprintf(tag, sizeof tag, " <r%d>", 2 * k);
+            file.Printf(",\n    0.0 %s  %E", tag, c(k));
+        }
+    }
+    file.Printf("\n    MULTIPLE  1  1");
+    ++state.entityCount;
+}
+
+void WriteHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+{
+    const bool annotate = job.m_annotate != 0;
+    const double w = s.m_hoeWavelength * job.m_nmToLensUnits;
+    // Without HOE there are no construction points: read them as 0.
+    const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
+
+    if (annotate) file.Printf("\n\n!!holographic optical element");
+    if (twoPoint) WriteTwoPointFunction(s, file, i, annotate, w, state);
+
+    bool hasPhase = false;
+    for (int k = 1; k <= s.m_phaseCoeffCount; ++k)
+        if (s.PhaseCoeff(static_cast<std::size_t>(k)) != 0.0) hasPhase = true;
+    if (!hasPhase) return;
+
+    if (twoPoint) WriteTwoPointObject(s, file, i, job, state);
+    WritePhaseSurface(s, file, annotate, w, state);
+}
+
+}  // namespace
+
+void WriteGratingOrHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+{
+    if (s.m_isLensModule) return;
+    switch (s.m_diffractType) {
+    case kLinearGrating:
+    case kSpsGrating:
+        WriteLinearGrating(s, file, job, state);
+        break;
+    case kXyPhase:
+    case kRadialPhase:
+        WriteHologram(s, file, i, job, state);
+        break;
+    default:
+        break;
+    }
+}

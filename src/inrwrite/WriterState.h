@@ -7,6 +7,13 @@ struct FunctionDefinitions {
     bool m_scn = false;
 };
 
+// Gradient-index user functions already defined in the current INR file.
+struct GradientDefinitions {
+    bool m_axg = false;
+    bool m_lpt = false;
+    bool m_sph = false;
+};
+
 // Running state of the writer for one INR file; a fresh one starts every file.
 struct WriterState {
     char m_signChar1 = ' ';  // blank, "-" after the first mirror, blank after the second, ...
@@ -16,4 +23,5 @@ struct WriterState {
     int m_elementCount = 0;  // element number used in object names
     int entityCount = 0;     // number of the newest LUMARA entity in the file
     FunctionDefinitions m_defined;
+    GradientDefinitions m_gradientDefined;
 };

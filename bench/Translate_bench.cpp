@@ -1,0 +1,100 @@
+// Translation cost for generated lenses: time per translation and peak memory.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <sys/resource.h>
+
+#include "entry/ReadingPass.h"
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "inrwrite/SurfaceBlock.h"
+#include "platform/ScriptedUi.h"
+#include "seqread/CommandParser.h"
+#include "seqread/SequenceReader.h"
+#include "seqread/ZoomBlock.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+// A chain of singlets: every element has two spherical faces, apertures and a
+// decentred, tilted second face every tenth element.
+std::string GeneratedLens(int surfaces, int zoomPositions)
+{
+    std::string text = "RDM\nDIM M\nWL 656.3 587.6 486.1\nEPD 10\nYAN 0 5 10\nSO 0 1E10\n";
+    for (int i = 1; i < surfaces; ++i) {
+        const bool front = i % 2 == 1;
+        text += front ? "S 50 4 N-BK7_SCHOTT\n  CIR 10\n" : "S -50 10\n  CIR 9\n";
+        if (!front && i % 20 == 0) text += "  YDE 0.5\n  ADE 1\n";
+    }
+    text += "SI 0 0\n  CIR 10\n";
+    if (zoomPositions > 1) {
+        text += "ZOO " + std::to_string(zoomPositions) + "\n";
+        for (int s = 2; s < surfaces && s <= 40; s += 2) {
+            text += "ZOO THI S" + std::to_string(s);
+            for (int p = 1; p <= zoomPositions; ++p) text += " " + std::to_string(10 + p * 0.1);
+            text += "\n";
+        }
+    }
+    return text + "GO\n";
+}
+
+// One whole translation held in memory: pre-scan, reading, then one INR text
+// per zoom position.
+std::size_t Translate(const std::string& text, int zoomPositions)
+{
+    ScriptedUi ui;
+    const PreScanReport report = PreScanText(text, "", ui);
+    TranslationJob job;
+    job.m_promptApertures = 0;
+    job.m_wavelengthCount = report.m_wavelengthCount;
+    job.m_fieldCount = report.m_fieldCount;
+    job.m_zoomCount = report.m_zoomCount;
+    CommandParser parser(job, ui);
+    SequenceReader reader(ui);
+    reader.OpenText(text);
+    ReadSequence(job, parser, reader, ui);
+    std::size_t bytes = 0;
+    for (int p = 1; p <= zoomPositions; ++p) {
+        PrepareZoomPosition(job, parser, ui, zoomPositions > 1 ? p : 0, 0);
+        SetNamePrefix(job, "bench.inr");
+        InrStream file;
+        WriteInrScript(job, file);
+        bytes += file.Text().size();
+    }
+    return bytes;
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_Surfaces(benchmark::State& state)
+{
+    const std::string text = GeneratedLens(static_cast<int>(state.range(0)), 1);
+    std::size_t bytes = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(bytes = Translate(text, 1));
+    state.counters["inr_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Surfaces)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ZoomPositions(benchmark::State& state)
+{
+    const int positions = static_cast<int>(state.range(0));
+    const std::string text = GeneratedLens(100, positions);
+    std::size_t bytes = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(bytes = Translate(text, positions));
+    state.counters["inr_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_MB"] = PeakMegabytes();
+    state.SetComplexityN(positions);
+}
+BENCHMARK(BM_ZoomPositions)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,392 @@
+#include "elements/ElementEdges.h"
+
+#include <string>
+
+#include "elements/Bevels.h"
+#include "elements/SagGeometry.h"
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriterState.h"
+#include "lens/CODEVSurf.h"
+#include "lens/TransformMatrix.h"
+
+namespace {
+
+// One face of the element with the aperture values the edges are built from.
+struct Face {
+    const CODEVSurf& surface;
+    int index;
+    double a, b, dx, dy;  // semi-widths and aperture decentres
+    int rect;             // 1 for a rectangular aperture
+
+    Face(const CODEVSurf& s, int i)
+        : surface(s), index(i), a(s.m_aperture[0]), b(s.m_aperture[1]), dx(s.m_aperture[2]), dy(s.m_aperture[3]),
+          rect(s.m_apertureShape == kApertureRectangular ? 1 : 0)
+    {
+    }
+    bool Decentred() const { return dx != 0.0 || dy != 0.0; }
+    BevelRing Ring() const { return {a, b, rect}; }
+};
+
+enum class FaceSizes { kEqual, kFrontLarger, kBackLarger, kMixed };
+
+// Everything one call writes with.
+struct ElementWriter {
+    const TranslationJob& job;
+    WriterState& state;
+    InrStream& file;
+    Face front, back;
+    double zF = 0.0, zB = 0.0;
+
+    int Annotate() const { return job.m_annotate; }
+    std::string Name(const char* suffix) const
+    {
+        return BuildObjectName(job, state, front.surface, front.index, suffix);
+    }
+    void Colour()
+    {
+        if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    }
+    void PlaceWith(const Face& face) { WritePlacement(face.surface, file, Annotate()); }
+    void Bevel(double z, const BevelRing& inner, const BevelRing& outer, const char* suffix, const Face& placedWith,
+               BevelTemplates templates = BevelTemplates::kNormal)
+    {
+        WriteBevel(job, state, file, z, inner, outer, suffix, front.surface, front.index, placedWith.surface,
+                   templates);
+    }
+
+    void ObjectOfOneEntity()
+    {
+        const std::string name = Name("EDGE");
+        file.Printf(Annotate() ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
+        Colour();
+    }
+    void ObjectOfEntities1And2()
+    {
+        const std::string name = Name("EDGE");
+        file.Printf(Annotate() ? "\n  making new OBJECT; using edges .1 and .2  named '%s'" : "\n  OBJECT; .1 .2  '%s'",
+                    name.c_str());
+        Colour();
+    }
+    void ObjectOfEntities1And3()
+    {
+        const std::string name = Name("EDGE");
+        file.Printf(Annotate() ? "\n  making new OBJECT; using edges .1 and .3  named '%s'" : "\n  OBJECT; .1 .3  '%s'",
+                    name.c_str());
+        Colour();
+    }
+
+    // Rim rings: OVAL edges of 16 points at the face's edge z.
+    void FrontRingTiltedEqual()
+    {
+        file.Printf(Annotate() ? "\n\nEDGES\n  making OVAL edge at Z %f with x semiwidth %f  y semiwidth %f  type %d  "
+                                 "with 16 points; SMOOTH"
+                               : "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
+                    zF, front.a, front.b, front.rect);
+    }
+    void FrontRing()
+    {
+        file.Printf(Annotate() ? "\n\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+                                 "with 16 points; SMOOTH"
+                               : "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
+                    zF, front.a, front.b, front.rect);
+    }
+    void BackRing()
+    {
+        file.Printf(Annotate() ? "\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+                                 "with 16 points; SMOOTH"
+                               : "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
+                    zB, back.a, back.b, back.rect);
+    }
+    void RingShift(const Face& face)
+    {
+        if (!face.Decentred()) return;
+        file.Printf(Annotate() ? "\n    SHIFT   X  by %f\n    SHIFT   Y  by %f" : "\n    SHIFT   X  %f\n    SHIFT   Y  %f",
+                    face.dx, face.dy);
+    }
+
+    void QFactors()
+    {
+        file.Printf(Annotate() ? ",\n                     with q factors %d  %d " : ", %d  %d ", front.rect, back.rect);
+    }
+
+    // Position of a face's entity counted back from the newest, as ".n" counts.
+    int BackReference(const Face& face) const { return state.entityCount - face.surface.m_objectNumber + 1; }
+    // A face bounds the wall when its entity is a surface that exists in this
+    // file; a face never written (a dummy passed over) is left out like a
+    // swept profile rather than pointing before the first entity.
+    bool CanBound(const Face& face) const
+    {
+        const int number = face.surface.m_objectNumber;
+        return !IsSweptProfile(face.surface) && number >= 1 && number <= state.entityCount;
+    }
+
+    void WriteCoaxial(FaceSizes sizes);
+    void WriteTilted(FaceSizes sizes);
+    void WriteDecentred();
+    void WriteTwoSidedBounds();
+};
+
+FaceSizes CompareSizes(const Face& f, const Face& b)
+{
+    if (f.a == b.a && f.b == b.b) return FaceSizes::kEqual;
+    if (f.a > b.a && f.b > b.b) return FaceSizes::kFrontLarger;
+    if (f.a < b.a && f.b < b.b) return FaceSizes::kBackLarger;
+    return FaceSizes::kMixed;
+}
+
+// The ring both faces' bevels reach out to when neither face is larger in
+// both directions.
+BevelRing MixedOuterRing(const Face& f, const Face& b)
+{
+    return {f.a < b.a ? b.a : f.a, f.b < b.b ? b.b : f.b, (f.rect == 1 || b.rect == 1) ? 1 : 0};
+}
+
+// Lowest rim sag of the front face, highest of the back face, sampled on
+// the axes and, for a rectangle, at the corner.
+double FrontEdgeZ(const Face& f)
+{
+    double z = 1e10;
+    auto sample = [&](double x, double y) {
+        const double h = SurfaceSag(f.surface, x, y);
+        if (h <= z) z = h;
+    };
+    sample(f.a, 0.0);
+    sample(0.0, f.b);
+    if (f.rect == 1) sample(f.a, f.b);
+    return z;
+}
+
+double BackEdgeZ(const Face& b)
+{
+    double z = -1e10;
+    auto sample = [&](double x, double y) {
+        const double h = SurfaceSag(b.surface, x, y);
+        if (h > z) z = h;
+    };
+    sample(b.a, 0.0);
+    sample(0.0, b.b);
+    if (b.rect == 1) sample(b.a, b.b);
+    return z;
+}
+
+// Front face first; a face that cannot bound is left out.
+void ElementWriter::WriteTwoSidedBounds()
+{
+    const bool f = CanBound(front), b = CanBound(back);
+    if (f && b)
+        file.Printf(Annotate() ? "\n  BOUNDS  with surfaces %c.%d  and %c.%d" : "\n  BOUNDS  %c.%d  %c.%d",
+                    state.m_signChar1, BackReference(front), state.m_signChar2, BackReference(back));
+    else if (b)
+        file.Printf(Annotate() ? "\n  BOUNDS  with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
+                    BackReference(back));
+    else if (f)
+        file.Printf(Annotate() ? "\n  BOUNDS  with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar1,
+                    BackReference(front));
+}
+
+// Built in the front face's frame and placed with it; zB already includes
+// the axial distance between the vertices.
+void ElementWriter::WriteCoaxial(FaceSizes sizes)
+{
+    switch (sizes) {
+    case FaceSizes::kEqual:
+        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f y semiwidth %f,"
+                                 "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
+                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
+                    zF, front.a, front.b, zB, front.a, front.b);
+        QFactors();
+        ++state.entityCount;
+        ObjectOfOneEntity();
+        PlaceWith(front);
+        WriteTwoSidedBounds();
+        break;
+
+    case FaceSizes::kFrontLarger:
+        Bevel(zB, back.Ring(), front.Ring(), "BEVEL", front);
+        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f"
+                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
+                    zF, front.a, front.b, zB, front.a, front.b);
+        QFactors();
+        ++state.entityCount;
+        ObjectOfOneEntity();
+        PlaceWith(front);
+        if (CanBound(front))
+            file.Printf(Annotate() ? "\n  BOUNDS with surface %c.%d" : "\n  BOUNDS %c.%d", state.m_signChar1,
+                        BackReference(front));
+        break;
+
+    case FaceSizes::kBackLarger:
+        Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
+        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f"
+                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
+                    zF, back.a, back.b, zB, back.a, back.b);
+        QFactors();
+        ++state.entityCount;
+        ObjectOfOneEntity();
+        PlaceWith(front);
+        if (CanBound(back))
+            file.Printf(Annotate() ? "\n  BOUNDS with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
+                        BackReference(back));
+        break;
+
+    case FaceSizes::kMixed: {
+        // Both ends are closed by bevels, so the wall needs no bounds.
+        const BevelRing outer = MixedOuterRing(front, back);
+        Bevel(zF, front.Ring(), outer, "BEVEL", front);
+        Bevel(zB, back.Ring(), outer, "BEVEL_A", front);
+        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f, "
+                                 "types %d  %d "
+                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f, %d  %d ",
+                    zF, outer.semiX, outer.semiY, zB, outer.semiX, outer.semiY, outer.rectangular, outer.rectangular);
+        ++state.entityCount;
+        ObjectOfOneEntity();
+        PlaceWith(front);
+        break;
+    }
+    }
+}
+
+// Front pieces are placed with the front face, back pieces with the back
+// face; the wall is spanned between two rings and needs no placement.
+void ElementWriter::WriteTilted(FaceSizes sizes)
+{
+    switch (sizes) {
+    case FaceSizes::kEqual:
+        FrontRingTiltedEqual();
+        ++state.entityCount;
+        PlaceWith(front);
+        BackRing();
+        ++state.entityCount;
+        PlaceWith(back);
+        ObjectOfEntities1And2();
+        break;
+
+    case FaceSizes::kFrontLarger:
+        Bevel(zB, back.Ring(), front.Ring(), "BEVEL", back, BevelTemplates::kAlternative);
+        FrontRing();
+        ++state.entityCount;
+        PlaceWith(front);
+        ObjectOfEntities1And2();  // front rim ring and outer bevel ring
+        if (CanBound(front))
+            file.Printf(Annotate() ? "\n  BOUNDS  surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar1,
+                        BackReference(front));
+        break;
+
+    case FaceSizes::kBackLarger:
+        Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
+        BackRing();
+        ++state.entityCount;
+        PlaceWith(back);
+        ObjectOfEntities1And2();  // back rim ring and outer bevel ring
+        if (CanBound(back))
+            file.Printf(Annotate() ? "\n  BOUNDS surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
+                        BackReference(back));
+        break;
+
+    case FaceSizes::kMixed: {
+        const BevelRing outer = MixedOuterRing(front, back);
+        Bevel(zF, front.Ring(), outer, "BEVEL", front);
+        Bevel(zB, back.Ring(), outer, "BEVEL_A", back);
+        ObjectOfEntities1And3();  // the two outer bevel rings
+        break;
+    }
+    }
+}
+
+// The rings follow the aperture decentres; the edge z comes from the whole
+// aperture area, on the side the light meets first.
+void ElementWriter::WriteDecentred()
+{
+    const ApertureBox f = ApertureExtremes(front.surface, false);
+    const ApertureBox b = ApertureExtremes(back.surface, false);
+    if (state.m_direction > 0) {
+        zF = f.zmin < f.zmax ? f.zmin : f.zmax;
+        zB = b.zmin < b.zmax ? b.zmax : b.zmin;
+    } else {
+        zF = f.zmin < f.zmax ? f.zmax : f.zmin;
+        zB = b.zmin < b.zmax ? b.zmin : b.zmax;
+    }
+    FrontRing();
+    RingShift(front);
+    ++state.entityCount;
+    PlaceWith(front);
+    BackRing();
+    RingShift(back);
+    ++state.entityCount;
+    PlaceWith(back);
+    ObjectOfEntities1And2();
+    WriteTwoSidedBounds();
+}
+
+bool IsCpcOfOtherType(const CODEVSurf& s)
+{
+    return s.m_shapeKind == kShapeSpsCpc && s.Coeff(1) != 1.0;
+}
+
+// Glass between the two faces, and faces the edges can be built on.
+bool ClosesAnElement(const CODEVSurf& p, const CODEVSurf& s, int i)
+{
+    if (i == 1 && !s.m_isLensModule) return false;  // the face before is the object surface
+    if (s.m_shapeKind == kShapeIdealLens) return false;
+    if (s.m_prevMaterial == "AIR" && !s.m_isLensModule) return false;
+    if (p.m_isMirror || s.m_isMirror) return false;  // substrates are written separately
+    if (IsCpcOfOtherType(p) || IsCpcOfOtherType(s)) return false;
+    return true;
+}
+
+// An ideal thick lens: a tube of constant semi-width over its thickness.
+void WriteLensModuleEdge(const TranslationJob& job, WriterState& state, InrStream& file, const CODEVSurf& p,
+                         const CODEVSurf& s, int i)
+{
+    const double a = s.m_aperture[0];
+    const double t = s.m_thickness;
+    const std::string name = BuildObjectName(job, state, p, i - 1, "EDGE");
+    file.Printf(job.m_annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
+                                 "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
+                               : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
+                a, a, t, a, a);
+    ++state.entityCount;
+    file.Printf(job.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
+    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WritePlacement(s, file, job.m_annotate);
+}
+
+}  // namespace
+
+void WriteElementEdges(const TranslationJob& job, WriterState& state, InrStream& file, int i)
+{
+    const CODEVSurf* s = job.Surface(i);
+    const CODEVSurf* p = job.Surface(i - 1);
+    if (s == nullptr || p == nullptr || !ClosesAnElement(*p, *s, i)) return;
+
+    if (s->m_isLensModule) {
+        WriteLensModuleEdge(job, state, file, *p, *s, i);
+        return;
+    }
+
+    ElementWriter writer{job, state, file, Face(*p, i - 1), Face(*s, i)};
+    const TransformMatrix relative = p->m_placement.Inverse().Multiply(s->m_placement);
+    const bool decentredApertures = writer.front.Decentred() || writer.back.Decentred();
+    const bool coaxial = relative.IsIdentity() && !decentredApertures;
+    const bool decentred = !coaxial && (relative.HasLateralOffset() || decentredApertures);
+
+    if (decentred) {
+        writer.WriteDecentred();
+        return;
+    }
+    writer.zF = FrontEdgeZ(writer.front);
+    writer.zB = BackEdgeZ(writer.back);
+    const FaceSizes sizes = CompareSizes(writer.front, writer.back);
+    if (coaxial) {
+        writer.zB += relative.Element(2, 3);
+        writer.WriteCoaxial(sizes);
+    } else {
+        // Tilted: the back rings stay in the back face's own frame.
+        writer.WriteTilted(sizes);
+    }
+}

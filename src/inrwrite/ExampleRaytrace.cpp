@@ -1,0 +1,106 @@
+#include "inrwrite/ExampleRaytrace.h"
+
+#include <cmath>
+#include <vector>
+
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "lens/CODEVSurf.h"
+#include "lens/TransformMatrix.h"
+
+namespace {
+
+// First entry of a per-field array, 0 when the sequence file gave none.
+double FirstOf(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : values.front();
+}
+
+// Ray grid and source of the example, computed once and written twice.
+struct ExampleRays {
+    double m_gridZ = 0.0;
+    double m_xMin = 0.0, m_xMax = 0.0, m_yMin = 0.0, m_yMax = 0.0;
+    double m_startZ = 0.0;
+    int m_fieldType = 0;
+    double m_fieldX = 0.0, m_fieldY = 0.0;
+    double m_objectDistance = 0.0;
+};
+
+ExampleRays ComputeExampleRays(const TranslationJob& job)
+{
+    // A lens without an object or first surface still gets a well-formed block.
+    static const CODEVSurf kEmptySurface;
+    const CODEVSurf* object = job.Surface(0) ? job.Surface(0) : &kEmptySurface;
+    const CODEVSurf* first = job.Surface(1) ? job.Surface(1) : &kEmptySurface;
+
+    ExampleRays r;
+    r.m_gridZ = first->m_placement.Element(2, 3);
+    // Thickness 0 on the object surface stands for an object at infinity.
+    r.m_objectDistance = object->m_thickness == 0.0 ? 1e10 : object->m_thickness;
+
+    double h = 0.0;
+    if (job.m_objectNA == 0.0 && job.m_epdSemi == 0.0)
+        h = first->m_aperture[0];
+    else if (job.m_objectNA == 0.0)
+        h = job.m_epdSemi;
+    else
+        h = std::tan(std::asin(job.m_objectNA)) * r.m_objectDistance;
+
+    r.m_xMax = h * (1.0 - FirstOf(job.m_vignetUpX));
+    r.m_xMin = -h * (1.0 - FirstOf(job.m_vignetLowX));
+    r.m_yMax = h * (1.0 - FirstOf(job.m_vignetUpY));
+    r.m_yMin = -h * (1.0 - FirstOf(job.m_vignetLowY));
+    r.m_startZ = first->m_thickness >= 0.0 ? -2.0 * h : first->m_thickness - 2.0 * h;
+
+    r.m_fieldType = job.m_fieldType;
+    r.m_fieldX = FirstOf(job.m_fieldX);
+    r.m_fieldY = FirstOf(job.m_fieldY);
+    return r;
+}
+
+void WriteSource(const ExampleRays& r, InrStream& file)
+{
+    const double d = r.m_objectDistance;
+    switch (r.m_fieldType) {
+    case 1:
+    case 2:
+    case 3:
+        file.Printf("\nSOURCE POSITION %f %f %f", r.m_fieldX, r.m_fieldY, r.m_gridZ - d);
+        break;
+    case 0: {
+        const double tx = std::tan(r.m_fieldX * TransformMatrix::kDegToRad);
+        const double ty = std::tan(r.m_fieldY * TransformMatrix::kDegToRad);
+        if (std::fabs(d) < 1e8) {
+            file.Printf("\nSOURCE POSITION %f %f %f", d * tx, d * ty, r.m_gridZ - d);
+        } else {
+            // A distant object: collimated light along the field angle.
+            const double n = 1.0 / std::sqrt(tx * tx + ty * ty + 1.0);
+            file.Printf("\nSOURCE DIRECTION %f %f %f", n * tx, n * ty, n);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+void WriteExampleRaytrace(const TranslationJob& job, InrStream& file)
+{
+    const ExampleRays rays = ComputeExampleRays(job);
+
+    if (job.m_annotate) file.Printf("\n!!Setup example profile and raytrace at reference wavelength");
+    file.Printf("\n\nWAVELENGTH  %f", job.m_refWavelength);
+    file.Printf("\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin, rays.m_xMax, rays.m_yMin,
+                rays.m_yMax);
+    WriteSource(rays, file);
+    file.Printf("\nMOVE TO Z %f", rays.m_startZ);
+    file.Printf("\nWINDOW Y Z\nPIXEL 362\nPROFILE OVERLAY\nTRACE PLOT\n");
+
+    if (job.m_annotate) file.Printf("\n\n!!Setup example rendering and raytrace at reference wavelength");
+    file.Printf("\n$IO VECTOR REWIND\nRAYS 0\n\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin,
+                rays.m_xMax, rays.m_yMin, rays.m_yMax);
+    WriteSource(rays, file);
+    file.Printf("\nMOVE TO Z %f", rays.m_startZ);
+    file.Printf("\nWINDOW Y Z\nPIXEL 362\nPLOT FACETS 3 3 OVERLAY\nTRACE PLOT\n$VIEW");
+}

@@ -1,0 +1,276 @@
+#include "materials/GlassNames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "lens/CODEVSurf.h"
+#include "materials/PRVCatGlass.h"
+#include "seqread/Keyword.h"
+#include "seqread/Scanners.h"
+
+namespace {
+
+// Glass makers known by their suffix, in the order the catalog lookup tests
+// them. Makers without a catalog file in the installation have no file.
+struct CatalogRow {
+    const char* m_suffix;
+    const char* m_file;       // nullptr: never found
+    bool m_dashAfterThree;    // French catalog writes ABC123 as ABC-123
+};
+constexpr CatalogRow kCatalogs[] = {
+    {"_NSG", nullptr, false},
+    {"_CHANCE", nullptr, false},
+    {"_KODAK", nullptr, false},
+    {"_BAUSCH", nullptr, false},
+    {"_CORNING", nullptr, false},
+    {"_CORNFR", "French.cat", true},
+    {"_HOYA", "Hoya.cat", false},
+    {"_OHARA", "Ohara.cat", false},
+    {"_SCHOTT", "Schott.cat", false},
+};
+
+// Special materials of the sequence language and the LUMARA material that
+// follows "UNUSUAL_" for each. "H20" is spelled with a zero on purpose.
+struct SpecialMaterialRow {
+    const char* m_base;
+    const char* m_replacement;
+};
+constexpr SpecialMaterialRow kSpecialMaterials[] = {
+    {"SCGERMLW", "GE"},     {"AMTIR1", "AMTIR1"},   {"AS2S3", "AS2S3"},     {"ARTRI", "AS2S3"},
+    {"BAF2", "BAFL"},       {"BAF", "BAF"},         {"CAF2", "CAFL"},       {"CAFL", "CAFL"},
+    {"CDTE", "IRTRAN6"},    {"CSI", "CSIA"},        {"GERM", "GE"},         {"GERMMW", "GEB"},
+    {"GERMLW", "GE"},       {"IRTRAN1", "IRTRAN1"}, {"IRT1", "IRTRAN1"},    {"IRTRAN2", "IRTRAN2"},
+    {"IRT2", "IRTRAN2"},    {"IRTRAN6", "IRTRAN6"}, {"IRT6", "IRTRAN6"},    {"KBR", "KBR"},
+    {"KCL", "KCL"},         {"KRS5", "KRS5A"},      {"LIF", "LIFL"},        {"MGF2E", "IRTRAN1"},
+    {"MGF2O", "IRTRAN1"},   {"MGO", "MGOA"},        {"SALT", "NACL"},       {"NACL", "NACL"},
+    {"NAF", "NAFL"},        {"PBF2", "PBFL"},       {"SAPHIR", "SAPPHIR"},  {"SCGERM", "GE"},
+    {"SCGERMMW", "GEB"},    {"SIO2", "FUSILIC"},    {"SILICA", "FUSILIC"},  {"SILICON", "SILICON"},
+    {"SILICN", "SILICON"},  {"H20", "WATER"},       {"WATER", "WATER"},     {"ZNS", "ZNS"},
+    {"ZNSE", "ZNSE"},
+};
+static_assert(std::size(kSpecialMaterials) == 41);
+
+// Model-glass dispersion: coefficients c0..c3 at nine wavelengths (nm), in
+// decreasing order. All vanish at the d line, so a model glass has exactly nd there.
+struct DispersionRow {
+    double m_wavelength;
+    double m_c[4];
+};
+constexpr DispersionRow kDispersion[] = {
+    {706.52, {-0.392574, -0.00265652, 3.31184e-05, -2.15735e-07}},
+    {656.27, {-0.261524, -0.0013487, 1.64495e-05, -1.00892e-07}},
+    {643.85, {-0.222252, -0.00107333, 1.32007e-05, -7.94036e-08}},
+    {587.56, {0.0, 0.0, 0.0, 0.0}},
+    {546.07, {0.23009, 0.000320022, -4.29614e-06, 2.13823e-08}},
+    {486.13, {0.738476, -0.0013487, 1.64495e-05, -1.00892e-07}},
+    {479.99, {0.80813, -0.00177025, 2.15099e-05, -1.27595e-07}},
+    {435.83, {1.4708, -0.00784764, 9.67823e-05, -5.14251e-07}},
+    {404.66, {2.21116, -0.0182713, 0.000228355, -1.15459e-06}},
+};
+constexpr int kDispersionRows = static_cast<int>(std::size(kDispersion));
+
+const CatalogRow* CatalogOf(std::string_view name)
+{
+    for (const CatalogRow& row : kCatalogs)
+        if (keyword::Contains(name, row.m_suffix)) return &row;
+    return nullptr;
+}
+
+// A numeric glass name: whole part abc and fraction .def give nd 1.abc and
+// vd de.f. False when the name is no model glass (reads as 0, or overflows).
+bool DecodeModelGlass(const std::string& name, double& nd, double& vd)
+{
+    const double v = ToReal(name);
+    if (v == 0.0 || !std::isfinite(v)) return false;
+    double whole = 0.0;
+    const double fraction = std::modf(v, &whole);
+    double x = whole;
+    while (x > 1.0) x *= 0.1;
+    nd = 1.0 + x;
+    vd = 100.0 * fraction;
+    return true;
+}
+
+void WriteModelMedia(const TranslationJob& job, const ModelGlass& glass, bool& header, InrStream& file)
+{
+    if (header) {
+        file.Printf("\nMEDIA\n");
+        header = false;
+    }
+    const int n = job.m_wavelengthCount;
+    for (int k = 0; k < n; ++k) {
+        const double wavelength = k < static_cast<int>(job.m_wavelengths.size()) ? job.m_wavelengths[k] : 0.0;
+        file.Printf("  %10.6f", ModelGlassIndex(glass.m_nd, glass.m_vd, wavelength));
+        if ((k + 1) % 5 == 0 && k != n - 1) file.Printf(",\n");
+    }
+    file.Printf("  '%s'\n", glass.m_name.c_str());
+}
+
+}  // namespace
+
+bool HasCatalogSuffix(const std::string& name)
+{
+    return CatalogOf(name) != nullptr;
+}
+
+void WriteGlassMedia(TranslationJob& job, InrStream& file)
+{
+    bool changed = false;  // surface i-1 got a new name that surface i must see as its medium before
+    bool header = true;
+    for (int i = 0; i <= job.m_lastSurface; ++i) {
+        CODEVSurf* s = job.Surface(i);
+        if (s == nullptr) {
+            changed = false;
+            continue;
+        }
+        if (changed && i != 0) {
+            const std::string oldName = s->m_prevMaterial;
+            s->m_prevMaterial = job.Surface(i - 1)->m_material;
+            changed = false;
+            // A mirror stays in the medium in front of it: the new name goes on
+            // to the surface after it, which would otherwise name a medium that
+            // is never defined.
+            if (s->m_isMirror && s->m_material == oldName) {
+                s->m_material = s->m_prevMaterial;
+                changed = true;
+            }
+        }
+        if (s->m_isLensModule || s->m_material == "AIR" || s->m_isMirror || IsGradientGlass(job, *s)) continue;
+
+        if (keyword::Contains(s->m_material, "_SPECIAL")) {
+            RenameSpecialMaterial(job, *s);
+            changed = true;
+            continue;
+        }
+
+        if (job.m_modelGlasses.size() <= static_cast<std::size_t>(i)) job.m_modelGlasses.resize(i + 1);
+        ModelGlass& glass = job.m_modelGlasses[i];
+        // A later INR file of the run finds the name given by the first one
+        // and restates the same medium.
+        const bool renamedEarlier = !glass.m_name.empty() && s->m_material == glass.m_name;
+        if (!renamedEarlier) {
+            double nd = 0.0, vd = 0.0;
+            if (!DecodeModelGlass(s->m_material, nd, vd) || HasCatalogSuffix(s->m_material)) continue;
+            glass.m_name = "MODEL" + std::to_string(i);
+            glass.m_nd = nd;
+            glass.m_vd = vd;
+            s->m_material = glass.m_name;
+        }
+        changed = true;
+        WriteModelMedia(job, glass, header, file);
+    }
+}
+
+double ModelGlassIndex(double nd, double vd, double wavelength)
+{
+    // Written so that NaN also gives 0.
+    if (!(nd > 0.0) || !(vd > 0.0) || !(wavelength > 0.0)) return 0.0;
+    double c[4];
+    DispersionCoefficients(wavelength, c);
+    const double p = c[0] + vd * (c[1] + vd * (c[2] + vd * c[3]));
+    return nd + p * (nd - 1.0) / vd;
+}
+
+void DispersionCoefficients(double wavelength, double c[4])
+{
+    // The end intervals extrapolate beyond the table on either side.
+    int k = kDispersionRows - 2;
+    if (wavelength > kDispersion[1].m_wavelength) {
+        k = 0;
+    } else {
+        for (int j = 1; j < kDispersionRows - 1; ++j) {
+            if (wavelength > kDispersion[j + 1].m_wavelength) {
+                k = j;
+                break;
+            }
+        }
+    }
+    const DispersionRow& a = kDispersion[k];
+    const DispersionRow& b = kDispersion[k + 1];
+    for (int r = 0; r < 4; ++r)
+        c[r] = a.m_c[r] + (wavelength - a.m_wavelength) / (b.m_wavelength - a.m_wavelength) * (b.m_c[r] - a.m_c[r]);
+}
+
+void RenameSpecialMaterial(TranslationJob& /*job*/, CODEVSurf& surface)
+{
+    const std::string base = surface.m_material.substr(0, surface.m_material.find('_'));
+    for (const SpecialMaterialRow& row : kSpecialMaterials) {
+        if (keyword::Is(base, row.m_base)) {
+            surface.m_material = std::string("UNUSUAL_") + row.m_replacement;
+            return;
+        }
+    }
+    surface.m_material = base;  // unknown: LUMARA may know the bare name
+}
+
+int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface)
+{
+    for (const auto& glass : job.m_privateGlasses)
+        if (glass && glass->m_gradientKind != 0 && glass->m_name == surface.m_material) return 1;
+    return 0;
+}
+
+std::string CatalogMediumName(const std::string& name)
+{
+    if (!name.empty() && name[0] == '\'') {
+        std::string unquoted;
+        for (char c : name)
+            if (c != '\'') unquoted += c;
+        return unquoted;
+    }
+    if (HasCatalogSuffix(name)) {
+        // LUMARA names catalog media maker first: BK7_SCHOTT is SCHOTT_BK7.
+        const std::size_t p = name.rfind('_');
+        return name.substr(p + 1) + "_" + name.substr(0, p);
+    }
+    return name;
+}
+
+int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToken)
+{
+    const CatalogRow* catalog = CatalogOf(glassToken);
+    if (catalog == nullptr || catalog->m_file == nullptr || catalogDir.empty()) return 0;
+
+    std::string search = glassToken;
+    if (catalog->m_dashAfterThree) {
+        const std::size_t head = std::min<std::size_t>(3, search.size());
+        search = search.substr(0, head) + "-" + search.substr(head);
+    }
+    search = keyword::Upper(search.substr(0, search.find('_')));
+
+    std::string path = catalogDir;
+    if (path.back() != '/') path += '/';
+    path += catalog->m_file;
+    std::ifstream in(path);
+    if (!in) return 0;
+
+    // Only the glass name that opens a line matters; CR is dropped for
+    // catalogs written with DOS line ends.
+    constexpr std::string_view kDelimiters = " \t\n\r";
+    constexpr std::size_t kMaxLine = 254;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string_view text = std::string_view(line).substr(0, kMaxLine);
+        const std::size_t start = text.find_first_not_of(kDelimiters);
+        if (start == std::string_view::npos) continue;
+        const std::size_t end = text.find_first_of(kDelimiters, start);
+        const std::string_view token = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (keyword::Is(token, search)) return 1;
+    }
+    return 0;
+}
+
+std::string DefaultCatalogDir()
+{
+    const char* root = std::getenv("LUMARA_INSTALLATION_DIR");
+    if (root == nullptr || *root == '\0') return "";
+    std::string dir = root;
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return dir + "/doc";
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct CliResult {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
+                 const std::string& env = "SOURCE_DATE_EPOCH=0")
+{
+    TempDir io;
+    WriteFile(io.Path("in"), input);
+    std::string command = env + " " + Quote(SEQ2INR_BINARY);
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " <" + Quote(io.Path("in")) + " >" + Quote(io.Path("out")) + " 2>" + Quote(io.Path("err"));
+    const int raw = std::system(command.c_str());
+    CliResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(io.Path("out"));
+    r.err = ReadFile(io.Path("err"));
+    return r;
+}
+
+TEST(CommandLine, PrescanReport)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5 517.642\nCIR 5\nPIK\tX\nS 0 0\nGO\n");
+    const CliResult r = RunCli({"--prescan", dir.Path("lens.seq")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Surface\tCommand\tMessage\tExplanation\n"
+              "1\tS 10 5 517.642\tModel (fictitious) glass found\t\n"
+              "1\tPIK X\tUnsupported CODE V command\tParameter pickup\n"
+              "2\t\tNo apertures found\t\n"
+              "\n"
+              "Recommendation: Special surface types and/or materials were found; check LUMARA model\n"
+              "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("lens.inr")));
+}
+
+TEST(CommandLine, UsageAndUnreadableFiles)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* errorStart;
+    } cases[] = {
+        {{}, 2, "seq2inr: no sequence file given"},
+        {{"--bogus", "a.seq"}, 2, "seq2inr: unknown option '--bogus'"},
+        {{"--zoom-mode", "4", "a.seq"}, 2, "seq2inr: --zoom-mode needs 0, 1, 2 or 3"},
+        {{"--semi-diameter", "x", "a.seq"}, 2, "seq2inr: --semi-diameter needs"},
+        {{"--cpc-points", "5", "a.seq"}, 2, "seq2inr: --cpc-points needs"},
+        {{"-o"}, 2, "seq2inr: -o needs a file name"},
+        {{"a.seq", "b.seq"}, 2, "seq2inr: only one sequence file"},
+        {{"/no/such/file.seq"}, 1, "seq2inr: Cannot open CODE V lens (sequence) file"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << r.err;
+    }
+    EXPECT_EQ(RunCli({"--help"}).status, 0);
+    EXPECT_EQ(RunCli({"--version"}).out, "seq2inr 0.1.0\n");
+}
+
+TEST(CommandLine, BlankLineStopsReadingWithStatusOne)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 5\nS 0 0\n\nS 4 4\n");
+    const CliResult r = RunCli({"-q", dir.Path("lens.seq")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("seq2inr: Blank or unrecognizable line encountered on line 5\nDelete before proceeding!"),
+              std::string::npos)
+        << r.err;
+    // What was read is translated.
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("lens.inr")));
+}
+
+TEST(CommandLine, FailedRunLeavesEarlierFileUntouched)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nS 0 0\nGO\n");
+    WriteFile(dir.Path("lens.inr"), "earlier\n");
+    // --prompt with no answer on the terminal: nothing is written.
+    const CliResult r = RunCli({"--prompt", dir.Path("lens.seq")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n");
+    // A missing output folder.
+    const CliResult m = RunCli({"-o", dir.Path("missing/lens.inr"), dir.Path("lens.seq")});
+    EXPECT_EQ(m.status, 1);
+    EXPECT_NE(m.err.find("seq2inr: Cannot open LUMARA lens file"), std::string::npos) << m.err;
+    // Only the file itself is left behind, no temporary files.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.m_path)) ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST(CommandLine, PromptAnsweredOnTheTerminal)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+    const CliResult r = RunCli({"--prompt", "--no-edges", "-q", dir.Path("lens.seq")}, "r\n0\n3\n0\n0\nr\n3\n2\n0\n0.5\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Setting Aperture for CODE V Surface 2"), std::string::npos);
+    EXPECT_NE(r.err.find("Radial or X Semidiameter must be greater than 0"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.Path("lens.inr")).find("\n    RECT   3.000000   2.000000   0.0   0.000000   0.500000"),
+              std::string::npos);
+}
+
+TEST(CommandLine, ZoomFilesAndCompletionMessage)
+{
+    TempDir dir;
+    WriteFile(dir.Path("z.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 2\nZOO THI S1 5 6\nGO\n");
+    const CliResult all = RunCli({"--zoom-mode", "2", "-o", dir.Path("My lens.inr"), dir.Path("z.seq")});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("MY LENS_ZOOM1.INR")));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("MY LENS_ZOOM2.INR")));
+    EXPECT_EQ(all.out, "Translation is complete!\n\nCODE V file is " + dir.Path("z.seq") + "\n\nLUMARA files are " +
+                           dir.Path("MY LENS_ZOOM1.INR") + "\nthrough " + dir.Path("MY LENS_ZOOM2.INR") + "\n");
+
+    const CliResult one = RunCli({"--zoom-mode", "1", "--zoom-position", "3", dir.Path("z.seq")});
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(one.err, "seq2inr: Requested zoom position is out of range!\nMust be between 1 and 2\n");
+}
+
+TEST(CommandLine, MalformedInputNeverCrashes)
+{
+    TempDir dir;
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+    std::string manySurfaces = "SO 0 1E10\n";
+    for (int i = 0; i < 100000; ++i) manySurfaces += "S 1 1\n";
+    const std::string longLine = "S " + std::string(10000, '9') + " 5 " + std::string(10000, 'G') + "\nS\n";
+    const std::string numbers =
+        "WL 1e400 -1e400 nan\nEPD 1e308\nSO 0 1e400\nS 1e-400 1e308 1e308\nCIR 1e400\nADE 1e300\nBEN\n"
+        "SPS ODD\nSCO C32 1e300\nSCO C33 1e-300\nS 0 0\nAFI 1e-320\nSI\nMOD\nGO\n";
+    const std::string nul = std::string("SO\0\0\nS 1 2\0 BK7\nS\n", 18);
+    const struct {
+        const char* name;
+        const std::string* text;
+    } files[] = {{"garbage", &garbage}, {"many", &manySurfaces}, {"long", &longLine}, {"numbers", &numbers},
+                 {"nul", &nul}};
+    for (const auto& f : files) {
+        WriteFile(dir.Path(std::string(f.name) + ".seq"), *f.text);
+        const auto start = std::chrono::steady_clock::now();
+        for (const char* mode : {"--prescan", "--annotate"}) {
+            const CliResult r = RunCli({mode, "-q", dir.Path(std::string(f.name) + ".seq")});
+            EXPECT_TRUE(r.status == 0 || r.status == 1) << f.name << " " << mode << " status " << r.status << "\n"
+                                                        << r.err.substr(0, 2000);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << f.name;
+    }
+}
+
+TEST(CommandLine, CorpusTranslatesWithoutFault)
+{
+    const std::filesystem::path corpus = SEQ2INR_CORPUS_DIR;
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus folder";
+    TempDir dir;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".seq") continue;
+        ++files;
+        const std::string out = dir.Path(entry.path().stem().string() + ".inr");
+        const CliResult scan = RunCli({"--prescan", entry.path().string()});
+        EXPECT_TRUE(scan.status == 0 || scan.status == 1) << entry.path() << scan.err;
+        for (const char* mode : {"--annotate", "--no-edges"}) {
+            const CliResult r = RunCli({mode, "-q", "-o", out, entry.path().string()});
+            EXPECT_TRUE(r.status == 0 || r.status == 1) << entry.path() << " " << r.err;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace

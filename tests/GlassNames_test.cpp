@@ -1,0 +1,402 @@
+#include "materials/GlassNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "lens/CODEVSurf.h"
+#include "materials/PRVCatGlass.h"
+
+namespace {
+
+// A lens whose surface i has materials[i] after it; every surface names the
+// medium of the one before as its medium before.
+TranslationJob LensWithMaterials(const std::vector<std::string>& materials, const std::vector<double>& wavelengths)
+{
+    TranslationJob job;
+    std::string before = "AIR";
+    for (const std::string& material : materials) {
+        auto s = std::make_unique<CODEVSurf>();
+        s->m_prevMaterial = before;
+        s->m_material = material;
+        before = material;
+        job.m_surfaces.push_back(std::move(s));
+    }
+    job.m_lastSurface = static_cast<int>(materials.size()) - 1;
+    job.m_wavelengths = wavelengths;
+    job.m_wavelengthCount = static_cast<int>(wavelengths.size());
+    return job;
+}
+
+std::string WriteMedia(TranslationJob& job)
+{
+    InrStream file;
+    WriteGlassMedia(job, file);
+    return file.Text();
+}
+
+const std::vector<double> kFCd = {486.13, 587.56, 656.27};
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+TEST(DispersionCoefficients, TablePointsAndInterpolation)
+{
+    double c[4];
+    DispersionCoefficients(486.13, c);
+    EXPECT_DOUBLE_EQ(c[0], 0.738476);
+    EXPECT_DOUBLE_EQ(c[1], -0.0013487);
+    EXPECT_DOUBLE_EQ(c[2], 1.64495e-05);
+    EXPECT_DOUBLE_EQ(c[3], -1.00892e-07);
+
+    DispersionCoefficients(587.56, c);
+    for (double v : c) EXPECT_EQ(v, 0.0);
+
+    // Halfway between 546.07 and 486.13.
+    DispersionCoefficients(516.1, c);
+    EXPECT_NEAR(c[0], (0.23009 + 0.738476) / 2, 1e-12);
+    EXPECT_NEAR(c[1], (0.000320022 - 0.0013487) / 2, 1e-12);
+}
+
+TEST(DispersionCoefficients, EndIntervalsExtrapolate)
+{
+    double c[4];
+    DispersionCoefficients(1000.0, c);
+    const double above = (1000.0 - 706.52) / (656.27 - 706.52);
+    EXPECT_NEAR(c[0], -0.392574 + above * (-0.261524 + 0.392574), 1e-12);
+    EXPECT_NEAR(c[3], -2.15735e-07 + above * (-1.00892e-07 + 2.15735e-07), 1e-18);
+
+    DispersionCoefficients(400.0, c);
+    const double below = (400.0 - 435.83) / (404.66 - 435.83);
+    EXPECT_NEAR(c[0], 1.4708 + below * (2.21116 - 1.4708), 1e-12);
+    EXPECT_NEAR(c[2], 9.67823e-05 + below * (0.000228355 - 9.67823e-05), 1e-15);
+}
+
+TEST(ModelGlassIndex, AbbeNumberAndNdAreReproduced)
+{
+    const double nd = 1.5168, vd = 64.17;
+    EXPECT_EQ(ModelGlassIndex(nd, vd, 587.56), nd);
+    const double nF = ModelGlassIndex(nd, vd, 486.13);
+    const double nC = ModelGlassIndex(nd, vd, 656.27);
+    EXPECT_GT(nF, nC);
+    EXPECT_NEAR((nd - 1.0) / (nF - nC), vd, 1e-9);
+}
+
+TEST(ModelGlassIndex, NonPositiveInputsGiveZero)
+{
+    EXPECT_EQ(ModelGlassIndex(0.0, 50.0, 587.56), 0.0);
+    EXPECT_EQ(ModelGlassIndex(1.5, 0.0, 587.56), 0.0);
+    EXPECT_EQ(ModelGlassIndex(1.5, -3.0, 587.56), 0.0);
+    EXPECT_EQ(ModelGlassIndex(1.5, 50.0, 0.0), 0.0);
+    EXPECT_EQ(ModelGlassIndex(-1.5, 50.0, 587.56), 0.0);
+}
+
+TEST(WriteGlassMedia, ModelGlassGetsItsNameAndMediaLine)
+{
+    TranslationJob job = LensWithMaterials({"AIR", "AIR", "517.642", "AIR"}, kFCd);
+    EXPECT_EQ(WriteMedia(job), "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL2'\n");
+    EXPECT_EQ(job.m_surfaces[2]->m_material, "MODEL2");
+    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL2");
+    EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, "AIR");
+}
+
+TEST(WriteGlassMedia, DecodingOfNumericNames)
+{
+    struct Case {
+        const char* name;
+        double nd;
+        double vd;
+        const char* media;
+    };
+    const Case cases[] = {
+        {"517.642", 1.517, 64.2, "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n"},
+        // A whole part of exactly 1 is not scaled.
+        {"1.5", 2.0, 50.0, "\nMEDIA\n    2.013991    2.000000    1.993991  'MODEL1'\n"},
+        {"620.36", 1.62, 36.0, "\nMEDIA\n    1.632168    1.620000    1.614946  'MODEL1'\n"},
+        // No fraction: vd 0, so every index is 0.
+        {"517642", 1.517642, 0.0, "\nMEDIA\n    0.000000    0.000000    0.000000  'MODEL1'\n"},
+    };
+    for (const Case& c : cases) {
+        TranslationJob job = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);
+        EXPECT_EQ(WriteMedia(job), c.media) << c.name;
+        ASSERT_GE(job.m_modelGlasses.size(), 2u);
+        EXPECT_NEAR(job.m_modelGlasses[1].m_nd, c.nd, 1e-12) << c.name;
+        EXPECT_NEAR(job.m_modelGlasses[1].m_vd, c.vd, 1e-9) << c.name;
+    }
+}
+
+TEST(WriteGlassMedia, NamesThatAreNoModelGlass)
+{
+    // Catalog glasses with numeric names, zero, text and overflowing numbers pass unchanged.
+    for (const char* name : {"517.642_SCHOTT", "517.642_schott", "0.0", "BK7", "GLASSX", "1e999"}) {
+        TranslationJob job = LensWithMaterials({"AIR", name, "AIR"}, kFCd);
+        EXPECT_EQ(WriteMedia(job), "") << name;
+        EXPECT_EQ(job.m_surfaces[1]->m_material, name);
+        EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, name);
+    }
+}
+
+TEST(WriteGlassMedia, SkippedSurfaces)
+{
+    TranslationJob job = LensWithMaterials({"AIR", "1.5", "1.6", "1.7", "GRIN1", "AIR"}, kFCd);
+    job.m_surfaces[1]->m_isLensModule = 1;
+    job.m_surfaces[2]->m_isMirror = 1;
+    job.m_surfaces[3]->m_material = "1.7";
+    const double w[] = {587.56};
+    const double n[] = {1.5};
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("1.7", 1, w, n));
+    job.m_privateGlasses.back()->m_gradientKind = 2;
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN1", 1, w, n));
+    job.m_privateGlasses.back()->m_gradientKind = 1;
+    EXPECT_EQ(WriteMedia(job), "");
+    EXPECT_EQ(job.m_surfaces[1]->m_material, "1.5");
+    EXPECT_EQ(job.m_surfaces[2]->m_material, "1.6");
+    EXPECT_EQ(job.m_surfaces[3]->m_material, "1.7");
+}
+
+TEST(WriteGlassMedia, OrdinaryPrivateGlassWithNumericNameIsAModelGlass)
+{
+    TranslationJob job = LensWithMaterials({"AIR", "1.5", "AIR"}, {587.56});
+    const double w[] = {587.56};
+    const double n[] = {1.45};
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("1.5", 1, w, n));
+    EXPECT_EQ(WriteMedia(job), "\nMEDIA\n    2.000000  'MODEL1'\n");
+}
+
+TEST(WriteGlassMedia, TwoSurfacesOfTheSameGlassShareOneHeader)
+{
+    TranslationJob job = LensWithMaterials({"AIR", "AIR", "1.5", "AIR", "AIR", "1.5", "AIR"}, {587.56});
+    EXPECT_EQ(WriteMedia(job), "\nMEDIA\n    2.000000  'MODEL2'\n    2.000000  'MODEL5'\n");
+    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL2");
+    EXPECT_EQ(job.m_surfaces[6]->m_prevMaterial, "MODEL5");
+}
+
+TEST(WriteGlassMedia, MediaLineBreaksOnlyBetweenGroupsOfFive)
+{
+    struct Case {
+        std::vector<double> wavelengths;
+        const char* media;
+    };
+    const Case cases[] = {
+        {{}, "\nMEDIA\n  'MODEL1'\n"},
+        {{587.56, 587.56, 587.56, 587.56, 587.56},
+         "\nMEDIA\n    2.000000    2.000000    2.000000    2.000000    2.000000  'MODEL1'\n"},
+        {{587.56, 587.56, 587.56, 587.56, 587.56, 587.56},
+         "\nMEDIA\n    2.000000    2.000000    2.000000    2.000000    2.000000,\n    2.000000  'MODEL1'\n"},
+    };
+    for (const Case& c : cases) {
+        TranslationJob job = LensWithMaterials({"AIR", "1.5", "AIR"}, c.wavelengths);
+        EXPECT_EQ(WriteMedia(job), c.media) << c.wavelengths.size() << " wavelengths";
+    }
+}
+
+TEST(WriteGlassMedia, LaterFilesOfTheRunRestateTheSameMedium)
+{
+    TranslationJob job = LensWithMaterials({"AIR", "517.642", "AIR", "1.5", "AIR"}, kFCd);
+    const std::string first = WriteMedia(job);
+    EXPECT_EQ(first,
+              "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n"
+              "    2.013991    2.000000    1.993991  'MODEL3'\n");
+    EXPECT_EQ(WriteMedia(job), first);
+    EXPECT_EQ(job.m_surfaces[1]->m_material, "MODEL1");
+    EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, "MODEL1");
+
+    // A zoom position that gives surface 3 another glass decodes it afresh.
+    job.m_surfaces[3]->m_material = "620.36";
+    EXPECT_EQ(WriteMedia(job),
+              "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n"
+              "    1.632168    1.620000    1.614946  'MODEL3'\n");
+    EXPECT_EQ(job.m_surfaces[3]->m_material, "MODEL3");
+}
+
+TEST(WriteGlassMedia, SpecialMaterialsAreRenamedWithoutMedia)
+{
+    struct Case {
+        const char* name;
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"CAF2_SPECIAL", "UNUSUAL_CAFL"},
+        {"caf2_special", "UNUSUAL_CAFL"},
+        {"Silicon_Special", "UNUSUAL_SILICON"},
+        {"H20_SPECIAL", "UNUSUAL_WATER"},
+        {"SCGERMLW_SPECIAL", "UNUSUAL_GE"},
+        {"ZNSE_SPECIAL", "UNUSUAL_ZNSE"},
+        {"XYZ_SPECIAL", "XYZ"},
+        {"H2O_SPECIAL", "H2O"},
+        {"Foo_special", "Foo"},
+    };
+    for (const Case& c : cases) {
+        TranslationJob job = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);
+        EXPECT_EQ(WriteMedia(job), "") << c.name;
+        EXPECT_EQ(job.m_surfaces[1]->m_material, c.renamed) << c.name;
+        EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, c.renamed) << c.name;
+    }
+}
+
+TEST(IsGradientGlass, ExactNameOfAGradientPrivateGlass)
+{
+    const double w[] = {587.56};
+    const double n[] = {1.5};
+    TranslationJob job;
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("PLAIN", 1, w, n));
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
+    job.m_privateGlasses.back()->m_gradientKind = 5;
+    CODEVSurf s;
+    struct Case {
+        const char* material;
+        int expected;
+    };
+    for (const Case& c : {Case{"GRIN", 1}, Case{"grin", 0}, Case{"PLAIN", 0}, Case{"AIR", 0}}) {
+        s.m_material = c.material;
+        EXPECT_EQ(IsGradientGlass(job, s), c.expected) << c.material;
+    }
+}
+
+TEST(CatalogMediumName, MakerComesFirst)
+{
+    struct Case {
+        const char* name;
+        const char* medium;
+    };
+    const Case cases[] = {
+        {"BK7_SCHOTT", "SCHOTT_BK7"},
+        {"N-BK7_SCHOTT", "SCHOTT_N-BK7"},
+        {"BK7_SCHOTT_X", "X_BK7_SCHOTT"},
+        {"nbk7_schott", "schott_nbk7"},
+        {"E-FD1_HOYA", "HOYA_E-FD1"},
+        {"S-LAH66_OHARA", "OHARA_S-LAH66"},
+        {"ABC123_CORNFR", "CORNFR_ABC123"},
+        {"G1_CORNING", "CORNING_G1"},
+        {"G2_NSG", "NSG_G2"},
+        {"'BK7'", "BK7"},
+        {"'MY GLASS'", "MY GLASS"},
+        {"AIR", "AIR"},
+        {"MODEL2", "MODEL2"},
+        {"UNUSUAL_CAFL", "UNUSUAL_CAFL"},
+        {"PRIV_1", "PRIV_1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CatalogMediumName(c.name), c.medium) << c.name;
+}
+
+TEST(HasCatalogSuffix, AnyOfTheNineMakersInAnyCase)
+{
+    for (const char* name : {"X_SCHOTT", "X_HOYA", "X_OHARA", "X_CHANCE", "X_KODAK", "X_CORNING", "X_BAUSCH",
+                             "X_NSG", "X_CORNFR", "x_Schott", "BK7_SCHOTT_2"})
+        EXPECT_TRUE(HasCatalogSuffix(name)) << name;
+    for (const char* name : {"SCHOTT", "BK7-SCHOTT", "X_CORN", "AIR", "1.5", ""})
+        EXPECT_FALSE(HasCatalogSuffix(name)) << name;
+}
+
+TEST(FindCatalogGlass, LooksUpTheFirstTokenOfEachLine)
+{
+    TempDir dir;
+    WriteFile(dir.Path("Schott.cat"),
+              "N-BK7 1.5168 64.17\n"
+              "F2\t1.620 36.37\n"
+              "   SF6  1.805 25.43\n"
+              "\n" +
+                  std::string(300, 'Q') + " long line\n" + "N-SK16 1.62 60.3");
+    WriteFile(dir.Path("French.cat"), "ABC-123 1.5 60\nDEF456 1.6 40\n");
+    WriteFile(dir.Path("Hoya.cat"), "E-FD1\r\nFCD1 1.497 81.6\r\n");
+    WriteFile(dir.Path("Ohara.cat"), "");
+
+    struct Case {
+        const char* token;
+        int found;
+    };
+    const Case cases[] = {
+        {"N-BK7_SCHOTT", 1},
+        {"n-bk7_schott", 1},
+        {"F2_SCHOTT", 1},
+        {"SF6_SCHOTT", 1},
+        {"N-SK16_SCHOTT", 1},
+        {"BK7_SCHOTT", 0},
+        {"1.5168_SCHOTT", 0},
+        {"ABC123_CORNFR", 1},
+        {"ABC-123_CORNFR", 0},
+        {"DEF456_CORNFR", 0},
+        {"E-FD1_HOYA", 1},
+        {"FCD1_HOYA", 1},
+        {"S-LAH66_OHARA", 0},
+        {"N-BK7_NSG", 0},
+        {"N-BK7_CORNING", 0},
+        {"N-BK7", 0},
+        {"_SCHOTT", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindCatalogGlass(dir.m_path, c.token), c.found) << c.token;
+        EXPECT_EQ(FindCatalogGlass(dir.m_path + "/", c.token), c.found) << c.token << " (trailing slash)";
+    }
+}
+
+TEST(FindCatalogGlass, MissingCatalogOrFolderFindsNothing)
+{
+    TempDir dir;
+    EXPECT_EQ(FindCatalogGlass(dir.m_path, "N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(FindCatalogGlass(dir.Path("absent"), "N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(FindCatalogGlass("", "N-BK7_SCHOTT"), 0);
+}
+
+TEST(DefaultCatalogDir, DocBelowTheInstallation)
+{
+    struct Case {
+        const char* installation;
+        const char* dir;
+    };
+    const Case cases[] = {
+        {"/opt/lumara", "/opt/lumara/doc"},
+        {"/opt/lumara/", "/opt/lumara/doc"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env("LUMARA_INSTALLATION_DIR", c.installation);
+        EXPECT_EQ(DefaultCatalogDir(), c.dir) << (c.installation ? c.installation : "(unset)");
+    }
+}
+
+TEST(WriteGlassMedia, MirrorCarriesTheNewNameToTheNextSurface)
+{
+    // A Mangin-like element: glass, mirror inside the glass, back out to air.
+    TranslationJob job = LensWithMaterials({"AIR", "517.642", "517.642", "AIR"}, kFCd);
+    job.m_surfaces[2]->m_isMirror = 1;
+    const std::string first = WriteMedia(job);
+    EXPECT_EQ(first, "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n");
+    EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, "MODEL1");
+    EXPECT_EQ(job.m_surfaces[2]->m_material, "MODEL1");
+    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL1");
+    // The next INR file of the run writes the same.
+    EXPECT_EQ(WriteMedia(job), first);
+    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL1");
+}

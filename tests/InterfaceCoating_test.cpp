@@ -1,0 +1,148 @@
+#include "inrwrite/InterfaceCoating.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "inrwrite/InrStream.h"
+#include "lens/CODEVSurf.h"
+
+namespace {
+
+CODEVSurf Interface(const char* before, const char* after)
+{
+    CODEVSurf s;
+    s.m_prevMaterial = before;
+    s.m_material = after;
+    return s;
+}
+
+std::string Write(CODEVSurf& s, int coatingMode, int annotate)
+{
+    InrStream file;
+    WriteInterfaceCoating(s, file, coatingMode, annotate);
+    return file.Text();
+}
+
+}  // namespace
+
+TEST(WriteInterfaceCoating, LineFollowsMirrorAndCoatingMode)
+{
+    struct Case {
+        int mirror;
+        int coatingMode;
+        int annotate;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "\n  INTERFACE COATING \"TRANSMIT\"  \"SCHOTT_BK7\"  \"SCHOTT_F2\""},
+        {0, 0, 1, "\n  INTERFACE COATING of type \"TRANSMIT\"  between media \"SCHOTT_BK7\" and  \"SCHOTT_F2\""},
+        {0, 1, 0, "\n  INTERFACE COATING \"BARE\"  \"SCHOTT_BK7\"  \"SCHOTT_F2\""},
+        {0, 1, 1, "\n  INTERFACE COATING \"BARE\" substrate between media \"SCHOTT_BK7\" and  \"SCHOTT_F2\""},
+        {1, 0, 0, "\n  INTERFACE COATING \"REFLECT\" "},
+        {1, 1, 0, "\n  INTERFACE COATING \"REFLECT\" "},
+        {1, 0, 1, "\n  INTERFACE COATING of type \"REFLECT\" "},
+        {1, 1, 1, "\n  INTERFACE COATING of type \"REFLECT\" "},
+    };
+    for (const Case& c : cases) {
+        CODEVSurf s = Interface("BK7_SCHOTT", "F2_SCHOTT");
+        s.m_isMirror = c.mirror;
+        EXPECT_EQ(Write(s, c.coatingMode, c.annotate), c.text)
+            << "mirror " << c.mirror << " mode " << c.coatingMode << " annotate " << c.annotate;
+        EXPECT_EQ(s.m_prevMaterial, "BK7_SCHOTT");
+        EXPECT_EQ(s.m_material, "F2_SCHOTT");
+    }
+}
+
+TEST(WriteInterfaceCoating, DiffractionReferenceAndOrder)
+{
+    const std::string line = "\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"MODEL1\"";
+    struct Case {
+        const char* what;
+        int type;
+        int order;
+        int fresnel;
+        int shape;
+        double cpcType;
+        double coeff81;
+        const char* diffraction;
+    };
+    const Case cases[] = {
+        {"linear grating", 1, -1, 0, kShapeSphere, 0.0, 0.0, "  DIFFRACT  .2  -1"},
+        {"grating on fresnel", 1, -1, 1, kShapeSphere, 0.0, 0.0, "  DIFFRACT  .3  -1"},
+        {"radial phase", 3, 2, 0, kShapeAsphere, 0.0, 0.0, "  DIFFRACT  .2  2"},
+        {"SPS order 1.9", 4, 7, 0, kShapeSpsXyp, 0.0, 1.9, "  DIFFRACT  .2  1"},
+        {"SPS order -1.9", 4, 7, 0, kShapeSpsXyp, 0.0, -1.9, "  DIFFRACT  .2  -1"},
+        {"CPC type 2", 4, 0, 0, kShapeSpsCpc, 2.0, 1.0, "  DIFFRACT  .5  1"},
+        {"CPC type 1", 4, 0, 0, kShapeSpsCpc, 1.0, 1.0, "  DIFFRACT  .2  1"},
+        {"CPC type 2 on fresnel", 1, 3, 1, kShapeSpsCpc, 2.0, 0.0, "  DIFFRACT  .5  3"},
+        {"no diffraction", 0, 5, 1, kShapeSphere, 0.0, 0.0, ""},
+    };
+    for (const Case& c : cases) {
+        CODEVSurf s = Interface("AIR", "MODEL1");
+        s.m_diffractType = c.type;
+        s.m_diffractOrder = c.order;
+        s.m_hasFresnel = c.fresnel;
+        s.m_shapeKind = c.shape;
+        s.m_coeffs.assign(85, 0.0);
+        s.m_coeffs[1] = c.cpcType;
+        s.m_coeffs[81] = c.coeff81;
+        EXPECT_EQ(Write(s, 0, 0), line + c.diffraction) << c.what;
+    }
+}
+
+TEST(WriteInterfaceCoating, AnnotatedDiffraction)
+{
+    CODEVSurf s = Interface("AIR", "GLASS");
+    s.m_diffractType = 1;
+    s.m_diffractOrder = -1;
+    EXPECT_EQ(Write(s, 1, 1),
+              "\n  INTERFACE COATING \"BARE\" substrate between media \"AIR\" and  \"GLASS\""
+              " with DIFFRACTing function .2  diffraction order -1");
+}
+
+TEST(WriteInterfaceCoating, SpsOrderWithoutCoefficientArrayIsZero)
+{
+    CODEVSurf s = Interface("AIR", "GLASS");
+    s.m_diffractType = 4;
+    s.m_shapeKind = kShapeSpsCpc;
+    EXPECT_EQ(Write(s, 0, 0), "\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"GLASS\"  DIFFRACT  .5  0");
+}
+
+TEST(WriteInterfaceCoating, HologramObjectsKeepOneMediumOnBothSides)
+{
+    struct Case {
+        const char* diffractName;
+        const char* before;
+        const char* after;
+        const char* writtenBefore;
+        const char* writtenAfter;
+    };
+    const Case cases[] = {
+        {"2pt", "GLASS", "AIR", "GLASS", "GLASS"},
+        {"2pt", "AIR", "GLASS", "AIR", "GLASS"},
+        {"phase", "AIR", "GLASS", "GLASS", "GLASS"},
+        {"phase", "GLASS", "AIR", "GLASS", "AIR"},
+        {"", "GLASS", "AIR", "GLASS", "AIR"},
+    };
+    for (const Case& c : cases) {
+        CODEVSurf s = Interface(c.before, c.after);
+        s.m_diffractName = c.diffractName;
+        EXPECT_EQ(Write(s, 0, 0), std::string("\n  INTERFACE COATING \"TRANSMIT\"  \"") + c.writtenBefore +
+                                      "\"  \"" + c.writtenAfter + "\"")
+            << c.diffractName << " " << c.before << "/" << c.after;
+        EXPECT_EQ(s.m_prevMaterial, c.before);
+        EXPECT_EQ(s.m_material, c.after);
+    }
+}
+
+TEST(WriteInterfaceCoating, LensModuleWritesNothing)
+{
+    CODEVSurf s = Interface("AIR", "AIR");
+    s.m_isLensModule = 1;
+    s.m_diffractName = "2pt";
+    s.m_diffractType = 1;
+    EXPECT_EQ(Write(s, 0, 1), "");
+    EXPECT_EQ(s.m_material, "AIR");
+    EXPECT_EQ(s.m_prevMaterial, "AIR");
+}

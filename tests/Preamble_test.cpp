@@ -1,0 +1,240 @@
+#include "inrwrite/Preamble.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// "Www Mmm dd hh:mm:ss yyyy" with English names.
+bool HasDateForm(const std::string& text)
+{
+    const std::string days = "Sun Mon Tue Wed Thu Fri Sat ";
+    const std::string months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
+    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() != 24) return false;
+    if (days.find(text.substr(0, 4)) % 4 != 0 || months.find(text.substr(4, 4)) % 4 != 0) return false;
+    if (!(text[8] == ' ' || digit(8)) || !digit(9) || text[10] != ' ') return false;
+    for (std::size_t i : {11u, 12u, 14u, 15u, 17u, 18u, 20u, 21u, 22u, 23u})
+        if (!digit(i)) return false;
+    return text[13] == ':' && text[16] == ':' && text[19] == ' ';
+}
+
+TranslationJob JobWithWavelengths(const std::vector<double>& wavelengths, double reflectivity = 1.0)
+{
+    TranslationJob job;
+    job.m_wavelengths = wavelengths;
+    job.m_wavelengthCount = static_cast<int>(wavelengths.size());
+    job.m_mirrorReflectivity = reflectivity;
+    return job;
+}
+
+}  // namespace
+
+TEST(RunDateText, ReproducibleEpochIsWrittenInUtc)
+{
+    struct Case {
+        const char* epoch;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0", "Thu Jan  1 00:00:00 1970"},
+        {"1700000000", "Tue Nov 14 22:13:20 2023"},
+        {"951782400", "Tue Feb 29 00:00:00 2000"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env("SOURCE_DATE_EPOCH", c.epoch);
+        EXPECT_EQ(RunDateText(), c.text) << c.epoch;
+    }
+}
+
+TEST(RunDateText, InvalidEpochFallsBackToTheCurrentTime)
+{
+    for (const char* epoch : {"", "abc", "12x", "-5", " 12", "99999999999999999999999"}) {
+        ScopedEnv env("SOURCE_DATE_EPOCH", epoch);
+        const std::string text = RunDateText();
+        EXPECT_TRUE(HasDateForm(text)) << epoch << ": " << text;
+        EXPECT_NE(text, "Thu Jan  1 00:00:00 1970") << epoch;
+    }
+    ScopedEnv unset("SOURCE_DATE_EPOCH", nullptr);
+    EXPECT_TRUE(HasDateForm(RunDateText()));
+}
+
+TEST(WriteHeader, UnitsFollowTheDimLetter)
+{
+    ScopedEnv env("SOURCE_DATE_EPOCH", "0");
+    const std::string comments =
+        "!!CODE V to LUMARA translation Thu Jan  1 00:00:00 1970\n\n"
+        "!!CODE V file /lenses/double gauss.seq\n"
+        "!!CODE V Header Double Gauss f/2\n"
+        "!!Title \n"
+        "!!Designers initials JQ\n"
+        "\n$case upper"
+        "\nSYSTEM NEW";
+    struct Case {
+        char letter;
+        const char* units;
+    };
+    const Case cases[] = {
+        {'M', "\nUNITS MILLIMETERS\n"},
+        {'C', "\nUNITS CENTIMETERS\n"},
+        {'I', "\nUNITS INCHES\n"},
+        {'\0', ""},
+    };
+    for (const Case& c : cases) {
+        TranslationJob job;
+        job.m_inputPath = "/lenses/double gauss.seq";
+        job.m_lensTitle = "Double Gauss f/2";
+        job.m_designerInitials = "JQ";
+        job.m_unitLetter = c.letter;
+        InrStream file;
+        WriteHeader(job, file);
+        EXPECT_EQ(file.Text(), comments + c.units) << static_cast<int>(c.letter);
+    }
+}
+
+TEST(WriteWavelengthsAndCoatings, ListAndCoatingRowsBreakAfterFiveValues)
+{
+    struct Case {
+        std::vector<double> wavelengths;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{},
+         "\nWAVELENGTH,\n"
+         "      NM\n"
+         "\nCOATING PROPERTIES   'TRANSMIT'\n"
+         "   'REFLECT'\n "},
+        {{587.56},
+         "\nWAVELENGTH,\n"
+         "      587.56      NM\n"
+         "\nCOATING PROPERTIES"
+         "\n   0.0000  1.0000,   'TRANSMIT'\n"
+         "\n   1.0000  0.0000,   'REFLECT'\n "},
+        {{486.13, 587.56, 656.27, 706.52, 1014.0},
+         "\nWAVELENGTHS,\n"
+         "      486.13      587.56      656.27      706.52     1014.00,\n"
+         "      NM\n"
+         "\nCOATING PROPERTIES"
+         "\n   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,"
+         "   'TRANSMIT'\n"
+         "\n   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,"
+         "   'REFLECT'\n "},
+        {{400, 450, 500, 550, 600, 650},
+         "\nWAVELENGTHS,\n"
+         "      400.00      450.00      500.00      550.00      600.00,\n"
+         "      650.00      NM\n"
+         "\nCOATING PROPERTIES"
+         "\n   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,"
+         "\n   0.0000  1.0000,   'TRANSMIT'\n"
+         "\n   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,"
+         "\n   1.0000  0.0000,   'REFLECT'\n "},
+        {{400, 450, 500, 550, 600, 650, 700},
+         "\nWAVELENGTHS,\n"
+         "      400.00      450.00      500.00      550.00      600.00,\n"
+         "      650.00      700.00      NM\n"
+         "\nCOATING PROPERTIES"
+         "\n   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,   0.0000  1.0000,"
+         "\n   0.0000  1.0000,   0.0000  1.0000,   'TRANSMIT'\n"
+         "\n   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,   1.0000  0.0000,"
+         "\n   1.0000  0.0000,   1.0000  0.0000,   'REFLECT'\n "},
+    };
+    for (const Case& c : cases) {
+        const TranslationJob job = JobWithWavelengths(c.wavelengths);
+        InrStream file;
+        WriteWavelengthsAndCoatings(job, file);
+        EXPECT_EQ(file.Text(), c.text) << c.wavelengths.size() << " wavelengths";
+    }
+}
+
+TEST(WriteWavelengthsAndCoatings, ReflectRowCarriesTheMirrorReflectivity)
+{
+    const TranslationJob job = JobWithWavelengths({550.0, 650.0}, 0.95);
+    InrStream file;
+    WriteWavelengthsAndCoatings(job, file);
+    EXPECT_EQ(file.Text(),
+              "\nWAVELENGTHS,\n"
+              "      550.00      650.00      NM\n"
+              "\nCOATING PROPERTIES"
+              "\n   0.0000  1.0000,   0.0000  1.0000,   'TRANSMIT'\n"
+              "\n   0.9500  0.0000,   0.9500  0.0000,   'REFLECT'\n ");
+}
+
+TEST(WritePrivateMedia, EachOrdinaryGlassRestatesItsWavelengths)
+{
+    const double w1[] = {587.56};
+    const double n1[] = {1.5};
+    const double w5[] = {450, 500, 550, 600, 650};
+    const double n5[] = {1.51, 1.52, 1.53, 1.54, 1.55};
+    const double w6[] = {450, 500, 550, 600, 650, 700};
+    const double n6[] = {1.61, 1.62, 1.63, 1.64, 1.65, 1.66};
+
+    TranslationJob job;
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("ONE", 1, w1, n1));
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w1, n1));
+    job.m_privateGlasses.back()->m_gradientKind = 1;
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("FIVE", 5, w5, n5));
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("Six", 6, w6, n6));
+
+    InrStream file;
+    WritePrivateMedia(job, file);
+    EXPECT_EQ(file.Text(),
+              "\n\nWAVELENGTH,\n"
+              "      587.56"
+              "\nMEDIA\n"
+              "    1.500000    'ONE'\n"
+              "\n\nWAVELENGTHS,\n"
+              "      450.00      500.00      550.00      600.00      650.00\n"
+              "\nMEDIA\n"
+              "    1.510000    1.520000    1.530000    1.540000    1.550000,\n"
+              "    'FIVE'\n"
+              "\n\nWAVELENGTHS,\n"
+              "      450.00      500.00      550.00      600.00      650.00,\n"
+              "      700.00"
+              "\nMEDIA\n"
+              "    1.610000    1.620000    1.630000    1.640000    1.650000,\n"
+              "    1.660000    'Six'\n");
+}
+
+TEST(WritePrivateMedia, GradientGlassesAloneWriteNothing)
+{
+    const double w[] = {587.56};
+    const double n[] = {1.5};
+    TranslationJob job;
+    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
+    job.m_privateGlasses.back()->m_gradientKind = 3;
+    InrStream file;
+    WritePrivateMedia(job, file);
+    EXPECT_EQ(file.Text(), "");
+}
