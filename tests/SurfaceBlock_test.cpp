@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestSupport.h"
+#include "entry/TranslationDriver.h"
+#include "inrwrite/InrStream.h"
+#include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriterState.h"
+#include "seqread/ZoomBlock.h"
+
+namespace {
+
+struct FixedDate {
+    FixedDate() { setenv("SOURCE_DATE_EPOCH", "0", 1); }
+    ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+// Reads a lens, prepares position 0 and writes it plain without edges.
+std::string Translate(const std::string& text, void (*options)(TranslationJob&) = nullptr)
+{
+    FixedDate date;
+    auto r = ReadLens(text);
+    TranslationJob& job = r->job;
+    job.m_promptApertures = 0;
+    job.m_edgesAndBevels = 0;
+    job.m_inputPath = "lens.seq";
+    if (options) options(job);
+    CommandParser parser(job, r->ui);
+    PrepareZoomPosition(job, parser, r->ui, 0, 0);
+    SetNamePrefix(job, "/some/dir/lens.inr");
+    InrStream file;
+    WriteInrScript(job, file);
+    return file.Text();
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(SurfaceBlock, WholeFileOfASinglet)
+{
+    TempDir dir;
+    WriteFile(dir.Path("singlet.seq"),
+              "DIM M\nWL 550\nSO 0 1E10\nS 50 5 BK7_SCHOTT\nCIR 10\nSTO\nS -50 20\nCIR 10\nSI 0 0\nCIR 3\nGO\n");
+    FixedDate date;
+    ScriptedUi ui;
+    TranslationJob job;
+    job.m_inputPath = dir.Path("singlet.seq");
+    job.m_outputPath = dir.Path("singlet.inr");
+    job.m_wavelengthCount = 1;
+    job.m_promptApertures = 0;
+    job.m_edgesAndBevels = 0;
+    TranslationDriver driver(job, ui);
+    ASSERT_TRUE(driver.Run());
+
+    const std::string expected =
+        "!!CODE V to LUMARA translation Thu Jan  1 00:00:00 1970\n\n"
+        "!!CODE V file " + dir.Path("singlet.seq") + "\n"
+        "!!CODE V Header \n"
+        "!!Title \n"
+        "!!Designers initials \n"
+        "\n$case upper"
+        "\nSYSTEM NEW"
+        "\nUNITS MILLIMETERS\n"
+        "\nWAVELENGTH,\n      550.00      NM\n"
+        "\nCOATING PROPERTIES"
+        "\n   0.0000  1.0000,   'TRANSMIT'\n"
+        "\n   1.0000  0.0000,   'REFLECT'\n "
+        "\n\nSURFACE\n  OPTICAL  Z  0  50.000000  0.000000,\n    ELLI   10.000000   10.000000"
+        "\n  OBJECT 'SINGLET.ELEMENT_1.SURF_1.ASTOP'"
+        "\n  REDEFINE COLOR 1"
+        "\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"SCHOTT_BK7\""
+        "\n\nSURFACE\n  OPTICAL  Z  0  -50.000000  0.000000,\n    ELLI   10.000000   10.000000"
+        "\n  OBJECT 'SINGLET.ELEMENT_1.SURF_2'"
+        "\n  REDEFINE COLOR 1"
+        "\n  INTERFACE COATING \"TRANSMIT\"  \"SCHOTT_BK7\"  \"AIR\""
+        "\n    SHIFT   Z  5.000000"
+        "\n\nSURFACE\n  PLANE  Z  0,\n    ELLI   3.000000   3.000000"
+        "\n  OBJECT 'SINGLET.ELEMENT_2.SURF_3.IMAGE'"
+        "\n  REDEFINE COLOR 2"
+        "\n    SHIFT   Z  25.000000"
+        "\n\nWAVELENGTH  550.000000"
+        "\nGRID ELLIPTIC Z 0.000000 -10.000000 10.000000 -10.000000 10.000000 2@11"
+        "\nSOURCE DIRECTION 0.000000 0.000000 1.000000"
+        "\nMOVE TO Z -20.000000"
+        "\nWINDOW Y Z\nPIXEL 362\nPROFILE OVERLAY\nTRACE PLOT\n"
+        "\n$IO VECTOR REWIND\nRAYS 0\n\nGRID ELLIPTIC Z 0.000000 -10.000000 10.000000 -10.000000 10.000000 2@11"
+        "\nSOURCE DIRECTION 0.000000 0.000000 1.000000"
+        "\nMOVE TO Z -20.000000"
+        "\nWINDOW Y Z\nPIXEL 362\nPLOT FACETS 3 3 OVERLAY\nTRACE PLOT\n$VIEW"
+        "\n$CASE";
+    EXPECT_EQ(ReadFile(dir.Path("singlet.inr")), expected);
+    ASSERT_EQ(ui.m_messages.size(), 1u);
+    EXPECT_EQ(ui.m_messages[0], "Translation is complete!\n\nCODE V file is " + dir.Path("singlet.seq") +
+                                    "\n\nLUMARA file is " + dir.Path("singlet.inr"));
+}
+
+TEST(SurfaceBlock, ElementAndColourCounters)
+{
+    // Air, glass A, glass B (cemented), air, then a singlet: elements 1, 1, 2, 3, 3, 4.
+    const std::string out = Translate("SO 0 1E10\nS 50 5 A\nS -40 2 B\nS -90 10\nS 30 4 C\nS -30 10\nSI 0 0\n");
+    for (const char* name : {"'LENS.ELEMENT_1.SURF_1.ASTOP'", "'LENS.ELEMENT_1.SURF_2'", "'LENS.ELEMENT_2.SURF_3'",
+                             "'LENS.ELEMENT_3.SURF_4'", "'LENS.ELEMENT_3.SURF_5'", "'LENS.ELEMENT_4.SURF_6.IMAGE'"})
+        EXPECT_TRUE(Has(out, name)) << name;
+    EXPECT_TRUE(Has(out, "'LENS.ELEMENT_2.SURF_3'\n  REDEFINE COLOR 2"));
+
+    // The 27th element gets colour 1 and keeps counting its number.
+    std::string many = "SO 0 1E10\n";
+    for (int i = 0; i < 27; ++i) many += "S 0 1\n";
+    many += "SI 0 0\n";
+    const std::string wrapped = Translate(many);
+    EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_27.SURF_27'\n  REDEFINE COLOR 1"));
+    EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_26.SURF_26'\n  REDEFINE COLOR 26"));
+
+    const std::string noColour = Translate("SO\nS 0 1\nS\n", [](TranslationJob& job) { job.m_consistentColour = 0; });
+    EXPECT_FALSE(Has(noColour, "REDEFINE COLOR"));
+}
+
+TEST(SurfaceBlock, DummySurfacesAndAnnotation)
+{
+    const std::string lens = "SO 0 1E10\nS 0 0\nS 10 5\nSI 0 0\n";
+    const std::string out = Translate(lens);
+    EXPECT_TRUE(Has(out, "\n\n!!This surface is a dummy surface and not translated\n\n\nSURFACE"));
+    EXPECT_FALSE(Has(out, "SURF_1"));
+
+    const std::string kept = Translate(lens, [](TranslationJob& job) { job.m_translateDummies = 1; });
+    EXPECT_TRUE(Has(kept, "'LENS.ELEMENT_1.SURF_1.ASTOP'"));
+
+    const std::string annotated = Translate(lens, [](TranslationJob& job) { job.m_annotate = 1; });
+    EXPECT_TRUE(Has(annotated,
+                    "\n!!Start of CODE V surface / LUMARA object 1 specification"
+                    "\n\n!!This surface is a dummy surface and not translated\n"
+                    "\n!!End of CODE V surface / LUMARA object 1 specification\n\n"));
+    // The image surface is never a dummy.
+    EXPECT_TRUE(Has(out, "'LENS.ELEMENT_3.SURF_3.IMAGE'"));
+}
+
+TEST(SurfaceBlock, ObjectNamesAndTails)
+{
+    ReadResult r;
+    TranslationJob& job = r.job;
+    for (int i = 0; i < 8; ++i) job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    job.m_lastSurface = 7;
+    job.m_stopSurface = 2;
+    job.m_namePrefix = "DOUBLET";
+    WriterState state;
+    state.m_elementCount = 2;
+    CODEVSurf& s = *job.m_surfaces[3];
+    s.m_label = "rear face";
+    EXPECT_EQ(BuildObjectName(job, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_REAR_FACE");
+    s.m_label = "a b;c";
+    EXPECT_EQ(BuildObjectName(job, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_A_B_C");
+    EXPECT_EQ(BuildObjectName(job, state, s, 3, "MIRROR_BACK"), "DOUBLET.ELEMENT_2.MIRROR_BACK");
+
+    CODEVSurf plain;
+    const struct {
+        void (*set)(CODEVSurf&);
+        int index;
+        const char* tail;
+    } tails[] = {
+        {[](CODEVSurf& t) { t.m_isMirror = 1; }, 2, ".ASTOP"},
+        {[](CODEVSurf&) {}, 7, ".IMAGE"},
+        {[](CODEVSurf& t) { t.m_isLensModule = 1; t.m_isMirror = 1; }, 4, ".LENS_MODULE"},
+        {[](CODEVSurf& t) { t.m_polarizerMode = 2; t.m_hasFresnel = 1; }, 4, ".POLARIZER"},
+        {[](CODEVSurf& t) { t.m_hasFresnel = 1; t.m_isMirror = 1; }, 4, ".FRESNEL_LENS"},
+        {[](CODEVSurf& t) { t.m_isMirror = 1; }, 4, ".MIRROR"},
+        {[](CODEVSurf&) {}, 4, ""},
+    };
+    for (const auto& t : tails) {
+        CODEVSurf surface;
+        t.set(surface);
+        EXPECT_EQ(BuildObjectName(job, state, surface, t.index, ""),
+                  "DOUBLET.ELEMENT_2.SURF_" + std::to_string(t.index) + t.tail);
+    }
+    // The stop wins over the image.
+    job.m_stopSurface = 7;
+    EXPECT_EQ(BuildObjectName(job, state, plain, 7, ""), "DOUBLET.ELEMENT_2.SURF_7.ASTOP");
+
+    const struct {
+        const char* path;
+        const char* prefix;
+    } prefixes[] = {{"/x/my lens.inr", "MY_LENS"}, {"C:\\lens\\design.inr", "DESIGN"}, {"/a.b/noext", ""},
+                    {"lens", ""},                  {"/x/a.b.inr", "A.B"}};
+    for (const auto& p : prefixes) {
+        SetNamePrefix(job, p.path);
+        EXPECT_EQ(job.m_namePrefix, p.prefix) << p.path;
+    }
+}
+
+TEST(SurfaceBlock, MirrorsFlipTheDirectionAndPlacementsRotate)
+{
+    const std::string out =
+        Translate("SO 0 1E10\nS 0 10\nS 0 -20 REFL\nADE 45\nBEN\nS 0 0\n", [](TranslationJob& job) {
+            job.m_annotate = 1;
+        });
+    EXPECT_TRUE(Has(out, "named 'LENS.ELEMENT_2.SURF_2.MIRROR'"));
+    EXPECT_TRUE(Has(out, "\n  INTERFACE COATING of type \"REFLECT\" "));
+    EXPECT_TRUE(Has(out, "\n    ROTATE about  X  -45.000000 degrees around y 0 z 0\n    SHIFT   Z by 10.000000"));
+    // After the bend the axis points along +Y; the image lies -20 along it.
+    EXPECT_TRUE(Has(out,
+                    "\n    ROTATE about  X  -90.000000 degrees around y 0 z 0\n    SHIFT   Y by -20.000000"
+                    "\n    SHIFT   Z by 10.000000"));
+}
+
+TEST(SurfaceBlock, ZoomFileNames)
+{
+    const struct {
+        const char* path;
+        int position;
+        const char* name;
+    } cases[] = {
+        {"out/My lens.inr", 2, "out/MY LENS_ZOOM2.INR"},
+        {"a.inr", 3, "A_ZOOM3.INR"},
+        {"out/lens.txt", 2, "out/LENS_ZOOM2.TXT"},
+        {"/x.inr/lens", 1, "/x.inr/LENS_ZOOM1"},
+        {"/d/a.inr.inr", 12, "/d/A_ZOOM12.INR.INR"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZoomFileName(c.path, c.position), c.name) << c.path;
+}
+
+}  // namespace
