@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "elements/CpcProfile.h"
 #include "elements/SagGeometry.h"
 #include "lens/CODEVSurf.h"
 
@@ -238,7 +239,8 @@ TEST(SurfaceSag, HologramSubstrates)
 
 TEST(SurfaceSag, KindsWithoutSagAreFlat)
 {
-    for (int kind : {int{kShapeLensModule}, int{kShapeIdealLens}, int{kShapeSpsZrn}, int{kShapeSpsXyp}, int{kShapeSpsSeg}, -1, 19, 1000}) {
+    const int kinds[] = {kShapeLensModule, kShapeIdealLens, kShapeSpsZrn, kShapeSpsXyp, kShapeSpsSeg, -1, 19, 1000};
+    for (int kind : kinds) {
         CODEVSurf s = Surface(kind, 50, std::vector<double>(85, 1.0));
         EXPECT_EQ(SurfaceSag(s, 3, 4), 0.0) << kind;
     }
@@ -329,6 +331,13 @@ TEST(SurfaceSag, OddHighestPowerStopsAtTheLastCoefficient)
     EXPECT_EQ(SurfaceSag(nan, 0, 1), 0.0);
 }
 
+CODEVSurf WithAperture(CODEVSurf s, int shape, double a, double b, double dx, double dy)
+{
+    s.m_apertureShape = shape;
+    s.m_aperture = {a, b, dx, dy, 0};
+    return s;
+}
+
 CODEVSurf Cpc(double a, double thetaDegrees, int points, double radiusY = 0)
 {
     CODEVSurf s = Surface(kShapeSpsCpc, radiusY, SpsCoeffs());
@@ -365,6 +374,59 @@ TEST(CpcSag, ProfileSamples)
     EXPECT_NEAR(SurfaceSag(four, 100, 0), 4.661323388192644, 1e-12);
 }
 
+// The sampled profile must give exactly what the walk over the samples gives.
+TEST(CpcProfile, SameSagAsCpcSag)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double a, theta;
+        int points;
+        double radiusY;
+    } cases[] = {
+        {1, 0, 4, 0},   {2, 10, 100, 0}, {2, 10, 100, -3}, {0.5, -30, 37, 0}, {3, 120, 50, 0},
+        {1, -120, 50, 0}, {1, 0, 1, 0},  {1, 0, 0, 0},     {1, 0, -5, 0},     {nan, 0, 20, 0},
+        {1, nan, 20, 0}, {inf, 5, 20, 0}, {-2, 15, 64, 0},
+    };
+    const double heights[] = {0, 1e-9, 0.1, 0.2, 0.4730412350980269, 0.5, 1, 2, 2.5, 3, 5, 8, 8.640304212628829,
+                              9, 20, 1e6, inf, nan};
+    for (const Case& c : cases) {
+        const CODEVSurf s = Cpc(c.a, c.theta, c.points, c.radiusY);
+        const CpcProfile profile(s);
+        for (double r : heights) {
+            const double walked = CpcSag(s, 0, r), searched = profile.Sag(r);
+            if (std::isnan(walked))
+                EXPECT_TRUE(std::isnan(searched)) << c.a << " " << c.theta << " " << c.points << " r " << r;
+            else
+                EXPECT_EQ(searched, walked) << c.a << " " << c.theta << " " << c.points << " r " << r;
+        }
+    }
+}
+
+TEST(ApertureExtremes, CpcSampledOnceGivesTheSameExtremes)
+{
+    CODEVSurf s = WithAperture(Cpc(1, 5, 300), kApertureCircular, 3, 3, 0.5, 0);
+    ApertureBox expected;
+    expected.zmin = 1e10;
+    expected.zmax = -1e10;
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+            const double x = i * 3.0 * 0.1 - 3.0, y = j * 3.0 * 0.1 - 3.0;
+            if (x * x + y * y > 9.0) continue;
+            const double h = CpcSag(s, x + 0.5, y);
+            if (!(expected.zmin < h)) expected.zmin = h;
+            if (expected.zmax < h) expected.zmax = h;
+        }
+    const ApertureBox box = ApertureExtremes(s, false);
+    EXPECT_EQ(box.zmin, expected.zmin);
+    EXPECT_EQ(box.zmax, expected.zmax);
+    EXPECT_NEAR(box.zmin, -1.0, 1e-3);  // near the axis
+
+    // A million samples (the most the CPC prompt accepts) stay quick.
+    s.m_cpcEdgePoints = 1000000;
+    const ApertureBox fine = ApertureExtremes(s, true);
+    EXPECT_LT(fine.zmin, fine.zmax);
+}
+
 TEST(IsSweptProfile, SplinesAndCpcOnly)
 {
     for (int kind = -1; kind <= 19; ++kind) {
@@ -372,13 +434,6 @@ TEST(IsSweptProfile, SplinesAndCpcOnly)
         const bool swept = kind == kShapeSpline || kind == kShapeSpsEsp || kind == kShapeSpsCpc;
         EXPECT_EQ(IsSweptProfile(s), swept) << kind;
     }
-}
-
-CODEVSurf WithAperture(CODEVSurf s, int shape, double a, double b, double dx, double dy)
-{
-    s.m_apertureShape = shape;
-    s.m_aperture = {a, b, dx, dy, 0};
-    return s;
 }
 
 TEST(ApertureExtremes, DecentredCircle)

@@ -102,7 +102,8 @@ struct ElementWriter {
     void RingShift(const Face& face)
     {
         if (!face.Decentred()) return;
-        file.Printf(Annotate() ? "\n    SHIFT   X  by %f\n    SHIFT   Y  by %f" : "\n    SHIFT   X  %f\n    SHIFT   Y  %f",
+        file.Printf(Annotate() ? "\n    SHIFT   X  by %f\n    SHIFT   Y  by %f"
+                               : "\n    SHIFT   X  %f\n    SHIFT   Y  %f",
                     face.dx, face.dy);
     }
 

@@ -1,8 +1,12 @@
 #include "elements/SagGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <optional>
 
+#include "elements/CpcProfile.h"
 #include "lens/CODEVSurf.h"
 #include "seqread/Scanners.h"
 
@@ -359,18 +363,18 @@ bool IsSweptProfile(const CODEVSurf& s)
     return s.m_shapeKind == kShapeSpline || s.m_shapeKind == kShapeSpsEsp || s.m_shapeKind == kShapeSpsCpc;
 }
 
-double CpcSag(const CODEVSurf& s, double x, double y)
+namespace {
+
+// Visits the CPC profile samples, k = 0 .. n-1, in order, with the points
+// that have no profile left out, until visit returns true.
+template <typename Visit>
+void VisitCpcSamples(const CODEVSurf& s, Visit visit)
 {
     const double theta = s.Coeff(2) * kPi / 180.0;
     const double a = s.m_radiusY < 0.0 ? -s.Coeff(3) : s.Coeff(3);
     const double phiMax = 1.5 * kPi - theta;
     const double phi1 = kPi / 2.0 + theta;
     const int n = s.m_cpcEdgePoints;
-    if (n <= 0) return 0.0;
-
-    const double r = std::sqrt(Radius2(x, y));
-    double rhoPrev = 0.0, zPrev = 0.0;
-    double rho = 0.0, z = 0.0;  // last point computed
     for (int k = 0; k < n; ++k) {
         const double phi = (static_cast<double>(k) / n) * phiMax;
         if (phi < 0.0) continue;
@@ -383,22 +387,75 @@ double CpcSag(const CODEVSurf& s, double x, double y)
             length = a * (phi1 + phi - std::cos(phi - theta)) / (1.0 + std::sin(phi - theta));
         }
         const double psi = kPi / 2.0 + phi;
-        z = length * std::cos(psi) - a * std::cos(phi);
-        rho = std::fabs(a * std::sin(phi) - length * std::sin(psi));
-        if (rho >= r) break;
-        rhoPrev = rho;
-        zPrev = z;
+        const double z = length * std::cos(psi) - a * std::cos(phi);
+        const double rho = std::fabs(a * std::sin(phi) - length * std::sin(psi));
+        if (visit(rho, z)) return;
     }
-    // On the axis, and beyond the last sample (where the last two points
-    // coincide), the sag is that of the last point computed.
+}
+
+// Linear interpolation between the sample before height r and the first one
+// that reaches it. On the axis, and beyond the last sample (where the two
+// points coincide), the sag is that of the last point.
+double InterpolateCpc(double r, double rhoPrev, double zPrev, double rho, double z)
+{
     if (rho == 0.0 || rho == rhoPrev) return z;
     return zPrev + (z - zPrev) * (r - rhoPrev) / (rho - rhoPrev);
+}
+
+}  // namespace
+
+double CpcSag(const CODEVSurf& s, double x, double y)
+{
+    const double r = std::sqrt(Radius2(x, y));
+    double rhoPrev = 0.0, zPrev = 0.0;
+    double rho = 0.0, z = 0.0;  // last point computed
+    VisitCpcSamples(s, [&](double sampleRho, double sampleZ) {
+        rho = sampleRho;
+        z = sampleZ;
+        if (rho >= r) return true;
+        rhoPrev = rho;
+        zPrev = z;
+        return false;
+    });
+    return InterpolateCpc(r, rhoPrev, zPrev, rho, z);
+}
+
+CpcProfile::CpcProfile(const CODEVSurf& s)
+{
+    double reach = -std::numeric_limits<double>::infinity();
+    VisitCpcSamples(s, [&](double rho, double z) {
+        if (rho > reach) reach = rho;
+        m_samples.push_back({rho, z, reach});
+        return false;
+    });
+}
+
+// The first sample whose running maximum reaches r is the first sample that
+// reaches r, so a binary search finds the point the sampling loop stops at.
+double CpcProfile::Sag(double r) const
+{
+    if (m_samples.empty()) return 0.0;
+    const auto reached = std::partition_point(m_samples.begin(), m_samples.end(),
+                                              [r](const Sample& p) { return !(p.reach >= r); });
+    if (reached == m_samples.end()) {
+        const Sample& last = m_samples.back();
+        return InterpolateCpc(r, last.rho, last.z, last.rho, last.z);
+    }
+    const Sample before = reached == m_samples.begin() ? Sample{0.0, 0.0, 0.0} : *(reached - 1);
+    return InterpolateCpc(r, before.rho, before.z, reached->rho, reached->z);
 }
 
 ApertureBox ApertureExtremes(const CODEVSurf& s, bool widen)
 {
     const double a = s.m_aperture[0], b = s.m_aperture[1];
     const double dx = s.m_aperture[2], dy = s.m_aperture[3];
+    // A CPC surface is sampled once for the whole grid instead of once per
+    // point; above a few million samples the storage is not worth it.
+    constexpr int kLargestStoredProfile = 1 << 21;
+    std::optional<CpcProfile> cpc;
+    if (s.m_shapeKind == kShapeSpsCpc && s.m_cpcEdgePoints <= kLargestStoredProfile) cpc.emplace(s);
+    auto sag = [&](double x, double y) { return cpc ? cpc->Sag(std::sqrt(Radius2(x, y))) : SurfaceSag(s, x, y); };
+
     ApertureBox box;
     box.zmin = 1e10;
     box.zmax = -1e10;
@@ -408,7 +465,7 @@ ApertureBox ApertureExtremes(const CODEVSurf& s, bool widen)
             const double y = j * b * 0.1 - b;
             if (s.m_apertureShape == kApertureCircular && x * x + y * y > a * a) continue;
             if (s.m_apertureShape == kApertureElliptical && x * x / (a * a) + y * y / (b * b) > 1.0) continue;
-            const double h = SurfaceSag(s, x + dx, y + dy);
+            const double h = sag(x + dx, y + dy);
             if (!(box.zmin < h)) box.zmin = h;
             if (box.zmax < h) box.zmax = h;
         }

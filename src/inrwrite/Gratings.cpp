@@ -64,10 +64,10 @@ constexpr GratingTemplates kAxisGratings[] = {
 constexpr GratingTemplates kTiltedGrating = {
     0.0, 0.0, 0.0,
     "\n\nSURFACE\n  PLANE Z 0\n    MULTIPLE 1 %E\n    ALIGN 0 0 1, %f  %f  %f, 0 0 0",
-    "\n\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 grating spacing %E\n    ALIGN direction 0 0 1, "
-    "to grx  %f   gry  %f   grz  %f, around 0 0 0",
-    "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN direction "
-    "0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
+    "\n\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 grating spacing %E\n    ALIGN "
+    "direction 0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0",
+    "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN "
+    "direction 0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
 
 void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const TranslationJob& job, WriterState& state)
 {
@@ -93,8 +93,14 @@ std::string XyTermName(int k)
     const int b = k - m * (m + 1) / 2;
     const int a = m - b;
     std::string name;
-    if (a >= 1) name += a == 1 ? std::string("X") : "X" + std::to_string(a);
-    if (b >= 1) name += b == 1 ? std::string("Y") : "Y" + std::to_string(b);
+    if (a >= 1) {
+        name += 'X';
+        if (a > 1) name += std::to_string(a);
+    }
+    if (b >= 1) {
+        name += 'Y';
+        if (b > 1) name += std::to_string(b);
+    }
     return name;
 }
 
@@ -102,14 +108,19 @@ std::string XyTermName(int k)
 // of the distances to the two construction points.
 void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool annotate, double w, WriterState& state)
 {
-    file.Printf("\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN definition in "
-                "order to get agreement with CODE V's\n!!      raytrace due to differences in the sign convention.");
+    file.Printf("\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN "
+                "definition in order to get agreement with CODE V's\n!!      raytrace due to differences in the sign "
+                "convention.");
     file.Printf("\n$FCN HOE%d,\n   HX1=_1.-_4. HY1=_2.-_5. HZ1=_3.-_6.,\n   HX2=_1.-_7. HY2=_2.-_8. HZ2=_3.-_9.,", i);
-    file.Printf(s.m_hoeVirtual1 ? "\n   HR1=1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2)," : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
-    file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2)," : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
-    file.Printf("\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
-    file.Printf(annotate ? "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   <hy1>   %E   "
-                           "<hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E"
+    // A real construction point counts its distance negative, a virtual one positive.
+    file.Printf(s.m_hoeVirtual1 ? "\n   HR1=1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),"
+                                : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
+    file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),"
+                                : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
+    file.Printf(
+        "\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
+    file.Printf(annotate ? "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
+                           "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E"
                          : "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E",
                 i, At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
                 At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));

@@ -67,11 +67,17 @@ std::string BuildObjectName(const TranslationJob& job, const WriterState& state,
     std::snprintf(buffer, sizeof buffer, ".ELEMENT_%d", state.m_elementCount);
     std::string name = job.m_namePrefix + buffer;
     for (const char* element : kElementSuffixes)
-        if (suffix == element) return name + "." + suffix;
+        if (suffix == element) {
+            name += '.';
+            return name += suffix;
+        }
 
     std::snprintf(buffer, sizeof buffer, ".SURF_%d", i);
     name += buffer;
-    if (!s.m_label.empty()) name += "_" + UpperWithUnderscores(s.m_label, true);
+    if (!s.m_label.empty()) {
+        name += '_';
+        name += UpperWithUnderscores(s.m_label, true);
+    }
 
     // The first tail that applies.
     const struct {

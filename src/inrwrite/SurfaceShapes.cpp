@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "inrwrite/ApertureBounds.h"
+#include "inrwrite/FunctionShapes.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
@@ -149,7 +150,10 @@ void WriteAsphericSubstrate(ShapeCall& c)
 
 // Substrates 2 (XTO) and 3 (YTO): function-defined shape, written by the
 // function-shape writer.
-void WriteToroidalSubstrate(ShapeCall&) {}
+void WriteToroidalSubstrate(ShapeCall& c)
+{
+    WriteToroidalSubstrateShape(c.s, c.file, c.annotate, c.defined);
+}
 
 // Substrate not given or unknown: the hologram is bounded by the aperture alone.
 void WriteBoundsOnlySubstrate(ShapeCall& c)
@@ -227,13 +231,34 @@ void WriteAfiLens(ShapeCall& c)
 void WriteUntranslated(ShapeCall&) {}
 
 // Function-defined or edge-built shapes, written by the function-shape writer.
-void WriteXToroid(ShapeCall&) {}
-void WriteYToroid(ShapeCall&) {}
-void WriteSpline(ShapeCall&) {}
-void WriteAnamorphicAsphere(ShapeCall&) {}
-void WriteSpsScn(ShapeCall&) {}
-void WriteSpsEsp(ShapeCall&) {}
-void WriteSpsCpc(ShapeCall&) {}
+void WriteXToroid(ShapeCall& c)
+{
+    WriteXToroidShape(c.s, c.file, c.annotate, c.defined);
+}
+void WriteYToroid(ShapeCall& c)
+{
+    WriteYToroidShape(c.s, c.file, c.annotate, c.defined);
+}
+void WriteSpline(ShapeCall& c)
+{
+    WriteSplShape(c.s, c.file, c.annotate);
+}
+void WriteAnamorphicAsphere(ShapeCall& c)
+{
+    WriteAnamorphicAsphereShape(c.s, c.file, c.annotate, c.defined);
+}
+void WriteSpsScn(ShapeCall& c)
+{
+    WriteSpsScnShape(c.s, c.file, c.annotate, c.defined);
+}
+void WriteSpsEsp(ShapeCall& c)
+{
+    WriteSpsEspShape(c.s, c.file, c.annotate);
+}
+void WriteSpsCpc(ShapeCall& c)
+{
+    WriteSpsCpcShape(c.s, c.file, c.annotate, c.entityCount);
+}
 
 struct ShapeRow {
     ShapeKind kind;

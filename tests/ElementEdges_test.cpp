@@ -1,0 +1,600 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "elements/ElementEdges.h"
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "inrwrite/WriterState.h"
+#include "lens/CODEVSurf.h"
+#include "lens/TransformMatrix.h"
+
+// Sags used below (sphere of radius 50): at height 10 1.010205, at 12
+// 1.461356, at 8 0.644149, at the corner (10, 10) 2.041685, at 11 1.225006.
+// Singlet in air: front R 50 at z 20, back R -50 at z 25, entities 1 and 2.
+
+namespace {
+
+::testing::AssertionResult StartsWith(const std::string& text, const std::string& head)
+{
+    if (text.compare(0, head.size(), head) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "text:" << text;
+}
+
+::testing::AssertionResult EndsWith(const std::string& text, const std::string& tail)
+{
+    if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "text:" << text;
+}
+
+void SetAperture(CODEVSurf& s, int shape, double a, double b, double dx = 0, double dy = 0)
+{
+    s.m_apertureShape = shape;
+    s.m_aperture = {a, b, dx, dy, 0};
+}
+
+class ElementEdgesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        job.m_namePrefix = "LENS";
+        job.m_consistentColour = 1;
+        job.m_lastSurface = 3;
+        state.m_elementCount = 1;
+        state.m_colourIndex = 1;
+        state.entityCount = 2;
+
+        Add();  // object surface
+        CODEVSurf& f = Add();
+        f.m_radiusY = 50;
+        f.m_material = "GLASS";
+        f.m_objectNumber = 1;
+        f.m_placement = TransformMatrix::Translation(0, 0, 20);
+        SetAperture(f, kApertureCircular, 10, 10);
+        CODEVSurf& b = Add();
+        b.m_radiusY = -50;
+        b.m_prevMaterial = "GLASS";
+        b.m_objectNumber = 2;
+        b.m_placement = TransformMatrix::Translation(0, 0, 25);
+        SetAperture(b, kApertureCircular, 10, 10);
+    }
+
+    CODEVSurf& Add()
+    {
+        job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+        return *job.m_surfaces.back();
+    }
+    void Reset()
+    {
+        job.m_surfaces.clear();
+        state = WriterState();
+        SetUp();
+    }
+    CODEVSurf& Front() { return *job.m_surfaces[1]; }
+    CODEVSurf& Back() { return *job.m_surfaces[2]; }
+    // Back face turned by 10 degrees about X at its vertex, no lateral offset.
+    void Tilt()
+    {
+        Back().m_placement = TransformMatrix::Translation(0, 0, 25).Multiply(TransformMatrix::Rotation('X', 10));
+    }
+
+    std::string Write(int i = 2)
+    {
+        file.Clear();
+        WriteElementEdges(job, state, file, i);
+        return file.Text();
+    }
+
+    TranslationJob job;
+    WriterState state;
+    InrStream file;
+};
+
+TEST_F(ElementEdgesTest, CoaxialEqualFaces)
+{
+    EXPECT_EQ(Write(),
+              "\n\nSURFACE\n  TUBE Z 1.010205  10.000000  10.000000, 3.989795  10.000000  10.000000, 0  0 "
+              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n  BOUNDS   .3  -.2");
+    EXPECT_EQ(state.entityCount, 3);
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    EXPECT_EQ(Write(),
+              "\n\nSURFACE\n  making TUBE edge starting at Z 1.010205 with x semiwidth 10.000000 y semiwidth 10.000000,"
+              "\n                     ending at z 3.989795 with x semiwidth 10.000000 y semiwidth 10.000000"
+              ",\n                     with q factors 0  0 "
+              "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z by 20.000000"
+              "\n  BOUNDS  with surfaces  .3  and -.2");
+}
+
+TEST_F(ElementEdgesTest, CoaxialRectangularFacesSampleTheCorner)
+{
+    // Concave front: its lowest rim point is the corner.
+    Front().m_radiusY = -50;
+    SetAperture(Front(), kApertureRectangular, 10, 10);
+    EXPECT_TRUE(StartsWith(Write(),
+              "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  0 "));
+    // Convex back: its highest rim point is on the axes, not the corner.
+    SetAperture(Back(), kApertureRectangular, 10, 10);
+    state.entityCount = 2;
+    EXPECT_TRUE(StartsWith(Write(),
+              "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  1 "));
+}
+
+TEST_F(ElementEdgesTest, CoaxialFrontLarger)
+{
+    SetAperture(Front(), kApertureCircular, 12, 12);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  3.989795  10.000000  10.000000  0  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  3.989795  12.000000  12.000000  0  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n\nSURFACE\n  TUBE Z 1.461356  12.000000  12.000000, 3.989795  12.000000  12.000000, 0  0 "
+              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n  BOUNDS  .5");
+    EXPECT_EQ(state.entityCount, 5);
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  making OVAL inner bevel at Z 3.989795  with x semiwidth 10.000000  y semiwidth 10.000000  "
+              "type 0  with 16 points; SMOOTH"
+              "\nEDGES\n  making OVAL outer bevel at Z 3.989795  with x semiwidth 12.000000  y semiwidth 12.000000  "
+              "type 0  with 16 points; SMOOTH"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z by 20.000000"
+              "\n\nSURFACE\n  making TUBE edge starting at Z 1.461356 with x semiwidth 12.000000  "
+              "y semiwidth 12.000000,"
+              "\n                     ending at z 3.989795 with x semiwidth 12.000000  y semiwidth 12.000000"
+              ",\n                     with q factors 0  0 "
+              "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z by 20.000000"
+              "\n  BOUNDS with surface  .5");
+}
+
+TEST_F(ElementEdgesTest, CoaxialBackLarger)
+{
+    SetAperture(Back(), kApertureCircular, 12, 12);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  1.010205  12.000000  12.000000  0  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n\nSURFACE\n  TUBE Z 1.010205  12.000000  12.000000, 3.538644  12.000000  12.000000, 0  0 "
+              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n  BOUNDS  -.4");
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    const std::string text = Write();
+    EXPECT_TRUE(EndsWith(text, "\n  BOUNDS with surface -.4"));
+}
+
+TEST_F(ElementEdgesTest, CoaxialMixedSizes)
+{
+    SetAperture(Front(), kApertureElliptical, 12, 8);
+    SetAperture(Back(), kApertureRectangular, 10, 10);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  0.644149  12.000000  8.000000  0  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  0.644149  12.000000  10.000000  1  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n\nEDGES\n  OVAL  Z  3.989795  10.000000  10.000000  1  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  3.989795  12.000000  10.000000  1  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL_A'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n\nSURFACE\n  TUBE Z 0.644149  12.000000  10.000000, 3.989795  12.000000  10.000000, 1  1 "
+              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000");
+    EXPECT_EQ(state.entityCount, 7);
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    const std::string text = Write();
+    const std::string tube =
+        "\n\nSURFACE\n  making TUBE edge starting at Z 0.644149 with x semiwidth 12.000000  y semiwidth 10.000000,"
+        "\n                     ending at z 3.989795 with x semiwidth 12.000000  y semiwidth 10.000000, types 1  1 "
+        "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'";
+    EXPECT_NE(text.find(tube), std::string::npos) << text;
+}
+
+TEST_F(ElementEdgesTest, CoaxialLargerInOneDirectionOnlyIsMixed)
+{
+    SetAperture(Front(), kApertureElliptical, 12, 10);  // equal in y
+    const std::string text = Write();
+    EXPECT_NE(text.find("'LENS.ELEMENT_1.BEVEL_A'"), std::string::npos);
+    EXPECT_NE(text.find("\n\nSURFACE\n  TUBE Z 1.010205  12.000000  10.000000, 3.989795  12.000000  10.000000, 0  0 "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("BOUNDS"), std::string::npos);
+}
+
+TEST_F(ElementEdgesTest, TiltedEqualFaces)
+{
+    Tilt();
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+              "\n    SHIFT   Z  20.000000"
+              "\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  0  16; SMOOTH"
+              "\n    ROTATE  X  10.000000  0  0"
+              "\n    SHIFT   Z  25.000000"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1");
+    EXPECT_EQ(state.entityCount, 4);
+
+    job.m_annotate = 1;
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  making OVAL edge at Z 1.010205 with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   Z by 20.000000"
+              "\nEDGES\n  making OVAL edge at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    ROTATE about  X  10.000000 degrees around y 0 z 0"
+              "\n    SHIFT   Z by 25.000000"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1");
+}
+
+TEST_F(ElementEdgesTest, TiltedFrontLargerUsesTheAlternativeBevelTexts)
+{
+    Tilt();
+    SetAperture(Front(), kApertureCircular, 12, 12);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  0  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  -1.010205  12.000000  12.000000  0  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    ROTATE  X  10.000000  0  0"
+              "\n    SHIFT   Z  25.000000"
+              "\n\nEDGES\n  OVAL  Z  1.461356  12.000000  12.000000  0  16; SMOOTH"
+              "\n    SHIFT   Z  20.000000"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS   .5");
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  making OVAL inner bevel at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
+              "type 0  using 16 points; SMOOTH"
+              "\nEDGES\n  mkaing OVAL outer bevel at Z -1.010205  with x semiwidth 12.000000  y semiwidth 12.000000  "
+              "type 0  using 16 points; SMOOTH"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    ROTATE about  X  10.000000 degrees around y 0 z 0"
+              "\n    SHIFT   Z by 25.000000"
+              "\n\nEDGES\n  making OVAL edge at Z 1.461356  with x semiwidth 12.000000  y semiwidth 12.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   Z by 20.000000"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS  surface  .5");
+}
+
+TEST_F(ElementEdgesTest, TiltedBackLarger)
+{
+    Tilt();
+    SetAperture(Back(), kApertureCircular, 12, 12);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  1.010205  12.000000  12.000000  0  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\nEDGES\n  OVAL  Z  -1.461356  12.000000  12.000000  0  16; SMOOTH"
+              "\n    ROTATE  X  10.000000  0  0"
+              "\n    SHIFT   Z  25.000000"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS  -.4");
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    const std::string text = Write();
+    EXPECT_NE(text.find("making OVAL inner bevel at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
+                        "type 0  with 16 points; SMOOTH"),
+              std::string::npos);
+    EXPECT_TRUE(EndsWith(text, "\n  BOUNDS surface -.4"));
+}
+
+TEST_F(ElementEdgesTest, TiltedMixedSizes)
+{
+    Tilt();
+    SetAperture(Front(), kApertureElliptical, 12, 8);
+    SetAperture(Back(), kApertureRectangular, 10, 10);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  0.644149  12.000000  8.000000  0  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  0.644149  12.000000  10.000000  1  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000"
+              "\n\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  1  16; SMOOTH"
+              "\nEDGES\n  OVAL  Z  -1.010205  12.000000  10.000000  1  16; SMOOTH"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL_A'"
+              "\n  REDEFINE COLOR 1"
+              "\n    ROTATE  X  10.000000  0  0"
+              "\n    SHIFT   Z  25.000000"
+              "\n  OBJECT; .1 .3  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1");
+    EXPECT_EQ(state.entityCount, 6);
+
+    job.m_annotate = 1;
+    const std::string text = Write();
+    EXPECT_TRUE(EndsWith(text, "\n  making new OBJECT; using edges .1 and .3  named 'LENS.ELEMENT_1.EDGE'"
+                               "\n  REDEFINE COLOR 1"));
+}
+
+TEST_F(ElementEdgesTest, DecentredByApertureShiftsOnlyTheDecentredRing)
+{
+    Back().m_radiusY = 0;
+    SetAperture(Back(), kApertureCircular, 10, 10, 0, 1);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  0.000000  10.000000  10.000000  0  16; SMOOTH"
+              "\n    SHIFT   Z  20.000000"
+              "\nEDGES\n  OVAL  Z  0.000000  10.000000  10.000000  0  16; SMOOTH"
+              "\n    SHIFT   X  0.000000"
+              "\n    SHIFT   Y  1.000000"
+              "\n    SHIFT   Z  25.000000"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS   .4  -.3");
+    EXPECT_EQ(state.entityCount, 4);
+}
+
+TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
+{
+    // Front sags over its aperture run 0 .. 1.010205; the back's, shifted by
+    // 1 in y, run -1.225006 .. 0. Light travelling backwards: highest front
+    // sag, lowest back sag.
+    state.m_signChar1 = '-';
+    state.m_signChar2 = ' ';
+    state.m_direction = -1;
+    SetAperture(Back(), kApertureCircular, 10, 10, 0, 1);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+              "\n    SHIFT   Z  20.000000"
+              "\nEDGES\n  OVAL  Z  -1.225006  10.000000  10.000000  0  16; SMOOTH"
+              "\n    SHIFT   X  0.000000"
+              "\n    SHIFT   Y  1.000000"
+              "\n    SHIFT   Z  25.000000"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS  -.4   .3");
+
+    job.m_annotate = 1;
+    state.entityCount = 2;
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  making OVAL edge at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   Z by 20.000000"
+              "\nEDGES\n  making OVAL edge at Z -1.225006  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   X  by 0.000000"
+              "\n    SHIFT   Y  by 1.000000"
+              "\n    SHIFT   Z by 25.000000"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS  with surfaces -.4  and  .3");
+}
+
+TEST_F(ElementEdgesTest, DecentredByPlacementAndFrontShift)
+{
+    Back().m_radiusY = 0;
+    Back().m_placement = TransformMatrix::Translation(0, 2, 25);
+    SetAperture(Front(), kApertureRectangular, 10, 6, -1, 0);
+    EXPECT_EQ(Write(),
+              "\n\nEDGES\n  OVAL  Z  0.000000  10.000000  6.000000  1  16; SMOOTH"
+              "\n    SHIFT   X  -1.000000"
+              "\n    SHIFT   Y  0.000000"
+              "\n    SHIFT   Z  20.000000"
+              "\nEDGES\n  OVAL  Z  0.000000  10.000000  10.000000  0  16; SMOOTH"
+              "\n    SHIFT   Y  2.000000"
+              "\n    SHIFT   Z  25.000000"
+              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS   .4  -.3");
+}
+
+TEST_F(ElementEdgesTest, LensModuleTube)
+{
+    CODEVSurf& module = Front();
+    module.m_isLensModule = 1;
+    module.m_shapeKind = kShapeLensModule;
+    module.m_thickness = 3;
+    SetAperture(module, kApertureRectangular, 7, 4);  // the y size is not used
+    state.entityCount = 2;
+    EXPECT_EQ(Write(1),
+              "\n\nSURFACE\n  TUBE  Z  0.0  7.000000  7.000000,  3.000000  7.000000  7.000000"
+              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z  20.000000");
+    EXPECT_EQ(state.entityCount, 3);
+
+    job.m_annotate = 1;
+    EXPECT_EQ(Write(1),
+              "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth 7.000000 y semiwidth 7.000000,"
+              "\n                     ending at z 3.000000 with x semiwidth 7.000000 y semiwidth 7.000000"
+              "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z by 20.000000");
+}
+
+TEST_F(ElementEdgesTest, ColourLineOnlyWhenConsistentColour)
+{
+    job.m_consistentColour = 0;
+    SetAperture(Front(), kApertureCircular, 12, 12);
+    const std::string text = Write();
+    EXPECT_EQ(text.find("REDEFINE"), std::string::npos);
+    EXPECT_NE(text.find("\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'\n    SHIFT   Z  20.000000"), std::string::npos);
+}
+
+TEST_F(ElementEdgesTest, RecognitionLeavesNonElementsAlone)
+{
+    struct Case {
+        const char* what;
+        void (*change)(CODEVSurf& front, CODEVSurf& back);
+        int index;
+    } cases[] = {
+        {"surface 1", [](CODEVSurf&, CODEVSurf&) {}, 1},
+        {"object index", [](CODEVSurf&, CODEVSurf&) {}, 0},
+        {"past the end", [](CODEVSurf&, CODEVSurf&) {}, 3},
+        {"negative", [](CODEVSurf&, CODEVSurf&) {}, -1},
+        {"air before", [](CODEVSurf&, CODEVSurf& b) { b.m_prevMaterial = "AIR"; }, 2},
+        {"ideal lens", [](CODEVSurf&, CODEVSurf& b) { b.m_shapeKind = kShapeIdealLens; }, 2},
+        {"front mirror", [](CODEVSurf& f, CODEVSurf&) { f.m_isMirror = 1; }, 2},
+        {"back mirror", [](CODEVSurf&, CODEVSurf& b) { b.m_isMirror = 1; }, 2},
+        {"module after mirror",
+         [](CODEVSurf& f, CODEVSurf& b) {
+             f.m_isMirror = 1;
+             b.m_isLensModule = 1;
+         },
+         2},
+        {"front CPC type 2",
+         [](CODEVSurf& f, CODEVSurf&) {
+             f.m_shapeKind = kShapeSpsCpc;
+             f.m_coeffs.assign(85, 0.0);
+             f.m_coeffs[1] = 2;
+         },
+         2},
+        {"back CPC type 3",
+         [](CODEVSurf&, CODEVSurf& b) {
+             b.m_shapeKind = kShapeSpsCpc;
+             b.m_coeffs.assign(85, 0.0);
+             b.m_coeffs[1] = 3;
+         },
+         2},
+        {"CPC without coefficients",
+         [](CODEVSurf&, CODEVSurf& b) { b.m_shapeKind = kShapeSpsCpc; }, 2},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        c.change(Front(), Back());
+        EXPECT_EQ(Write(c.index), "") << c.what;
+        EXPECT_EQ(state.entityCount, 2) << c.what;
+    }
+}
+
+TEST_F(ElementEdgesTest, MaterialNamesAreComparedExactly)
+{
+    Back().m_prevMaterial = "air";
+    EXPECT_NE(Write(), "");
+}
+
+// The faces named in BOUNDS: swept profiles and faces without an entity of
+// their own in this file are left out.
+TEST_F(ElementEdgesTest, BoundsLeaveOutFacesThatCannotBound)
+{
+    struct Case {
+        const char* what;
+        int frontKind, backKind;
+        int frontObject, backObject;
+        double frontSemi, backSemi;
+        const char* tail;  // text after the last placement line
+    } cases[] = {
+        {"both spheres", kShapeSphere, kShapeSphere, 1, 2, 10, 10, "\n  BOUNDS   .3  -.2"},
+        {"both splines", kShapeSpline, kShapeSpline, 1, 2, 10, 10, ""},
+        {"front spline", kShapeSpline, kShapeSphere, 1, 2, 10, 10, "\n  BOUNDS  -.2"},
+        {"back spline", kShapeSphere, kShapeSpline, 1, 2, 10, 10, "\n  BOUNDS   .3"},
+        {"back ESP", kShapeSphere, kShapeSpsEsp, 1, 2, 10, 10, "\n  BOUNDS   .3"},
+        {"front CPC type 1", kShapeSpsCpc, kShapeSphere, 1, 2, 10, 10, "\n  BOUNDS  -.2"},
+        {"front never written", kShapeSphere, kShapeSphere, 0, 2, 10, 10, "\n  BOUNDS  -.2"},
+        {"front number ahead", kShapeSphere, kShapeSphere, 4, 2, 10, 10, "\n  BOUNDS  -.2"},
+        {"neither written", kShapeSphere, kShapeSphere, 0, -1, 10, 10, ""},
+        {"front larger, front spline", kShapeSpline, kShapeSphere, 1, 2, 12, 10, ""},
+        {"front larger, back spline", kShapeSphere, kShapeSpline, 1, 2, 12, 10, "\n  BOUNDS  .5"},
+        {"back larger, back spline", kShapeSphere, kShapeSpline, 1, 2, 10, 12, ""},
+        {"back larger, back never written", kShapeSphere, kShapeSphere, 1, 0, 10, 12, ""},
+        {"back larger, front spline", kShapeSpline, kShapeSphere, 1, 2, 10, 12, "\n  BOUNDS  -.4"},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        for (CODEVSurf* s : {&Front(), &Back()}) s->m_coeffs.assign(85, 0.0);
+        Front().m_coeffs[1] = 1;  // CPC type 1
+        Front().m_shapeKind = c.frontKind;
+        Back().m_shapeKind = c.backKind;
+        Front().m_objectNumber = c.frontObject;
+        Back().m_objectNumber = c.backObject;
+        SetAperture(Front(), kApertureCircular, c.frontSemi, c.frontSemi);
+        SetAperture(Back(), kApertureCircular, c.backSemi, c.backSemi);
+        const std::string text = Write();
+        const std::string lastPlacement = "\n    SHIFT   Z  20.000000";
+        const std::size_t at = text.rfind(lastPlacement);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        EXPECT_EQ(text.substr(at + lastPlacement.size()), c.tail) << c.what;
+    }
+}
+
+// Sign characters and direction as they stand after odd and even numbers of
+// mirrors.
+TEST_F(ElementEdgesTest, BoundsSidesFollowTheMirrorCount)
+{
+    struct Case {
+        char sign1, sign2;
+        int direction;
+        const char* bounds;
+    } cases[] = {
+        {' ', '-', 1, "\n  BOUNDS   .3  -.2"},
+        {'-', ' ', -1, "\n  BOUNDS  -.3   .2"},
+    };
+    for (const Case& c : cases) {
+        state.entityCount = 2;
+        state.m_signChar1 = c.sign1;
+        state.m_signChar2 = c.sign2;
+        state.m_direction = c.direction;
+        const std::string text = Write();
+        EXPECT_TRUE(EndsWith(text, c.bounds));
+        // Coaxial edge heights do not depend on the direction.
+        EXPECT_TRUE(StartsWith(text,
+                  "\n\nSURFACE\n  TUBE Z 1.010205  10.000000  10.000000, 3.989795  10.000000  10.000000, 0  0 "));
+    }
+}
+
+TEST_F(ElementEdgesTest, FacesWithoutSagFormulaAreFlat)
+{
+    Front().m_shapeKind = kShapeSpsZrn;
+    Back().m_shapeKind = kShapeSpsXyp;
+    for (CODEVSurf* s : {&Front(), &Back()}) s->m_coeffs.assign(85, 1.0);
+    EXPECT_TRUE(StartsWith(Write(),
+              "\n\nSURFACE\n  TUBE Z 0.000000  10.000000  10.000000, 5.000000  10.000000  10.000000, 0  0 "));
+}
+
+TEST_F(ElementEdgesTest, NonFiniteValuesDoNotCrash)
+{
+    const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308};
+    for (double bad : values) {
+        for (int variant = 0; variant < 4; ++variant) {
+            Reset();
+            if (variant == 0) SetAperture(Front(), kApertureRectangular, bad, bad, 0, 0);
+            if (variant == 1) SetAperture(Back(), kApertureElliptical, 10, bad, bad, 0);
+            if (variant == 2) Back().m_placement.At(0, 3) = bad;
+            if (variant == 3) {
+                Front().m_radiusY = bad;
+                Back().m_placement.At(1, 1) = bad;
+            }
+            (void)Write();
+        }
+    }
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "elements/ElementEdges.h"
+#include "entry/TranslationJob.h"
+#include "inrwrite/InrStream.h"
+#include "inrwrite/WriterState.h"
+#include "lens/CODEVSurf.h"
+#include "lens/TransformMatrix.h"
+
+// A mirror at z 30 with a substrate 5 thick, circular semi-diameter 10,
+// written as the first mirror of the system (sign characters "-" and blank)
+// in element 2 after its own entity 1.
+
+namespace {
+
+class MirrorSubstrateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        job.m_namePrefix = "LENS";
+        job.m_consistentColour = 1;
+        state.m_signChar1 = '-';
+        state.m_signChar2 = ' ';
+        state.m_direction = -1;
+        state.m_elementCount = 2;
+        state.m_colourIndex = 2;
+        state.entityCount = 1;
+        job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+        job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+        CODEVSurf& m = Mirror();
+        m.m_isMirror = 1;
+        m.m_material = "REFL";
+        m.m_mirrorThickness = 5;
+        m.m_objectNumber = 1;
+        m.m_placement = TransformMatrix::Translation(0, 0, 30);
+        SetAperture(kApertureCircular, 10, 10);
+    }
+
+    CODEVSurf& Mirror() { return *job.m_surfaces[1]; }
+    void SetAperture(int shape, double a, double b, double dx = 0, double dy = 0)
+    {
+        Mirror().m_apertureShape = shape;
+        Mirror().m_aperture = {a, b, dx, dy, 0};
+    }
+    std::string Write()
+    {
+        file.Clear();
+        WriteMirrorSubstrate(job, state, file, 1);
+        return file.Text();
+    }
+
+    TranslationJob job;
+    WriterState state;
+    InrStream file;
+};
+
+// Flat mirror: widened sags -0.1 .. 0.1; flat back: the wall ends at 1.2 * 5.
+TEST_F(MirrorSubstrateTest, FlatMirrorFlatBack)
+{
+    EXPECT_EQ(Write(),
+              "\n\nSURFACE\n  OPTICAL Z   5.000000  0.000000"
+              "  ELLI  10.000000  10.000000"
+              "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_BACK'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z  30.000000"
+              "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  6.000000  10.000000  10.000000"
+              "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_EDGE'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z  30.000000"
+              "\n  BOUNDS   .3  -.2");
+    EXPECT_EQ(state.entityCount, 3);
+
+    job.m_annotate = 1;
+    EXPECT_EQ(Write(),
+              "\n\nSURFACE\n  OPTICAL surface at Z  5.000000  with radius 0.000000,"
+              "\n  and ELLI aperture with x semiwidth 10.000000  y semiwidth 10.000000"
+              "\n  making new OBJECT  named 'LENS.ELEMENT_2.MIRROR_BACK'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z by 30.000000"
+              "\n\nSURFACE\n  TUBE surface at Z -0.100000  x semiwidth 10.000000  y semiwidth 10.000000,"
+              "\n      ending at z  6.000000  x semiwidth 10.000000  y semiwidth 10.000000"
+              "\n  making new OBJECT  named 'LENS.ELEMENT_2.MIRROR_EDGE'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z by 30.000000"
+              "\n  BOUNDS  with surfaces  .3  and -.2");
+}
+
+// The back sag is taken at the corner (10, 10): r^2 = 200.
+TEST_F(MirrorSubstrateTest, CurvedBack)
+{
+    struct Case {
+        double curvature;
+        const char* backLine;
+        const char* wallLine;
+    } cases[] = {
+        // Concave back, sag about -1: the wall ends at the back vertex.
+        {-0.01, "\n\nSURFACE\n  OPTICAL Z   5.000000  -100.000000",
+         "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  5.000000  10.000000  10.000000"},
+        // Convex back, sag 0.02 * 100 / (1 + sqrt(0.98)) = 1.005051: 1.2 * 6.005051.
+        {0.01, "\n\nSURFACE\n  OPTICAL Z   5.000000  100.000000",
+         "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  7.206061  10.000000  10.000000"},
+        // 1 - 0.01 * 200 < 0: no real back sag, the wall ends at the back vertex.
+        {0.1, "\n\nSURFACE\n  OPTICAL Z   5.000000  10.000000",
+         "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  5.000000  10.000000  10.000000"},
+    };
+    for (const Case& c : cases) {
+        Mirror().m_mirrorCurvature = c.curvature;
+        const std::string text = Write();
+        EXPECT_EQ(text.find(c.backLine), 0u) << text;
+        EXPECT_NE(text.find(c.wallLine), std::string::npos) << text;
+    }
+}
+
+TEST_F(MirrorSubstrateTest, CurvedMirrorWallStartsBelowItsLowestSag)
+{
+    // Sags 0 .. 1.010205 widened about their middle: -0.101021 .. 1.111226.
+    Mirror().m_radiusY = 50;
+    EXPECT_NE(Write().find("\n\nSURFACE\n  TUBE Z  -0.101021  10.000000  10.000000,  6.000000  10.000000  10.000000"),
+              std::string::npos);
+}
+
+TEST_F(MirrorSubstrateTest, RectangularDecentredAperture)
+{
+    // Bounding box x -9 .. 11, y -4 .. 8; flat back, so the wall still ends at 6.
+    SetAperture(kApertureRectangular, 10, 6, 1, 2);
+    EXPECT_EQ(Write(),
+              "\n\nSURFACE\n  OPTICAL Z   5.000000  0.000000"
+              "  RECT  10.000000  6.000000"
+              "  0.0  1.000000  2.000000"
+              "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_BACK'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z  30.000000"
+              "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  6.000000,  6.000000  10.000000  6.000000"
+              ",  1  1"
+              "\n  SHIFT  X   1.000000\n  SHIFT Y   2.000000"
+              "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_EDGE'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z  30.000000"
+              "\n  BOUNDS   .3  -.2");
+
+    job.m_annotate = 1;
+    EXPECT_EQ(Write(),
+              "\n\nSURFACE\n  OPTICAL surface at Z  5.000000  with radius 0.000000,"
+              "\n  and RECT aperture with x semiwidth 10.000000  y semiwidth 6.000000"
+              ",\n  obs 0.0 shift x 1.000000 shift y 2.000000"
+              "\n  making new OBJECT  named 'LENS.ELEMENT_2.MIRROR_BACK'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z by 30.000000"
+              "\n\nSURFACE\n  TUBE surface at Z -0.100000  x semiwidth 10.000000  y semiwidth 6.000000,"
+              "\n      ending at z  6.000000  x semiwidth 10.000000  y semiwidth 6.000000"
+              ",  qfactors 1  1"
+              "\n  SHIFT  X  by 1.000000\n  SHIFT Y  by 2.000000"
+              "\n  making new OBJECT  named 'LENS.ELEMENT_2.MIRROR_EDGE'"
+              "\n  REDEFINE COLOR 2"
+              "\n    SHIFT   Z by 30.000000"
+              "\n  BOUNDS  with surfaces  .3  and -.2");
+}
+
+TEST_F(MirrorSubstrateTest, EllipticalAndNoApertureUseEllipse)
+{
+    for (int shape : {int{kApertureElliptical}, int{kApertureNone}}) {
+        SetAperture(shape, 10, 6);
+        EXPECT_EQ(Write().find("\n\nSURFACE\n  OPTICAL Z   5.000000  0.000000  ELLI  10.000000  6.000000\n"), 0u)
+            << shape;
+    }
+}
+
+TEST_F(MirrorSubstrateTest, AfterTheSecondMirrorTheBackLiesOnTheNegativeSide)
+{
+    state.m_signChar1 = ' ';
+    state.m_signChar2 = '-';
+    state.m_direction = 1;
+    const std::string text = Write();
+    EXPECT_EQ(text.find("\n\nSURFACE\n  OPTICAL Z  -5.000000  0.000000"), 0u) << text;
+    EXPECT_NE(text.find("\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000, -6.000000  10.000000  10.000000"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind("\n  BOUNDS")), "\n  BOUNDS  -.3   .2");
+}
+
+TEST_F(MirrorSubstrateTest, SweptMirrorBoundsOnlyWithTheBack)
+{
+    for (int kind : {int{kShapeSpline}, int{kShapeSpsEsp}, int{kShapeSpsCpc}}) {
+        Mirror().m_shapeKind = kind;
+        Mirror().m_coeffs.assign(85, 0.0);
+        Mirror().m_coeffs[1] = 1;  // CPC type 1
+        std::string text = Write();
+        EXPECT_EQ(text.substr(text.rfind("\n  BOUNDS")), "\n  BOUNDS  -.2") << kind;
+        job.m_annotate = 1;
+        text = Write();
+        EXPECT_EQ(text.substr(text.rfind("\n  BOUNDS")), "\n  BOUNDS  with surface -.2") << kind;
+        job.m_annotate = 0;
+    }
+}
+
+TEST_F(MirrorSubstrateTest, ColourLineOnlyWhenConsistentColour)
+{
+    job.m_consistentColour = 0;
+    const std::string text = Write();
+    EXPECT_EQ(text.find("REDEFINE"), std::string::npos);
+    EXPECT_NE(text.find("\n  OBJECT  'LENS.ELEMENT_2.MIRROR_BACK'\n    SHIFT   Z  30.000000\n\nSURFACE"),
+              std::string::npos);
+}
+
+TEST_F(MirrorSubstrateTest, NothingWithoutASubstrate)
+{
+    struct Case {
+        const char* what;
+        void (*change)(CODEVSurf&);
+        int index;
+    } cases[] = {
+        {"not a mirror", [](CODEVSurf& m) { m.m_isMirror = 0; }, 1},
+        {"no THM", [](CODEVSurf& m) { m.m_mirrorThickness = 0; }, 1},
+        {"CPC type 2",
+         [](CODEVSurf& m) {
+             m.m_shapeKind = kShapeSpsCpc;
+             m.m_coeffs.assign(85, 0.0);
+             m.m_coeffs[1] = 2;
+         },
+         1},
+        {"CPC without coefficients", [](CODEVSurf& m) { m.m_shapeKind = kShapeSpsCpc; }, 1},
+        {"past the end", [](CODEVSurf&) {}, 2},
+        {"negative index", [](CODEVSurf&) {}, -1},
+    };
+    for (const Case& c : cases) {
+        job.m_surfaces.clear();
+        SetUp();
+        c.change(Mirror());
+        file.Clear();
+        WriteMirrorSubstrate(job, state, file, c.index);
+        EXPECT_EQ(file.Text(), "") << c.what;
+        EXPECT_EQ(state.entityCount, 1) << c.what;
+    }
+}
+
+TEST_F(MirrorSubstrateTest, NonFiniteValuesDoNotCrash)
+{
+    const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308};
+    for (double bad : values) {
+        for (int variant = 0; variant < 4; ++variant) {
+            job.m_surfaces.clear();
+            SetUp();
+            if (variant == 0) Mirror().m_mirrorThickness = bad;
+            if (variant == 1) Mirror().m_mirrorCurvature = bad;
+            if (variant == 2) SetAperture(kApertureElliptical, bad, 1, bad, 0);
+            if (variant == 3) Mirror().m_radiusY = bad;
+            (void)Write();
+        }
+    }
+    SUCCEED();
+}
+
+}  // namespace
