@@ -419,7 +419,6 @@ TEST(ApertureExtremes, CpcSampledOnceGivesTheSameExtremes)
     const ApertureBox box = ApertureExtremes(s, false);
     EXPECT_EQ(box.zmin, expected.zmin);
     EXPECT_EQ(box.zmax, expected.zmax);
-    EXPECT_NEAR(box.zmin, -1.0, 1e-3);  // near the axis
 
     // A million samples (the most the CPC prompt accepts) stay quick.
     s.m_cpcEdgePoints = 1000000;

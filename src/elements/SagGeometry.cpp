@@ -450,7 +450,8 @@ ApertureBox ApertureExtremes(const CODEVSurf& s, bool widen)
     const double a = s.m_aperture[0], b = s.m_aperture[1];
     const double dx = s.m_aperture[2], dy = s.m_aperture[3];
     // A CPC surface is sampled once for the whole grid instead of once per
-    // point; above a few million samples the storage is not worth it.
+    // point (441 walks over a million samples take half a minute); past a
+    // few million samples the stored profile would take too much memory.
     constexpr int kLargestStoredProfile = 1 << 21;
     std::optional<CpcProfile> cpc;
     if (s.m_shapeKind == kShapeSpsCpc && s.m_cpcEdgePoints <= kLargestStoredProfile) cpc.emplace(s);

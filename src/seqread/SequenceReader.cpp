@@ -44,25 +44,26 @@ bool IsBlank(const std::string& line)
 bool SequenceReader::Open(const std::string& path)
 {
     Close();
+    ResetReadingState();
     m_path = path;
     m_file = std::fopen(path.c_str(), "rb");
     m_fromText = false;
-    m_line.clear();
-    m_position = 0;
-    m_pending = false;
-    m_lineNumber = 0;
-    m_stoppedAtBlankLine = false;
-    m_skippedLines = 0;
     return m_file != nullptr;
 }
 
 void SequenceReader::OpenText(const std::string& text)
 {
     Close();
+    ResetReadingState();
     m_path.clear();
     m_text = text;
     m_textPos = 0;
     m_fromText = true;
+}
+
+// Opening a file starts again: nothing pending, line number 0.
+void SequenceReader::ResetReadingState()
+{
     m_line.clear();
     m_position = 0;
     m_pending = false;

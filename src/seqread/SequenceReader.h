@@ -33,6 +33,7 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    void ResetReadingState();
     bool ReadPhysicalLine(std::string& line);
     bool ReadLogicalLine();
     int NextChar();
