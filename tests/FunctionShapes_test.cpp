@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "elements/SagGeometry.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceShapes.h"
 #include "inrwrite/WriterState.h"
@@ -575,3 +579,21 @@ TEST(SpsCpc, TroughFollowedByAnotherSurface)
 }
 
 }  // namespace
+
+// The largest count the prompt accepts is written in well under a minute,
+// and each point still matches the sag taken on its own.
+TEST(SpsCpc, MillionPointsStayLinear)
+{
+    const CODEVSurf s = Cpc(1.0, 1000000);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string text = Write(s, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 4u + 1000000u + 1u);
+    for (int j : {1, 250000, 777777, 999999}) {
+        const double rho = j * 10.0 / 999999.0;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "  %f  %f  %d", rho, CpcSag(s, 0.0, rho), j == 999999 ? 0 : 1);
+        EXPECT_EQ(lines[4 + j], expected) << j;
+    }
+}

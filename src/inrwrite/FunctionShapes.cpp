@@ -1,8 +1,10 @@
 #include "inrwrite/FunctionShapes.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "elements/CpcProfile.h"
 #include "elements/SagGeometry.h"
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/InrStream.h"
@@ -245,11 +247,15 @@ void WriteSpsCpcShape(const CODEVSurf& s, InrStream& file, bool annotate, int& e
 {
     const double semiAperture = s.m_aperture[0];
     const int count = s.m_cpcEdgePoints;
+    // Sampled once: a walk over the samples for every point would grow with
+    // the square of the count.
+    const CpcProfile profile(s);
     file.Printf("\n\nEDGES\n  POINTS X 0,");
     for (int j = 0; j < count; ++j) {
         const double rho = CpcPointHeight(j, count, semiAperture);
         const int qFactor = j == count - 1 ? 0 : 1;  // the last point ends the curve
-        file.Printf(annotate ? "\n  rho %f  z %f  q factor %d" : "\n  %f  %f  %d", rho, CpcSag(s, 0.0, rho), qFactor);
+        file.Printf(annotate ? "\n  rho %f  z %f  q factor %d" : "\n  %f  %f  %d", rho,
+                    profile.Sag(std::sqrt(rho * rho)), qFactor);
     }
 
     const double type = s.Coeff(1);
