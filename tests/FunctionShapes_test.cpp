@@ -407,6 +407,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n     2.000000   0.040000   0.040000\n     4.000000   0.080000   0.160000"
                    "\n     6.000000   0.120000   0.360000" +
                        kSweep},
+        // Coefficient 5 (set by F or BP) moves the first knot off the axis: the
+        // first point is still written at height 0, the integration starts at 1.
+        // D stays 0.2, 0, 0.2, 0 on steps of 2: z = 2/15, 12/15, 26/15, 48/15.
+        SplineCase{"SplFirstKnotHeightNotWritten",
+                   Spl(0.0, {0.0, 0.2, 0.4, 0.6, 0.8}, {1.0, 3.0, 5.0, 7.0, 9.0}), false,
+                   "\n\nEDGES\n  SPLINE X 0\n     0.000000   0.000000   0.000000   0.000000"
+                   "\n     3.000000   0.200000   0.133333\n     5.000000   0.400000   0.800000"
+                   "\n     7.000000   0.600000   1.733333\n     9.000000   0.800000   3.200000" +
+                       kSweep},
+        SplineCase{"SplFirstKnotHeightNotWrittenAnnotated",
+                   Spl(0.0, {0.0, 0.2, 0.4, 0.6, 0.8}, {1.0, 3.0, 5.0, 7.0, 9.0}), true,
+                   "\n\nEDGES\n  SPLINE curve at X 0\n"
+                   "     height  0.000000  slope  0.000000  sag  0.000000  curvature  0.000000\n"
+                   "     height  3.000000  slope  0.200000  sag  0.133333\n"
+                   "     height  5.000000  slope  0.400000  sag  0.800000\n"
+                   "     height  7.000000  slope  0.600000  sag  1.733333\n"
+                   "     height  9.000000  slope  0.800000  sag  3.200000" +
+                       kSweepAnnotated},
         // An SPL without H values has all five knots on the axis: only the first is written.
         SplineCase{"SplWithoutHeights", Spl(0.0, {0.1, 0.3, 0.0, 0.0, 0.0}, {}), false,
                    "\n\nEDGES\n  SPLINE X 0\n     0.000000   0.100000   0.000000   0.000000" + kSweep}),

@@ -117,16 +117,18 @@ struct SplineKnot {
 };
 
 // Integrates the sag knot by knot, the second derivative starting at the
-// vertex curvature and kept continuous. A knot at the height of the one
-// before spans nothing: it is left out and sag and curvature carry on, as the
-// sag geometry does, rather than divide by zero.
+// vertex curvature and kept continuous. The first point is written on the
+// axis (height 0) whatever the first knot's height; the integration still
+// starts from that height. A knot at the height of the one before spans
+// nothing: it is left out and sag and curvature carry on, as the sag
+// geometry does, rather than divide by zero.
 void WriteSplineEdge(const std::vector<SplineKnot>& knots, double vertexRadius, InrStream& file, bool annotate)
 {
     double curvature = Curvature(vertexRadius);
     double sag = 0.0;
     file.Printf(annotate ? "\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f"
                          : "\n\nEDGES\n  SPLINE X 0\n     %f   %f   %f   %f",
-                knots[0].height, knots[0].slope, sag, curvature);
+                0.0, knots[0].slope, sag, curvature);
     for (std::size_t k = 1; k < knots.size(); ++k) {
         const double dh = knots[k].height - knots[k - 1].height;
         if (dh == 0.0) continue;
@@ -222,7 +224,7 @@ void WriteSpsScnShape(const CODEVSurf& s, InrStream& file, bool annotate, Functi
 }
 
 // SPL: five knots, slopes SP0 to SP4 in coefficients 0 to 4 and heights in 5
-// to 9 (coefficient 5, the first height, is never set and reads 0).
+// to 9 (coefficient 5, the first height, is set only by F or BP).
 void WriteSplShape(const CODEVSurf& s, InrStream& file, bool annotate)
 {
     std::vector<SplineKnot> knots;

@@ -199,6 +199,8 @@ void DispersionCoefficients(double wavelength, double c[4])
 
 void RenameSpecialMaterial(TranslationJob& /*job*/, CODEVSurf& surface)
 {
+    // The base name is matched in any case, so that a lower-case file names the
+    // same medium as its upper-case twin.
     const std::string base = surface.m_material.substr(0, surface.m_material.find('_'));
     for (const SpecialMaterialRow& row : kSpecialMaterials) {
         if (keyword::Is(base, row.m_base)) {
