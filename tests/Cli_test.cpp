@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "TestSupport.h"
+#include "entry/TranslationDriver.h"
 
 namespace {
 
@@ -167,6 +168,51 @@ TEST(CommandLine, MalformedInputNeverCrashes)
                                                         << r.err.substr(0, 2000);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << f.name;
+    }
+}
+
+TEST(TranslationDriver, HostOutputPathIsTheFirstFileOpened)
+{
+    TempDir dir;
+    WriteFile(dir.Path("z.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 3\nZOO THI S1 5 6 7\nGO\n");
+    {
+        // Mode 1, position 3, output a.inr: A_ZOOM3.INR is written, reported
+        // and handed to the host.
+        ScriptedUi ui;
+        TranslationJob job;
+        job.m_inputPath = dir.Path("z.seq");
+        job.m_outputPath = dir.Path("a.inr");
+        job.m_zoomCount = 3;
+        job.m_zoomMode = 1;
+        job.m_zoomPosition = 3;
+        job.m_promptApertures = 0;
+        HostState host;
+        host.m_outputPath = "before";
+        TranslationDriver driver(job, ui, &host);
+        ASSERT_TRUE(driver.Run());
+        EXPECT_EQ(host.m_outputPath, dir.Path("A_ZOOM3.INR"));
+        EXPECT_EQ(job.m_outputPath, dir.Path("A_ZOOM3.INR"));
+        EXPECT_TRUE(std::filesystem::exists(dir.Path("A_ZOOM3.INR")));
+        EXPECT_EQ(job.m_surfaces[1]->m_thickness, 7.0);
+        ASSERT_EQ(ui.m_messages.size(), 1u);
+        EXPECT_EQ(ui.m_messages[0], "Translation is complete!\n\nCODE V file is " + dir.Path("z.seq") +
+                                        "\n\nLUMARA file is " + dir.Path("A_ZOOM3.INR"));
+    }
+    {
+        // A file that cannot be opened is not handed to the host.
+        ScriptedUi ui;
+        TranslationJob job;
+        job.m_inputPath = dir.Path("z.seq");
+        job.m_outputPath = dir.Path("missing/b.inr");
+        job.m_zoomCount = 3;
+        job.m_zoomMode = 2;
+        job.m_promptApertures = 0;
+        HostState host;
+        host.m_outputPath = "before";
+        TranslationDriver driver(job, ui, &host);
+        EXPECT_FALSE(driver.Run());
+        EXPECT_EQ(host.m_outputPath, "before");
+        EXPECT_EQ(ui.m_messages, (std::vector<std::string>{"Cannot open LUMARA lens file"}));
     }
 }
 

@@ -96,6 +96,14 @@ TEST(PreScan, RecommendationOrder)
     EXPECT_EQ(many.m_rows[0].m_surface, -1);
 }
 
+TEST(PreScan, ValuesAreCountedAtBlanksNewlinesAndTabsOnly)
+{
+    // A form feed inside a statement separates no values, as in the parser.
+    const PreScanReport report = Scan("WL 500\f600 700\nYAN 0\f1 2\tX\nSO\nS\n");
+    EXPECT_EQ(report.m_wavelengthCount, 2);
+    EXPECT_EQ(report.m_fieldCount, 3);
+}
+
 TEST(PreScan, CatalogLookupAndLetterCase)
 {
     TempDir dir;

@@ -71,6 +71,26 @@ TEST(PrivateGlasses, EndOfInputInsideTheBlockStoresNoGradient)
     EXPECT_EQ(Glass(*r, 0).m_gradientKind, 0);
 }
 
+TEST(PrivateGlasses, RemarkOnAGlassLineIsNoIndex)
+{
+    auto r = ReadLens("PRV\nPWL 656.3 587.6 486.1\n'G1' 1.5 1.6 ! two indices only\nEND\nSO\nS\n");
+    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    EXPECT_EQ(Glass(*r, 0).m_count, 2);
+    EXPECT_EQ(Glass(*r, 0).m_indices[1], 1.6);
+}
+
+TEST(PrivateGlasses, BlankLineInsideTheBlockEndsAllReading)
+{
+    // The block ends as at the end of the file, and so does the reading pass:
+    // the surfaces after the blank line are not read.
+    auto r = ReadLens("SO 0 1E10\nS 10 5\nPRV\nPWL 500\n'A' 1.5\nAXG C1 0.1\n\nS 0 3\nS 0 0\n");
+    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    EXPECT_EQ(Glass(*r, 0).m_gradientKind, 0);
+    EXPECT_EQ(r->job.m_lastSurface, 1);
+    ASSERT_EQ(r->ui.m_messages.size(), 1u);
+    EXPECT_EQ(r->ui.m_messages[0], "Blank or unrecognizable line encountered on line 7\nDelete before proceeding!");
+}
+
 TEST(PrivateGlasses, ValuesAtInterpolatesWithoutExtrapolating)
 {
     const double wavelengths[] = {700, 600, 500};

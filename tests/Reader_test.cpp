@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/ScriptedUi.h"
 #include "seqread/Scanners.h"
 #include "seqread/SequenceReader.h"
@@ -63,6 +64,48 @@ TEST(StatementReader, BlankLineEndsReadingWithMessage)
 TEST(StatementReader, WindowsLineEndsReadAsTextMode)
 {
     EXPECT_EQ(Statements("S 1 2 &\r\nBK7\r\nGO\r\n"), (V{"S 1 2 BK7", "GO"}));
+
+    // A line of 510 characters ends with its newline inside the 511-character
+    // piece: the carriage return before it takes no room, in memory or on disk.
+    const std::string body(510, 'x');
+    ScriptedUi ui;
+    EXPECT_EQ(Statements(body + "\r\nGO\r\n", &ui), (V{body, "GO"}));
+    EXPECT_TRUE(ui.m_messages.empty());
+
+    TempDir dir;
+    WriteFile(dir.Path("crlf.seq"), body + "\r\nS 1\r2\r\nGO\r\n");
+    ScriptedUi fileUi;
+    SequenceReader reader(fileUi);
+    ASSERT_TRUE(reader.Open(dir.Path("crlf.seq")));
+    std::vector<std::string> read;
+    std::string s;
+    while (reader.ReadStatement(s)) read.push_back(s);
+    // A carriage return that is not followed by a newline stays in the text.
+    EXPECT_EQ(read, (V{body, "S 1\r2", "GO"}));
+    EXPECT_EQ(reader.LineNumber(), 3);
+    EXPECT_TRUE(fileUi.m_messages.empty());
+}
+
+TEST(StatementReader, RemarkAfterAQuotedWordAtTheLineStart)
+{
+    // The quote that opens the line counts: the remark after the closing
+    // quote is cut, as on any other line.
+    EXPECT_EQ(Statements("'G1' 1.5 1.6 ! my glass\n"), (V{"'G1' 1.5 1.6"}));
+    EXPECT_EQ(Statements("'A ! B' 1.5\n"), (V{"'A ! B' 1.5"}));
+}
+
+TEST(StatementReader, BlankLineEndsTheInputForEveryLaterCall)
+{
+    ScriptedUi ui;
+    SequenceReader reader(ui);
+    reader.OpenText("S 1 2\n\nS 3 4\n");
+    std::string s;
+    ASSERT_TRUE(reader.ReadStatement(s));
+    EXPECT_FALSE(reader.ReadStatement(s));
+    // A consumer that reads on after the blank line gets nothing more.
+    EXPECT_FALSE(reader.ReadStatement(s));
+    EXPECT_EQ(ui.m_messages.size(), 1u);
+    EXPECT_EQ(reader.LineNumber(), 2);
 }
 
 TEST(StatementReader, LongAndBrokenLinesNeverOverflow)
@@ -108,6 +151,12 @@ TEST(Scanners, TokensAndNumbers)
                  {"nan", 0.0},   {"0x10", 0.0},     {"1e-400", 0.0}, {".", 0.0}};
     for (const auto& r : reals) EXPECT_EQ(ToReal(r.text), r.value) << r.text;
     EXPECT_TRUE(std::isinf(ToReal("1e400")));
+    // Out of range: overflow or underflow by the size of the whole number,
+    // not by the sign of its exponent alone.
+    EXPECT_TRUE(std::isinf(ToReal("1" + std::string(400, '0') + "e-10")));
+    EXPECT_EQ(ToReal("-1" + std::string(400, '0') + "e-10"), -HUGE_VAL);
+    EXPECT_EQ(ToReal("0." + std::string(400, '0') + "1e10"), 0.0);
+    EXPECT_EQ(ToReal("1e-310"), 1e-310);
 
     EXPECT_EQ(ToInt("12abc"), 12);
     EXPECT_EQ(ToInt("-7"), -7);

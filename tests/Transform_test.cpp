@@ -123,4 +123,19 @@ TEST(GlobalTransform, BendWithTwoTiltsUsesComputedRoll)
     EXPECT_EQ(ben.r->job.m_surfaces[1]->m_decenter[5], 5.0);  // the record keeps its CDE
 }
 
+TEST(GlobalTransform, BendWithAnAngleThatIsNotANumber)
+{
+    // An angle that is not a number counts as zero: its rotation is skipped
+    // and, with only one real tilt, the given CDE is used as it stands.
+    TranslationJob job;
+    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    job.m_lastSurface = 1;
+    CODEVSurf& s = *job.m_surfaces[0];
+    s.m_decenterMode = kDecenterBend;
+    s.m_decenter = {0, 0, 0, std::nan(""), 30, 10};
+    ComputeAllPlacements(job);
+    ExpectPlacement(s.m_placement, 0, 0, 0, 0, 30, 10, "BEN with NaN A");
+}
+
 }  // namespace

@@ -88,6 +88,16 @@ TEST(ZoomBlock, ShortOrBrokenBlocksAreDropped)
     EXPECT_EQ(s->job.m_lastSurface, 2);
 }
 
+TEST(ZoomBlock, BlankLineWhileValuesAreExpectedEndsAllReading)
+{
+    // The value statements stop at a blank line: the line is dropped and the
+    // reading pass ends there too.
+    auto r = ReadLens("SO\nS 0 1\nS\nZOO 2\nZOO THI S1\n5\n\n6\nS\nS\n");
+    EXPECT_TRUE(r->job.m_zoomLines.empty());
+    EXPECT_EQ(r->job.m_lastSurface, 2);
+    EXPECT_EQ(r->ui.m_messages.size(), 1u);
+}
+
 TEST(ApertureCompletion, DefaultsAndPrompts)
 {
     const std::string lens = "EPD 10\nSO\nS\nS\nREX 3\nS\nSLB \"TELESCOPE\"\nS\n";

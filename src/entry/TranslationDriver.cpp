@@ -1,12 +1,9 @@
 #include "entry/TranslationDriver.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "entry/AtomicFile.h"
 #include "entry/ReadingPass.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
@@ -112,6 +109,14 @@ bool TranslationDriver::Run()
 
 bool TranslationDriver::WritePosition(const std::string& path, int position, int origin, bool first)
 {
+    // The file is opened before anything is asked, as a run that cannot write
+    // should not put questions first.
+    AtomicFile out;
+    std::string error;
+    if (!out.Open(path, error)) {
+        m_ui.ShowMessage("Cannot open LUMARA lens file");
+        return false;
+    }
     if (first && m_job.m_zoomMode != 0 && m_host) m_host->m_outputPath = path;
 
     PrepareZoomPosition(m_job, m_parser, m_ui, position, origin);
@@ -141,11 +146,7 @@ bool TranslationDriver::WritePosition(const std::string& path, int position, int
         s.m_shapeKind = facets[k].shapeKind;
     }
 
-    std::string error;
-    switch (WriteFileAtomically(path, file.Text(), error)) {
-    case WriteResult::kOk: break;
-    case WriteResult::kCannotOpen: m_ui.ShowMessage("Cannot open LUMARA lens file"); return false;
-    case WriteResult::kCannotWrite:
+    if (!out.Commit(file.Text(), error)) {
         m_ui.ShowMessage("Cannot write LUMARA lens file " + path + ": " + error);
         return false;
     }
@@ -165,45 +166,4 @@ std::string ZoomFileName(const std::string& path, int position)
     if (at == std::string::npos) at = name.size();
     name.insert(at, suffix);
     return path.substr(0, start) + name;
-}
-
-WriteResult WriteFileAtomically(const std::string& path, const std::string& text, std::string& error)
-{
-    std::string temp = path + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return WriteResult::kCannotOpen;
-    }
-    // mkstemp creates the file for the owner only; give it the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            close(fd);
-            unlink(temp.c_str());
-            return WriteResult::kCannotWrite;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0 && errno != EINVAL) {
-        error = std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        return WriteResult::kCannotWrite;
-    }
-    if (close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        unlink(temp.c_str());
-        return WriteResult::kCannotWrite;
-    }
-    return WriteResult::kOk;
 }

@@ -48,8 +48,3 @@ private:
 
 // "_ZOOM<n>" inserted into an INR path; only the file name is upper-cased.
 std::string ZoomFileName(const std::string& path, int position);
-
-// Writes text to path whole or not at all: a temporary file in the same
-// folder is renamed over the target once it is complete.
-enum class WriteResult { kOk, kCannotOpen, kCannotWrite };
-WriteResult WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);

@@ -24,7 +24,7 @@ void PlacementWalk::ComputeGlobalTransform(const TranslationJob& job, CODEVSurf&
         a = s.m_decenter[3];
         b = s.m_decenter[4];
         c = s.m_decenter[5];
-        if (mode == kDecenterBend && a != 0.0 && b != 0.0) {
+        if (mode == kDecenterBend && NonZero(a) && NonZero(b)) {
             const double ca = std::cos(a * TransformMatrix::kDegToRad);
             const double cb = std::cos(b * TransformMatrix::kDegToRad);
             c = std::acos((ca + cb) / (1.0 + ca * cb)) * TransformMatrix::kRadToDeg;

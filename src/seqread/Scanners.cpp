@@ -60,6 +60,33 @@ std::size_t NumberLength(std::string_view text)
     return i;
 }
 
+// Power of ten of the first nonzero digit of an unsigned decimal number
+// (digits, optional point, optional exponent): negative for a number below 1.
+// Only its sign is used, to tell overflow from underflow.
+long long DecimalExponent(std::string_view number)
+{
+    const auto e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t i = e + 1;
+        bool negative = false;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) negative = number[i++] == '-';
+        for (; i < number.size() && IsDigit(number[i]); ++i)
+            if (exponent < 1000000000LL) exponent = exponent * 10 + (number[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    const auto point = mantissa.find('.');
+    const std::size_t wholeDigits = point == std::string_view::npos ? mantissa.size() : point;
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+        const long long position = i < wholeDigits ? static_cast<long long>(wholeDigits - i) - 1
+                                                   : -static_cast<long long>(i - wholeDigits);
+        return position + exponent;
+    }
+    return -1;  // all zeros
+}
+
 }  // namespace
 
 std::size_t LeadingNumberLength(std::string_view text)
@@ -80,12 +107,7 @@ double ToReal(std::string_view text)
     }
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Decide between overflow and underflow from the exponent's sign and size.
-        const auto e = number.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
-        value = tiny ? 0.0 : HUGE_VAL;
-    }
+    if (result.ec == std::errc::result_out_of_range) value = DecimalExponent(number) < 0 ? 0.0 : HUGE_VAL;
     return negative ? -value : value;
 }
 

@@ -16,11 +16,11 @@ bool IsLineEndJunk(char c) { return c == '\t' || c == '\n' || c == '\r' || c == 
 bool CutRemark(std::string& line)
 {
     bool inSingle = false, inDouble = false;
-    for (std::size_t i = 1; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '\'' && !inDouble) inSingle = !inSingle;
         else if (c == '"' && !inSingle) inDouble = !inDouble;
-        else if (c == '!' && !inSingle && !inDouble && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+        else if (c == '!' && i > 0 && !inSingle && !inDouble && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
             const bool hadNewline = !line.empty() && line.back() == '\n';
             std::size_t end = i;
             while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
@@ -84,6 +84,26 @@ int SequenceReader::NextChar()
     return m_file ? std::getc(m_file) : EOF;
 }
 
+// A carriage return followed by a newline reads as the newline alone, as a
+// text-mode stream delivers it; the pair counts as one character of the line.
+int SequenceReader::NextTextChar()
+{
+    const int c = NextChar();
+    if (c != '\r') return c;
+    if (m_fromText) {
+        if (m_textPos < m_text.size() && m_text[m_textPos] == '\n') {
+            ++m_textPos;
+            return '\n';
+        }
+        return c;
+    }
+    if (m_file == nullptr) return c;
+    const int next = std::getc(m_file);
+    if (next == '\n') return '\n';
+    if (next != EOF) std::ungetc(next, m_file);
+    return c;
+}
+
 // One physical line of at most 511 characters; a longer line arrives in
 // pieces. A carriage return before the newline is dropped (text mode), and
 // the line ends at a NUL byte as a C string would.
@@ -92,15 +112,13 @@ bool SequenceReader::ReadPhysicalLine(std::string& line)
     line.clear();
     int c = EOF;
     bool gotAny = false;
-    while (line.size() < kLineCapacity && (c = NextChar()) != EOF) {
+    while (line.size() < kLineCapacity && (c = NextTextChar()) != EOF) {
         gotAny = true;
         line += static_cast<char>(c);
         if (c == '\n') break;
     }
     if (!gotAny) return false;
     ++m_lineNumber;
-    if (line.size() >= 2 && line[line.size() - 1] == '\n' && line[line.size() - 2] == '\r')
-        line.erase(line.size() - 2, 1);
     const auto nul = line.find('\0');
     if (nul != std::string::npos) line.erase(nul);
     return true;
@@ -142,6 +160,9 @@ bool SequenceReader::ReadLogicalLine()
 
 bool SequenceReader::ReadStatement(std::string& statement)
 {
+    // A blank line ends the input for every consumer that reads on, also
+    // for the driver after a block reader met it.
+    if (m_stoppedAtBlankLine) return false;
     if (!m_pending) {
         if (!ReadLogicalLine()) return false;
     }

@@ -22,7 +22,8 @@ public:
     void OpenText(const std::string& text);
     void Close();
 
-    // The next statement; false at end of input or at a blank line.
+    // The next statement; false at end of input or at a blank line, and on
+    // every later call after either.
     bool ReadStatement(std::string& statement);
 
     int LineNumber() const { return m_lineNumber; }
@@ -37,6 +38,7 @@ private:
     bool ReadPhysicalLine(std::string& line);
     bool ReadLogicalLine();
     int NextChar();
+    int NextTextChar();
 
     UserInterface& m_ui;
     std::string m_path;

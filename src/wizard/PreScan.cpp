@@ -117,6 +117,14 @@ bool InList(const std::string& word, const Table& table)
     return false;
 }
 
+// The values after the command word, cut at blank, newline and tab only, as
+// the parser cuts the statement when it reads them.
+int CountValues(const std::string& statement)
+{
+    const std::size_t n = Tokenize(statement).size();
+    return n > 0 ? static_cast<int>(n) - 1 : 0;
+}
+
 bool IsSurfaceStatement(const std::string& t)
 {
     if (keyword::Is(t, "S")) return true;
@@ -197,7 +205,7 @@ private:
             return true;
         }
         if (keyword::Is(t, "WL")) {
-            m_report.m_wavelengthCount = static_cast<int>(tokens.size()) - 1;
+            m_report.m_wavelengthCount = CountValues(statement);
             if (m_report.m_wavelengthCount > 15) {
                 char message[64];
                 std::snprintf(message, sizeof message, "More than %d wavelengths", 15);
@@ -207,7 +215,7 @@ private:
             return true;
         }
         if (InList(t, kFieldCommands)) {
-            m_report.m_fieldCount = static_cast<int>(tokens.size()) - 1;
+            m_report.m_fieldCount = CountValues(statement);
             return true;
         }
         if (keyword::Is(t, "GO")) {
