@@ -221,3 +221,92 @@ TEST(SurfaceBlock, ZoomFileNames)
 }
 
 }  // namespace
+
+namespace {
+
+// A flat glass plate with a tilted mirror behind it inside the glass,
+// annotated: model glass media, the mirror's medium, counters, tilted
+// placements, vignetted grid and a finite object.
+TEST(SurfaceBlock, WholeAnnotatedFileWithMirrorInGlass)
+{
+    TempDir dir;
+    WriteFile(dir.Path("mangin.seq"),
+              "DIM C\nWL 500 600\nYAN 0 5\nVUY 0.1 0.2\nEPD 10\nSO 0 100\n"
+              "S 0 5 1.5\nCIR 6\nS 0 3 REFL\nADE 10\nS 0 -4\nCIR 4\nSI 0 0\nCIR 2\nGO\n");
+    FixedDate date;
+    ScriptedUi ui;
+    TranslationJob job;
+    job.m_inputPath = dir.Path("mangin.seq");
+    job.m_outputPath = dir.Path("mangin.inr");
+    job.m_wavelengthCount = 2;
+    job.m_fieldCount = 2;
+    job.m_promptApertures = 0;
+    job.m_edgesAndBevels = 0;
+    job.m_annotate = 1;
+    TranslationDriver driver(job, ui);
+    ASSERT_TRUE(driver.Run());
+
+    // Model glass 1.5: nd 2.0, vd 50; its indices at 500 and 600 nm worked
+    // out from the dispersion table: 2.011855 and 1.998882.
+    const std::string expected =
+        "!!CODE V to LUMARA translation Thu Jan  1 00:00:00 1970\n\n"
+        "!!CODE V file " + dir.Path("mangin.seq") + "\n"
+        "!!CODE V Header \n!!Title \n!!Designers initials \n"
+        "\n$case upper\nSYSTEM NEW\nUNITS CENTIMETERS\n"
+        "\nWAVELENGTHS,\n      500.00      600.00      NM\n"
+        "\nCOATING PROPERTIES"
+        "\n   0.0000  1.0000,   0.0000  1.0000,   'TRANSMIT'\n"
+        "\n   1.0000  0.0000,   1.0000  0.0000,   'REFLECT'\n "
+        "\nMEDIA\n    2.011855    1.998882  'MODEL1'\n"
+        "\n!!Start of CODE V surface / LUMARA object 1 specification"
+        "\n\nSURFACE\n  PLANE surface at Z  0"
+        ",\n    ELLIPSE aperture with x semiwidth  6.000000, y semiheight  6.000000"
+        "\n  making new OBJECT named 'MANGIN.ELEMENT_1.SURF_1.ASTOP'"
+        "\n  REDEFINE COLOR 1"
+        "\n  INTERFACE COATING of type \"TRANSMIT\"  between media \"AIR\" and  \"MODEL1\""
+        "\n    SHIFT   Z by 100.000000"
+        "\n!!End of CODE V surface / LUMARA object 1 specification\n\n"
+        "\n!!Start of CODE V surface / LUMARA object 2 specification"
+        "\n\nSURFACE\n  PLANE surface at Z  0"
+        ",\n    ELLIPSE aperture with x semiwidth  1.000000, y semiheight  1.000000"
+        "\n  making new OBJECT named 'MANGIN.ELEMENT_1.SURF_2.MIRROR'"
+        "\n  REDEFINE COLOR 1"
+        "\n  INTERFACE COATING of type \"REFLECT\" "
+        "\n    ROTATE about  X  -10.000000 degrees around y 0 z 0"
+        "\n    SHIFT   Z by 105.000000"
+        "\n!!End of CODE V surface / LUMARA object 2 specification\n\n"
+        "\n!!Start of CODE V surface / LUMARA object 3 specification"
+        "\n\nSURFACE\n  PLANE surface at Z  0"
+        ",\n    ELLIPSE aperture with x semiwidth  4.000000, y semiheight  4.000000"
+        "\n  making new OBJECT named 'MANGIN.ELEMENT_1.SURF_3'"
+        "\n  REDEFINE COLOR 1"
+        "\n  INTERFACE COATING of type \"TRANSMIT\"  between media \"MODEL1\" and  \"AIR\""
+        "\n    ROTATE about  X  -10.000000 degrees around y 0 z 0"
+        "\n    SHIFT   Y by 0.520945"
+        "\n    SHIFT   Z by 107.954423"
+        "\n!!End of CODE V surface / LUMARA object 3 specification\n\n"
+        "\n!!Start of CODE V surface / LUMARA object 4 specification"
+        "\n\nSURFACE\n  PLANE surface at Z  0"
+        ",\n    ELLIPSE aperture with x semiwidth  2.000000, y semiheight  2.000000"
+        "\n  making new OBJECT named 'MANGIN.ELEMENT_2.SURF_4.IMAGE'"
+        "\n  REDEFINE COLOR 2"
+        "\n    ROTATE about  X  -10.000000 degrees around y 0 z 0"
+        "\n    SHIFT   Y by -0.173648"
+        "\n    SHIFT   Z by 104.015192"
+        "\n!!End of CODE V surface / LUMARA object 4 specification\n\n"
+        "\n!!Setup example profile and raytrace at reference wavelength"
+        "\n\nWAVELENGTH  500.000000"
+        "\nGRID ELLIPTIC Z 100.000000 -5.000000 5.000000 -5.000000 4.500000 2@11"
+        "\nSOURCE POSITION 0.000000 0.000000 0.000000"
+        "\nMOVE TO Z -10.000000"
+        "\nWINDOW Y Z\nPIXEL 362\nPROFILE OVERLAY\nTRACE PLOT\n"
+        "\n\n!!Setup example rendering and raytrace at reference wavelength"
+        "\n$IO VECTOR REWIND\nRAYS 0\n\nGRID ELLIPTIC Z 100.000000 -5.000000 5.000000 -5.000000 4.500000 2@11"
+        "\nSOURCE POSITION 0.000000 0.000000 0.000000"
+        "\nMOVE TO Z -10.000000"
+        "\nWINDOW Y Z\nPIXEL 362\nPLOT FACETS 3 3 OVERLAY\nTRACE PLOT\n$VIEW"
+        "\n$CASE";
+    EXPECT_EQ(ReadFile(dir.Path("mangin.inr")), expected);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -42,6 +44,11 @@ struct ShapeCase {
     std::string plain;
     std::string annotated;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ShapeText : public ::testing::TestWithParam<ShapeCase> {};
 
