@@ -310,3 +310,25 @@ TEST(SurfaceBlock, WholeAnnotatedFileWithMirrorInGlass)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SurfaceBlock, EntityNumbersBelongToOneFile)
+{
+    auto r = ReadLens("SO 0 1E10\nS 0 5\nS 0 5\nSI 0 0\nZOO 2\nZOO THI S1 5 0\nGO\n");
+    TranslationJob& job = r->job;
+    job.m_promptApertures = 0;
+    CommandParser parser(job, r->ui);
+    InrStream first;
+    PrepareZoomPosition(job, parser, r->ui, 1, 0);
+    WriteInrScript(job, first);
+    EXPECT_EQ(job.m_surfaces[1]->m_objectNumber, 1);
+    // In position 2 surface 1 is a dummy and writes no entity.
+    InrStream second;
+    PrepareZoomPosition(job, parser, r->ui, 2, 0);
+    WriteInrScript(job, second);
+    EXPECT_TRUE(Has(second.Text(), "!!This surface is a dummy surface and not translated"));
+    EXPECT_EQ(job.m_surfaces[1]->m_objectNumber, 0);
+}
+
+}  // namespace

@@ -155,6 +155,10 @@ void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate)
 void WriteInrScript(TranslationJob& job, InrStream& file)
 {
     WriterState state;
+    // Entity numbers belong to one file: a surface that writes no entity in
+    // this file (a dummy in this zoom position) must not keep the number of
+    // an earlier file.
+    for (const auto& surface : job.m_surfaces) surface->m_objectNumber = 0;
 
     WriteHeader(job, file);
     WriteWavelengthsAndCoatings(job, file);
