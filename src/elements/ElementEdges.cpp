@@ -112,6 +112,20 @@ struct ElementWriter {
         file.Printf(Annotate() ? ",\n                     with q factors %d  %d " : ", %d  %d ", front.rect, back.rect);
     }
 
+    // The coaxial wall when one face is larger in both directions: it follows
+    // the larger face from the front rim to the back rim.
+    void OneFaceLargerTube(const Face& larger)
+    {
+        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f"
+                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
+                    zF, larger.a, larger.b, zB, larger.a, larger.b);
+        QFactors();
+        ++state.entityCount;
+        ObjectOfOneEntity();
+        PlaceWith(front);
+    }
+
     // Position of a face's entity counted back from the newest, as ".n" counts.
     int BackReference(const Face& face) const { return state.entityCount - face.surface.m_objectNumber + 1; }
     // A face bounds the wall when its entity is a surface that exists in this
@@ -206,14 +220,7 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
 
     case FaceSizes::kFrontLarger:
         Bevel(zB, back.Ring(), front.Ring(), "BEVEL", front);
-        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f"
-                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
-                    zF, front.a, front.b, zB, front.a, front.b);
-        QFactors();
-        ++state.entityCount;
-        ObjectOfOneEntity();
-        PlaceWith(front);
+        OneFaceLargerTube(front);
         if (CanBound(front))
             file.Printf(Annotate() ? "\n  BOUNDS with surface %c.%d" : "\n  BOUNDS %c.%d", state.m_signChar1,
                         BackReference(front));
@@ -221,14 +228,7 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
 
     case FaceSizes::kBackLarger:
         Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
-        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f"
-                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
-                    zF, back.a, back.b, zB, back.a, back.b);
-        QFactors();
-        ++state.entityCount;
-        ObjectOfOneEntity();
-        PlaceWith(front);
+        OneFaceLargerTube(back);
         if (CanBound(back))
             file.Printf(Annotate() ? "\n  BOUNDS with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
                         BackReference(back));
