@@ -154,11 +154,18 @@ TEST(CommandLine, MalformedInputNeverCrashes)
         "WL 1e400 -1e400 nan\nEPD 1e308\nSO 0 1e400\nS 1e-400 1e308 1e308\nCIR 1e400\nADE 1e300\nBEN\n"
         "SPS ODD\nSCO C32 1e300\nSCO C33 1e-300\nS 0 0\nAFI 1e-320\nSI\nMOD\nGO\n";
     const std::string nul = std::string("SO\0\0\nS 1 2\0 BK7\nS\n", 18);
+    // Many gradient-index private glasses and many surfaces: the writer once
+    // searched every glass for every surface: tens of seconds for this file.
+    std::string gradients = "PRV\n";
+    for (int i = 0; i < 40000; ++i) gradients += "'G'\nAXG\n";
+    gradients += "END\nSO\n";
+    for (int i = 0; i < 40000; ++i) gradients += "S 1 1 X\n";
+    gradients += "GO\n";
     const struct {
         const char* name;
         const std::string* text;
-    } files[] = {{"garbage", &garbage}, {"many", &manySurfaces}, {"long", &longLine}, {"numbers", &numbers},
-                 {"nul", &nul}};
+    } files[] = {{"garbage", &garbage}, {"many", &manySurfaces},   {"long", &longLine}, {"numbers", &numbers},
+                 {"nul", &nul},         {"gradients", &gradients}};
     for (const auto& f : files) {
         WriteFile(dir.Path(std::string(f.name) + ".seq"), *f.text);
         const auto start = std::chrono::steady_clock::now();

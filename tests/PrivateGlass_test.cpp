@@ -36,10 +36,10 @@ TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
     EXPECT_EQ(g1.m_indices[2], 1.62);
     EXPECT_EQ(g1.m_gradientKind, 4);  // AXG after flag G
     EXPECT_EQ(g1.m_gradientStep, 0.5);
-    EXPECT_EQ(g1.m_gradientRows[3][1], 2.0);
+    EXPECT_EQ(g1.GradientValue(3, 1), 2.0);
     // The value count of the last coefficient line (two) holds for every row.
-    EXPECT_EQ(g1.m_gradientRows[1][1], 0.2);
-    EXPECT_EQ(g1.m_gradientRows[1][2], 0.0);
+    EXPECT_EQ(g1.GradientValue(1, 1), 0.2);
+    EXPECT_EQ(g1.GradientValue(1, 2), 0.0);
 
     const PRVCatGlass& g2 = Glass(*r, 1);
     EXPECT_EQ(g2.m_count, 2);
@@ -50,11 +50,11 @@ TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
     const PRVCatGlass& g3 = Glass(*r, 2);
     EXPECT_EQ(g3.m_count, 3);
     EXPECT_EQ(g3.m_gradientKind, 3);
-    EXPECT_EQ(g3.m_gradientRows[5][0], 0.1);  // C10 is row 5 for URN
+    EXPECT_EQ(g3.GradientValue(5, 0), 0.1);  // C10 is row 5 for URN
 
     const PRVCatGlass& g4 = Glass(*r, 3);
     EXPECT_EQ(g4.m_gradientKind, 5);
-    EXPECT_EQ(g4.m_gradientRows[10][0], 0.4);  // with flag E, C10 is row 10
+    EXPECT_EQ(g4.GradientValue(10, 0), 0.4);  // with flag E, C10 is row 10
 
     // A quoted name with a blank is cut at the blank; the rest is the flag token.
     EXPECT_EQ(Glass(*r, 4).m_name, "my");
@@ -108,6 +108,22 @@ TEST(PrivateGlasses, ValuesAtInterpolatesWithoutExtrapolating)
 
     PRVCatGlass empty("E", 0, wavelengths, indices);
     EXPECT_EQ(empty.ValuesAt(550)[0], 0.0);
+}
+
+// A file of many four-byte glass lines once took about a thousand times its
+// size in memory, as every glass carried a whole gradient table. A glass now
+// holds only the gradient values given, and its record is no larger than a
+// surface record.
+TEST(PrivateGlasses, ManyShortGlassLinesStaySmall)
+{
+    std::string text = "PRV\n";
+    for (int i = 0; i < 20000; ++i) text += "'G'\n";
+    text += "END\nSO\nS\nS\n";
+    auto r = ReadLens(text);
+    ASSERT_EQ(r->job.m_privateGlasses.size(), 20000u);
+    EXPECT_EQ(r->job.m_lastSurface, 2);
+    EXPECT_LE(sizeof(PRVCatGlass), sizeof(CODEVSurf));
+    EXPECT_EQ(Glass(*r, 0).GradientValue(16, 20), 0.0);
 }
 
 TEST(PrivateGlasses, TooManyValuesAreCut)

@@ -332,3 +332,25 @@ TEST(SurfaceBlock, EntityNumbersBelongToOneFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SurfaceBlock, EveryFileStartsFromTheFresnelFacet)
+{
+    auto r = ReadLens("SO 0 1E10\nS 50 5 BK7\nCUF 0.01\nCIR 5\nS 0 5\nSI 0 0\n");
+    TranslationJob& job = r->job;
+    job.m_promptApertures = 0;
+    job.m_edgesAndBevels = 0;
+    CommandParser parser(job, r->ui);
+    for (int file = 0; file < 2; ++file) {
+        PrepareZoomPosition(job, parser, r->ui, 0, 0);
+        InrStream out;
+        WriteInrScript(job, out);
+        EXPECT_TRUE(Has(out.Text(), "\n\nSURFACE\n  OPTICAL  Z  0  50.000000  0.000000,\n    ELLI   5.000000   5.000000"
+                                    "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   5.000000   5.000000"))
+            << file;
+        EXPECT_EQ(job.m_surfaces[1]->m_radiusY, 50.0);
+    }
+}
+
+}  // namespace

@@ -29,13 +29,6 @@ std::string Format(const char* format, const std::string& a, const std::string& 
     return out;
 }
 
-// The fields a fresnel base rewrites in the record while one file is written;
-// every file starts again from the facet shape.
-struct FacetShape {
-    double radiusY, radiusX, conicY, conicX;
-    int shapeKind;
-};
-
 }  // namespace
 
 TranslationDriver::TranslationDriver(TranslationJob& job, UserInterface& ui, HostState* host)
@@ -126,25 +119,8 @@ bool TranslationDriver::WritePosition(const std::string& path, int position, int
     }
     SetNamePrefix(m_job, path);
 
-    std::vector<FacetShape> facets;
-    facets.reserve(m_job.m_surfaces.size());
-    for (const auto& s : m_job.m_surfaces) {
-        facets.push_back({s->m_radiusY, s->m_radiusX, s->m_conicY, s->m_conicX, s->m_shapeKind});
-        s->m_diffractName.clear();
-    }
-
     InrStream file;
     WriteInrScript(m_job, file);
-
-    for (std::size_t k = 0; k < facets.size(); ++k) {
-        CODEVSurf& s = *m_job.m_surfaces[k];
-        if (!s.m_hasFresnel) continue;
-        s.m_radiusY = facets[k].radiusY;
-        s.m_radiusX = facets[k].radiusX;
-        s.m_conicY = facets[k].conicY;
-        s.m_conicX = facets[k].conicX;
-        s.m_shapeKind = facets[k].shapeKind;
-    }
 
     if (!out.Commit(file.Text(), error)) {
         m_ui.ShowMessage("Cannot write LUMARA lens file " + path + ": " + error);

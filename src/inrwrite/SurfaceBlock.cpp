@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "elements/ElementEdges.h"
 #include "entry/TranslationJob.h"
@@ -40,7 +41,45 @@ void WriteSurfaceObjects(TranslationJob& job, WriterState& state, InrStream& fil
 
 void WriteDummyReflector(TranslationJob& job, WriterState& state, InrStream& file, CODEVSurf& s, int i);
 
+// What the writers change in the surface records lasts for one INR file:
+// entity numbers and diffraction names start empty, and a fresnel surface
+// turned into its base sphere is the facet shape again for the next file.
+class FileScope {
+public:
+    explicit FileScope(TranslationJob& job) : m_job(job)
+    {
+        for (const auto& s : job.m_surfaces) {
+            s->m_objectNumber = 0;
+            s->m_diffractName.clear();
+            m_facets.push_back({s->m_radiusY, s->m_radiusX, s->m_conicY, s->m_conicX, s->m_shapeKind});
+        }
+    }
+    ~FileScope()
+    {
+        for (std::size_t k = 0; k < m_facets.size() && k < m_job.m_surfaces.size(); ++k) {
+            CODEVSurf& s = *m_job.m_surfaces[k];
+            if (!s.m_hasFresnel) continue;
+            s.m_radiusY = m_facets[k].radiusY;
+            s.m_radiusX = m_facets[k].radiusX;
+            s.m_conicY = m_facets[k].conicY;
+            s.m_conicX = m_facets[k].conicX;
+            s.m_shapeKind = m_facets[k].shapeKind;
+        }
+    }
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+
+private:
+    struct Facet {
+        double radiusY, radiusX, conicY, conicX;
+        int shapeKind;
+    };
+    TranslationJob& m_job;
+    std::vector<Facet> m_facets;
+};
+
 }  // namespace
+
 
 void SetNamePrefix(TranslationJob& job, const std::string& path)
 {
@@ -155,10 +194,7 @@ void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate)
 void WriteInrScript(TranslationJob& job, InrStream& file)
 {
     WriterState state;
-    // Entity numbers belong to one file: a surface that writes no entity in
-    // this file (a dummy in this zoom position) must not keep the number of
-    // an earlier file.
-    for (const auto& surface : job.m_surfaces) surface->m_objectNumber = 0;
+    const FileScope scope(job);
 
     WriteHeader(job, file);
     WriteWavelengthsAndCoatings(job, file);
@@ -220,7 +256,7 @@ void WriteSurfaceObjects(TranslationJob& job, WriterState& state, InrStream& fil
     if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
 
     // Behind a gradient-index medium the placement comes first.
-    if (IsGradientGlass(job, p)) {
+    if (state.GradientGlasses(job).Find(p.m_material)) {
         WritePlacement(s, file, job.m_annotate);
         if (!last) WriteInterfaceCoating(s, file, job.m_coatingMode, job.m_annotate);
     } else {

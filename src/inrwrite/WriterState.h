@@ -1,5 +1,11 @@
 #pragma once
 
+#include <optional>
+
+#include "materials/GlassNames.h"
+
+struct TranslationJob;
+
 // Function definitions ($FCN) already written into the current INR file.
 struct FunctionDefinitions {
     bool m_xto = false;
@@ -24,4 +30,12 @@ struct WriterState {
     int entityCount = 0;     // number of the newest LUMARA entity in the file
     FunctionDefinitions m_defined;
     GradientDefinitions m_gradientDefined;
+    // Built on first use: the private glasses do not change while a file is written.
+    std::optional<GradientGlassIndex> m_gradientGlasses;
+
+    const GradientGlassIndex& GradientGlasses(const TranslationJob& job)
+    {
+        if (!m_gradientGlasses) m_gradientGlasses.emplace(job);
+        return *m_gradientGlasses;
+    }
 };

@@ -123,6 +123,7 @@ void WriteGlassMedia(TranslationJob& job, InrStream& file)
 {
     bool changed = false;  // surface i-1 got a new name that surface i must see as its medium before
     bool header = true;
+    const GradientGlassIndex gradientGlasses(job);
     for (int i = 0; i <= job.m_lastSurface; ++i) {
         CODEVSurf* s = job.Surface(i);
         if (s == nullptr) {
@@ -141,7 +142,8 @@ void WriteGlassMedia(TranslationJob& job, InrStream& file)
                 changed = true;
             }
         }
-        if (s->m_isLensModule || s->m_material == "AIR" || s->m_isMirror || IsGradientGlass(job, *s)) continue;
+        if (s->m_isLensModule || s->m_material == "AIR" || s->m_isMirror || gradientGlasses.Find(s->m_material))
+            continue;
 
         if (keyword::Contains(s->m_material, "_SPECIAL")) {
             RenameSpecialMaterial(job, *s);
@@ -216,6 +218,18 @@ int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface)
     for (const auto& glass : job.m_privateGlasses)
         if (glass && glass->m_gradientKind != 0 && glass->m_name == surface.m_material) return 1;
     return 0;
+}
+
+GradientGlassIndex::GradientGlassIndex(const TranslationJob& job)
+{
+    for (const auto& glass : job.m_privateGlasses)
+        if (glass && glass->m_gradientKind != 0) m_byName.try_emplace(glass->m_name, glass.get());
+}
+
+const PRVCatGlass* GradientGlassIndex::Find(const std::string& material) const
+{
+    const auto at = m_byName.find(material);
+    return at == m_byName.end() ? nullptr : at->second;
 }
 
 std::string CatalogMediumName(const std::string& name)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 struct TranslationJob;
 struct CODEVSurf;
+struct PRVCatGlass;
 class InrStream;
 
 // Catalog suffixes in the order the catalog-name conversion tests them.
@@ -21,6 +23,19 @@ void RenameSpecialMaterial(TranslationJob& job, CODEVSurf& surface);
 
 // 1 when the surface's material is a gradient-index private glass.
 int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface);
+
+// The gradient-index private glasses of a job by name, the first of each name
+// in list order, for the writers that ask once per surface: a search of the
+// whole list for every surface made a lens with many private glasses and
+// many surfaces take time growing with the square of the file size.
+class GradientGlassIndex {
+public:
+    explicit GradientGlassIndex(const TranslationJob& job);
+    const PRVCatGlass* Find(const std::string& material) const;
+
+private:
+    std::unordered_map<std::string, const PRVCatGlass*> m_byName;
+};
 
 // The name under which a medium is referenced in INTERFACE lines.
 std::string CatalogMediumName(const std::string& name);

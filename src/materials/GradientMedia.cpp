@@ -40,14 +40,6 @@ double LengthScale(char unitLetter)
     return 1.0;
 }
 
-// The first gradient glass of that name, in list order.
-const PRVCatGlass* FindGradientGlass(const TranslationJob& job, const std::string& material)
-{
-    for (const auto& glass : job.m_privateGlasses)
-        if (glass && glass->m_gradientKind != 0 && glass->m_name == material) return glass.get();
-    return nullptr;
-}
-
 void WriteAxial(GradientCall& c)
 {
     Values& a = c.a;
@@ -165,7 +157,7 @@ void WriteGradientMedium(const TranslationJob& job, WriterState& state, InrStrea
 {
     const CODEVSurf* s = job.Surface(i);
     if (s == nullptr) return;
-    const PRVCatGlass* glass = FindGradientGlass(job, s->m_material);
+    const PRVCatGlass* glass = state.GradientGlasses(job).Find(s->m_material);
     if (glass == nullptr) return;
 
     if (glass->m_gradientKind == kAxialRadialE) {

@@ -15,11 +15,19 @@ void PRVCatGlass::SetGradient(int kind, double step, const Table& table, int las
 {
     m_gradientKind = kind;
     m_gradientStep = step;
-    for (Row& row : m_gradientRows) row.fill(0.0);
-    const int rows = std::min(lastRow, kRows - 1);
+    const int rows = std::clamp(lastRow + 1, 0, kRows);
     const int values = std::clamp(valueCount, 0, kMaxValues);
-    for (int r = 0; r <= rows; ++r)
-        for (int k = 0; k < values; ++k) m_gradientRows[r][k] = table[r][k];
+    m_gradientValueCount = values;
+    m_gradientValues.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(values), 0.0);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < values; ++k) m_gradientValues[static_cast<std::size_t>(r * values + k)] = table[r][k];
+}
+
+double PRVCatGlass::GradientValue(int r, int k) const
+{
+    if (r < 0 || r >= kRows || k < 0 || k >= m_gradientValueCount) return 0.0;
+    const std::size_t at = static_cast<std::size_t>(r * m_gradientValueCount + k);
+    return at < m_gradientValues.size() ? m_gradientValues[at] : 0.0;
 }
 
 std::array<double, PRVCatGlass::kRows> PRVCatGlass::ValuesAt(double wavelength) const
@@ -29,7 +37,7 @@ std::array<double, PRVCatGlass::kRows> PRVCatGlass::ValuesAt(double wavelength) 
 
     auto valuesAtPosition = [&](int j) {
         out[0] = m_indices[j];
-        for (int k = 1; k < kRows; ++k) out[k] = m_gradientRows[k][j];
+        for (int k = 1; k < kRows; ++k) out[k] = GradientValue(k, j);
     };
     const int last = m_count - 1;
     if (wavelength >= m_wavelengths[0]) {
@@ -51,7 +59,7 @@ std::array<double, PRVCatGlass::kRows> PRVCatGlass::ValuesAt(double wavelength) 
             const double t = (wavelength - w1) / (w0 - w1);
             out[0] = m_indices[j + 1] + (m_indices[j] - m_indices[j + 1]) * t;
             for (int k = 1; k < kRows; ++k)
-                out[k] = m_gradientRows[k][j + 1] + (m_gradientRows[k][j] - m_gradientRows[k][j + 1]) * t;
+                out[k] = GradientValue(k, j + 1) + (GradientValue(k, j) - GradientValue(k, j + 1)) * t;
             return out;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // One glass of the sequence file's PRV block, possibly gradient-index.
 struct PRVCatGlass {
@@ -16,7 +17,6 @@ struct PRVCatGlass {
     std::array<double, kMaxValues> m_indices{};
     int m_gradientKind = 0;  // 0 ordinary, 1 AXG, 2 SPG, 3 URN, 4 AXG+G, 5 URN+E
     double m_gradientStep = 0.0;
-    Table m_gradientRows{};
 
     PRVCatGlass() = default;
     PRVCatGlass(const std::string& name, int count, const double* wavelengths, const double* indices);
@@ -25,4 +25,14 @@ struct PRVCatGlass {
 
     // Index (value 0) and gradient rows 1..16 at one wavelength.
     std::array<double, kRows> ValuesAt(double wavelength) const;
+
+    // Value k of gradient row r; 0 outside the rows and values given.
+    double GradientValue(int r, int k) const;
+
+private:
+    // Only the rows and values the block gave, row by row: a whole table in
+    // every glass made a file of many short glass lines take some thousand
+    // times its size in memory.
+    std::vector<double> m_gradientValues;
+    int m_gradientValueCount = 0;  // values per stored row
 };
