@@ -39,21 +39,33 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// Runs the driver on a sequence file in dir, plain or annotated, without edges,
+// with the counts a pre-scan of that file gives; returns the INR text.
+std::string TranslateFile(const TempDir& dir, const std::string& name, const std::string& text, int wavelengths,
+                          int fields, int annotate, ScriptedUi& ui)
+{
+    WriteFile(dir.Path(name + ".seq"), text);
+    FixedDate date;
+    TranslationJob job;
+    job.m_inputPath = dir.Path(name + ".seq");
+    job.m_outputPath = dir.Path(name + ".inr");
+    job.m_wavelengthCount = wavelengths;
+    job.m_fieldCount = fields;
+    job.m_promptApertures = 0;
+    job.m_edgesAndBevels = 0;
+    job.m_annotate = annotate;
+    TranslationDriver driver(job, ui);
+    EXPECT_TRUE(driver.Run());
+    return ReadFile(dir.Path(name + ".inr"));
+}
+
 TEST(SurfaceBlock, WholeFileOfASinglet)
 {
     TempDir dir;
-    WriteFile(dir.Path("singlet.seq"),
-              "DIM M\nWL 550\nSO 0 1E10\nS 50 5 BK7_SCHOTT\nCIR 10\nSTO\nS -50 20\nCIR 10\nSI 0 0\nCIR 3\nGO\n");
-    FixedDate date;
     ScriptedUi ui;
-    TranslationJob job;
-    job.m_inputPath = dir.Path("singlet.seq");
-    job.m_outputPath = dir.Path("singlet.inr");
-    job.m_wavelengthCount = 1;
-    job.m_promptApertures = 0;
-    job.m_edgesAndBevels = 0;
-    TranslationDriver driver(job, ui);
-    ASSERT_TRUE(driver.Run());
+    const std::string written = TranslateFile(
+        dir, "singlet", "DIM M\nWL 550\nSO 0 1E10\nS 50 5 BK7_SCHOTT\nCIR 10\nSTO\nS -50 20\nCIR 10\nSI 0 0\nCIR 3\nGO\n",
+        1, 0, 0, ui);
 
     const std::string expected =
         "!!CODE V to LUMARA translation Thu Jan  1 00:00:00 1970\n\n"
@@ -91,7 +103,7 @@ TEST(SurfaceBlock, WholeFileOfASinglet)
         "\nMOVE TO Z -20.000000"
         "\nWINDOW Y Z\nPIXEL 362\nPLOT FACETS 3 3 OVERLAY\nTRACE PLOT\n$VIEW"
         "\n$CASE";
-    EXPECT_EQ(ReadFile(dir.Path("singlet.inr")), expected);
+    EXPECT_EQ(written, expected);
     ASSERT_EQ(ui.m_messages.size(), 1u);
     EXPECT_EQ(ui.m_messages[0], "Translation is complete!\n\nCODE V file is " + dir.Path("singlet.seq") +
                                     "\n\nLUMARA file is " + dir.Path("singlet.inr"));
@@ -230,21 +242,12 @@ namespace {
 TEST(SurfaceBlock, WholeAnnotatedFileWithMirrorInGlass)
 {
     TempDir dir;
-    WriteFile(dir.Path("mangin.seq"),
-              "DIM C\nWL 500 600\nYAN 0 5\nVUY 0.1 0.2\nEPD 10\nSO 0 100\n"
-              "S 0 5 1.5\nCIR 6\nS 0 3 REFL\nADE 10\nS 0 -4\nCIR 4\nSI 0 0\nCIR 2\nGO\n");
-    FixedDate date;
     ScriptedUi ui;
-    TranslationJob job;
-    job.m_inputPath = dir.Path("mangin.seq");
-    job.m_outputPath = dir.Path("mangin.inr");
-    job.m_wavelengthCount = 2;
-    job.m_fieldCount = 2;
-    job.m_promptApertures = 0;
-    job.m_edgesAndBevels = 0;
-    job.m_annotate = 1;
-    TranslationDriver driver(job, ui);
-    ASSERT_TRUE(driver.Run());
+    const std::string written =
+        TranslateFile(dir, "mangin",
+                      "DIM C\nWL 500 600\nYAN 0 5\nVUY 0.1 0.2\nEPD 10\nSO 0 100\n"
+                      "S 0 5 1.5\nCIR 6\nS 0 3 REFL\nADE 10\nS 0 -4\nCIR 4\nSI 0 0\nCIR 2\nGO\n",
+                      2, 2, 1, ui);
 
     // Model glass 1.5: nd 2.0, vd 50; its indices at 500 and 600 nm worked
     // out from the dispersion table: 2.011855 and 1.998882.
@@ -306,7 +309,7 @@ TEST(SurfaceBlock, WholeAnnotatedFileWithMirrorInGlass)
         "\nMOVE TO Z -10.000000"
         "\nWINDOW Y Z\nPIXEL 362\nPLOT FACETS 3 3 OVERLAY\nTRACE PLOT\n$VIEW"
         "\n$CASE";
-    EXPECT_EQ(ReadFile(dir.Path("mangin.inr")), expected);
+    EXPECT_EQ(written, expected);
 }
 
 }  // namespace
