@@ -131,7 +131,8 @@ TEST(PrivateGlasses, TooManyValuesAreCut)
     std::string pwl = "PWL";
     std::string glass = "'Z'";
     for (int k = 0; k < 30; ++k) {
-        pwl += " " + std::to_string(900 - k * 10);
+        pwl += ' ';
+        pwl += std::to_string(900 - k * 10);
         glass += " 1.5";
     }
     auto r = ReadLens("PRV\n" + pwl + "\n" + glass + "\nEND\nSO\nS\n");
