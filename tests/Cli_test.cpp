@@ -29,9 +29,12 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input 
 {
     TempDir io;
     WriteFile(io.Path("in"), input);
-    std::string command = env + " " + Quote(SEQ2INR_BINARY);
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " <" + Quote(io.Path("in")) + " >" + Quote(io.Path("out")) + " 2>" + Quote(io.Path("err"));
+    std::string command = env;
+    command.append(" ").append(Quote(SEQ2INR_BINARY));
+    for (const auto& a : args) command.append(" ").append(Quote(a));
+    command.append(" <").append(Quote(io.Path("in")));
+    command.append(" >").append(Quote(io.Path("out")));
+    command.append(" 2>").append(Quote(io.Path("err")));
     const int raw = std::system(command.c_str());
     CliResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
