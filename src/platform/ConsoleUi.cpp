@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "seqread/Keyword.h"
 #include "seqread/Scanners.h"
 
 namespace {
@@ -72,17 +73,17 @@ bool ConsoleUi::AskAperture(ApertureRequest& request)
         std::string type;
         if (!ReadAnswer("Aperture type: [c]ircular, [e]lliptical, [s]quare or [r]ectangular (c): ", type))
             return false;
-        const char c = type.empty() ? 'c' : static_cast<char>(type[0] | 0x20);
-        static const char kTypes[] = "cesr";
-        const char* found = type.size() <= 1 || type == "circular" || type == "elliptical" || type == "square" ||
-                                    type == "rectangular"
-                                ? std::char_traits<char>::find(kTypes, 4, c)
-                                : nullptr;
-        if (found == nullptr) {
+        // The answers in the order of the dialog's radio buttons.
+        static const char* const kTypes[] = {"circular", "elliptical", "square", "rectangular"};
+        const std::string answer = keyword::Upper(type.empty() ? std::string("c") : type);
+        int chosen = -1;
+        for (int k = 0; k < 4; ++k)
+            if (answer == keyword::Upper(std::string(1, kTypes[k][0])) || answer == keyword::Upper(kTypes[k])) chosen = k;
+        if (chosen < 0) {
             m_err << "Please answer c, e, s or r.\n";
             continue;
         }
-        request.m_apertureType = static_cast<int>(found - kTypes);
+        request.m_apertureType = chosen;
         const bool twoSizes = request.m_apertureType == 1 || request.m_apertureType == 3;
         if (!AskNumber("Radial or X semidiameter (1.0): ", 1.0, request.m_xSemi)) return false;
         request.m_ySemi = request.m_xSemi;
