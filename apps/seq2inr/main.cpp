@@ -64,17 +64,10 @@ int UsageError(const std::string& message)
     return 2;
 }
 
-bool ParseReal(const std::string& text, double& value)
-{
-    if (text.empty() || LeadingNumberLength(text) != text.size()) return false;
-    value = ToReal(text);
-    return std::isfinite(value);
-}
-
 bool ParseInt(const std::string& text, int& value, long long low, long long high)
 {
     double v = 0.0;
-    if (!ParseReal(text, v) || v != std::floor(v) || v < static_cast<double>(low) || v > static_cast<double>(high))
+    if (!ParseWholeNumber(text, v) || v != std::floor(v) || v < static_cast<double>(low) || v > static_cast<double>(high))
         return false;
     value = static_cast<int>(v);
     return true;
@@ -113,7 +106,7 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--no-colour" || a == "--no-color") {
             job.m_consistentColour = 0;
         } else if (a == "--semi-diameter") {
-            if (!value(v) || !ParseReal(v, job.m_defaultSemiDiameter) || job.m_defaultSemiDiameter <= 0.0)
+            if (!value(v) || !ParseWholeNumber(v, job.m_defaultSemiDiameter) || job.m_defaultSemiDiameter <= 0.0)
                 return UsageError("--semi-diameter needs a number greater than 0");
         } else if (a == "--prompt") {
             o.prompt = true;
@@ -121,7 +114,7 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--fresnel") {
             job.m_coatingMode = 1;
         } else if (a == "--reflectivity") {
-            if (!value(v) || !ParseReal(v, job.m_mirrorReflectivity) || job.m_mirrorReflectivity < 0.0 ||
+            if (!value(v) || !ParseWholeNumber(v, job.m_mirrorReflectivity) || job.m_mirrorReflectivity < 0.0 ||
                 job.m_mirrorReflectivity > 1.0)
                 return UsageError("--reflectivity needs a number from 0 to 1");
         } else if (a == "--zoom-mode") {

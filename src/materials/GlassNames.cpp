@@ -215,9 +215,7 @@ void RenameSpecialMaterial(TranslationJob& /*job*/, CODEVSurf& surface)
 
 int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface)
 {
-    for (const auto& glass : job.m_privateGlasses)
-        if (glass && glass->m_gradientKind != 0 && glass->m_name == surface.m_material) return 1;
-    return 0;
+    return GradientGlassIndex(job).Find(surface.m_material) ? 1 : 0;
 }
 
 GradientGlassIndex::GradientGlassIndex(const TranslationJob& job)

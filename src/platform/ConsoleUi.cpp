@@ -17,14 +17,6 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-// The whole answer must be a number.
-bool ParseNumber(const std::string& text, double& value)
-{
-    if (text.empty() || LeadingNumberLength(text) != text.size()) return false;
-    value = ToReal(text);
-    return std::isfinite(value);
-}
-
 }  // namespace
 
 void ConsoleUi::ShowMessage(const std::string& text)
@@ -60,7 +52,7 @@ bool ConsoleUi::AskNumber(const std::string& question, double defaultValue, doub
             value = defaultValue;
             return true;
         }
-        if (ParseNumber(answer, value)) return true;
+        if (ParseWholeNumber(answer, value)) return true;
         m_err << "Please enter a number.\n";
     }
 }
@@ -109,7 +101,7 @@ bool ConsoleUi::AskCpcEdgePoints(int surfaceNumber, int& edgePoints)
     for (;;) {
         double value = 0.0;
         if (!AskNumber("Number of connected EDGE points (100): ", 100.0, value)) return false;
-        if (value == std::floor(value) && value >= 10.0 && value <= 1000000.0) {
+        if (IsValidCpcEdgePoints(value)) {
             edgePoints = static_cast<int>(value);
             return true;
         }

@@ -1,5 +1,6 @@
 #include "platform/UserInterface.h"
 
+#include <cmath>
 #include <cstdio>
 
 std::string ValidateApertureAnswer(const ApertureRequest& request)
@@ -10,9 +11,10 @@ std::string ValidateApertureAnswer(const ApertureRequest& request)
     return {};
 }
 
-bool IsValidCpcEdgePoints(long long edgePoints)
+// A whole number from 10 to 1000000; NaN fails every comparison.
+bool IsValidCpcEdgePoints(double edgePoints)
 {
-    return edgePoints >= 10 && edgePoints <= 1000000;
+    return edgePoints == std::floor(edgePoints) && edgePoints >= 10 && edgePoints <= 1000000;
 }
 
 std::string ApertureDialogTitle(int surfaceNumber, const std::string& label)

@@ -44,6 +44,6 @@ public:
 // Validation shared by every back end of the two prompts; an empty result
 // means the values are acceptable.
 std::string ValidateApertureAnswer(const ApertureRequest& request);
-bool IsValidCpcEdgePoints(long long edgePoints);
+bool IsValidCpcEdgePoints(double edgePoints);
 std::string ApertureDialogTitle(int surfaceNumber, const std::string& label);
 std::string CpcDialogTitle(int surfaceNumber);

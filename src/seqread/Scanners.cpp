@@ -111,6 +111,13 @@ double ToReal(std::string_view text)
     return negative ? -value : value;
 }
 
+bool ParseWholeNumber(std::string_view text, double& value)
+{
+    if (text.empty() || LeadingNumberLength(text) != text.size()) return false;
+    value = ToReal(text);
+    return std::isfinite(value);
+}
+
 int ToInt(std::string_view text)
 {
     text.remove_prefix(SkipSpace(text));

@@ -19,6 +19,10 @@ std::size_t LeadingNumberLength(std::string_view text);
 // Leading decimal integer; values beyond the int range are clamped.
 int ToInt(std::string_view text);
 
+// A text that is one finite decimal number and nothing else (user answers
+// and command-line values, where trailing junk is refused).
+bool ParseWholeNumber(std::string_view text, double& value);
+
 // Missing tokens read as 0.
 inline double RealAt(const std::vector<std::string>& tokens, std::size_t i)
 {
