@@ -1,0 +1,273 @@
+#include "text/FastFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Spec {
+    bool left = false, plus = false, space = false, zero = false, alt = false;
+    int width = 0;
+    int precision = -1;
+    int length = 0;  // 0 none, 1 l, 2 ll, 3 z, 4 h, 5 hh
+    char conversion = '\0';
+};
+
+// Writes body (sign already in it) padded to the spec's width.
+void Pad(std::string& out, const Spec& s, const char* body, std::size_t size, bool numeric)
+{
+    const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
+    if (size >= width) {
+        out.append(body, size);
+        return;
+    }
+    const std::size_t fill = width - size;
+    if (s.left) {
+        out.append(body, size);
+        out.append(fill, ' ');
+    } else if (s.zero && numeric) {
+        // Zeros go between the sign and the digits.
+        std::size_t signLength = (size > 0 && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
+        out.append(body, signLength);
+        out.append(fill, '0');
+        out.append(body + signLength, size - signLength);
+    } else {
+        out.append(fill, ' ');
+        out.append(body, size);
+    }
+}
+
+void FormatDouble(std::string& out, const Spec& s, double value)
+{
+    char buffer[400];
+    char* p = buffer;
+    const bool negative = std::signbit(value);
+    if (negative)
+        *p++ = '-';
+    else if (s.plus)
+        *p++ = '+';
+    else if (s.space)
+        *p++ = ' ';
+    const bool upper = s.conversion == 'E' || s.conversion == 'F';
+    const bool finite = std::isfinite(value);
+    if (!finite) {
+        const char* word = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+        std::memcpy(p, word, 3);
+        p += 3;
+    } else {
+        const int precision = s.precision < 0 ? 6 : s.precision;
+        const auto format = (s.conversion == 'f' || s.conversion == 'F') ? std::chars_format::fixed
+                                                                          : std::chars_format::scientific;
+        const auto result = std::to_chars(p, buffer + sizeof buffer, std::fabs(value), format, precision);
+        if (result.ec != std::errc()) {
+            // Longer than the buffer (huge %f values): the C library does it.
+            char one[32];
+            std::snprintf(one, sizeof one, "%%%s%s%s%s%s*.*%c", s.left ? "-" : "", s.plus ? "+" : "",
+                          s.space ? " " : "", s.zero ? "0" : "", s.alt ? "#" : "", s.conversion);
+            const int n = std::snprintf(nullptr, 0, one, s.width, precision, value);
+            if (n > 0) {
+                std::string big(static_cast<std::size_t>(n) + 1, '\0');
+                std::snprintf(big.data(), big.size(), one, s.width, precision, value);
+                big.resize(static_cast<std::size_t>(n));
+                out += big;
+            }
+            return;
+        }
+        char* end = result.ptr;
+        if (upper) {
+            for (char* c = p; c != end; ++c)
+                if (*c == 'e') *c = 'E';
+        }
+        p = end;
+    }
+    Pad(out, s, buffer, static_cast<std::size_t>(p - buffer), finite);
+}
+
+void FormatInteger(std::string& out, const Spec& s, long long value, unsigned long long unsignedValue, bool isSigned)
+{
+    char buffer[48];
+    char* p = buffer;
+    if (isSigned) {
+        if (value < 0)
+            *p++ = '-';
+        else if (s.plus)
+            *p++ = '+';
+        else if (s.space)
+            *p++ = ' ';
+        unsignedValue = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    }
+    char* digits = p;
+    if (!(s.precision == 0 && unsignedValue == 0)) p = std::to_chars(p, buffer + sizeof buffer, unsignedValue).ptr;
+    // A precision is a minimum digit count.
+    const int count = static_cast<int>(p - digits);
+    if (s.precision > count) {
+        const int extra = s.precision - count;
+        std::memmove(digits + extra, digits, static_cast<std::size_t>(count));
+        std::memset(digits, '0', static_cast<std::size_t>(extra));
+        p += extra;
+    }
+    Spec padding = s;
+    if (s.precision >= 0) padding.zero = false;
+    Pad(out, padding, buffer, static_cast<std::size_t>(p - buffer), true);
+}
+
+}  // namespace
+
+void AppendFormatV(std::string& out, const char* format, va_list args)
+{
+    const char* f = format;
+    while (*f) {
+        const char* percent = std::strchr(f, '%');
+        if (!percent) {
+            out.append(f);
+            return;
+        }
+        out.append(f, static_cast<std::size_t>(percent - f));
+        f = percent + 1;
+        if (*f == '%') {
+            out.push_back('%');
+            ++f;
+            continue;
+        }
+        Spec s;
+        for (;; ++f) {
+            if (*f == '-') s.left = true;
+            else if (*f == '+') s.plus = true;
+            else if (*f == ' ') s.space = true;
+            else if (*f == '0') s.zero = true;
+            else if (*f == '#') s.alt = true;
+            else break;
+        }
+        if (*f == '*') {
+            s.width = va_arg(args, int);
+            if (s.width < 0) {
+                s.left = true;
+                s.width = -s.width;
+            }
+            ++f;
+        } else {
+            while (*f >= '0' && *f <= '9') s.width = s.width * 10 + (*f++ - '0');
+        }
+        if (*f == '.') {
+            ++f;
+            if (*f == '*') {
+                s.precision = va_arg(args, int);
+                ++f;
+            } else {
+                s.precision = 0;
+                while (*f >= '0' && *f <= '9') s.precision = s.precision * 10 + (*f++ - '0');
+            }
+        }
+        if (*f == 'l') {
+            s.length = 1;
+            if (*++f == 'l') {
+                s.length = 2;
+                ++f;
+            }
+        } else if (*f == 'z') {
+            s.length = 3;
+            ++f;
+        } else if (*f == 'h') {
+            s.length = 4;
+            if (*++f == 'h') {
+                s.length = 5;
+                ++f;
+            }
+        }
+        s.conversion = *f;
+        if (!*f) return;  // a lone '%' at the end prints nothing
+        ++f;
+        switch (s.conversion) {
+        case 'n':
+            (void)va_arg(args, void*);  // never written through
+            break;
+        case 'd':
+        case 'i': {
+            long long v = s.length == 1 ? va_arg(args, long) : s.length == 2 ? va_arg(args, long long)
+                        : s.length == 3 ? static_cast<long long>(va_arg(args, std::size_t)) : va_arg(args, int);
+            if (s.length == 4) v = static_cast<short>(v);
+            if (s.length == 5) v = static_cast<signed char>(v);
+            FormatInteger(out, s, v, 0, true);
+            break;
+        }
+        case 'u': {
+            unsigned long long v = s.length == 1 ? va_arg(args, unsigned long)
+                                 : s.length == 2 ? va_arg(args, unsigned long long)
+                                 : s.length == 3 ? va_arg(args, std::size_t) : va_arg(args, unsigned);
+            if (s.length == 4) v = static_cast<unsigned short>(v);
+            if (s.length == 5) v = static_cast<unsigned char>(v);
+            FormatInteger(out, s, 0, v, false);
+            break;
+        }
+        case 'c': {
+            const char c = static_cast<char>(va_arg(args, int));
+            Pad(out, s, &c, 1, false);
+            break;
+        }
+        case 's': {
+            const char* text = va_arg(args, const char*);
+            if (!text) text = "(null)";
+            const std::size_t size = s.precision >= 0 ? strnlen(text, static_cast<std::size_t>(s.precision))
+                                                      : std::strlen(text);
+            Pad(out, s, text, size, false);
+            break;
+        }
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+            if (s.alt) goto fallback;
+            FormatDouble(out, s, va_arg(args, double));
+            break;
+        default:
+        fallback: {
+            // Rare conversions (g, x, p, '#'): the C library formats the one spec.
+            char one[48];
+            std::snprintf(one, sizeof one, "%%%s%s%s%s%s%d.%d%s%c", s.left ? "-" : "", s.plus ? "+" : "",
+                          s.space ? " " : "", s.zero ? "0" : "", s.alt ? "#" : "", s.width, s.precision,
+                          s.length == 1 ? "l" : s.length == 2 ? "ll" : s.length == 3 ? "z" : s.length == 4 ? "h"
+                          : s.length == 5 ? "hh" : "", s.conversion ? s.conversion : '%');
+            if (s.precision < 0) {
+                // No precision given: drop the ".-1".
+                char* dot = std::strstr(one, ".-1");
+                if (dot) std::memmove(dot, dot + 3, std::strlen(dot + 3) + 1);
+            }
+            va_list copy;
+            va_copy(copy, args);
+            const int n = std::vsnprintf(nullptr, 0, one, copy);
+            va_end(copy);
+            if (n > 0) {
+                std::string piece(static_cast<std::size_t>(n) + 1, '\0');
+                va_copy(copy, args);
+                std::vsnprintf(piece.data(), piece.size(), one, copy);
+                va_end(copy);
+                piece.resize(static_cast<std::size_t>(n));
+                out += piece;
+            }
+            // Consume the argument the spec used.
+            if (s.conversion == 'g' || s.conversion == 'G' || s.conversion == 'a' || s.conversion == 'A' ||
+                s.conversion == 'f' || s.conversion == 'F' || s.conversion == 'e' || s.conversion == 'E')
+                (void)va_arg(args, double);
+            else if (s.conversion == 'p' || s.conversion == 's')
+                (void)va_arg(args, void*);
+            else if (s.conversion == 'x' || s.conversion == 'X' || s.conversion == 'o') {
+                if (s.length == 1) (void)va_arg(args, unsigned long);
+                else if (s.length == 2) (void)va_arg(args, unsigned long long);
+                else if (s.length == 3) (void)va_arg(args, std::size_t);
+                else (void)va_arg(args, unsigned);
+            }
+            break;
+        }
+        }
+    }
+}
+
+void AppendFormat(std::string& out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AppendFormatV(out, format, args);
+    va_end(args);
+}

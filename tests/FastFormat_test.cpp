@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "text/FastFormat.h"
+
+namespace {
+
+std::string Printf(const char* format, double value)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string Fast(const char* format, double value)
+{
+    std::string out;
+    AppendFormat(out, format, value);
+    return out;
+}
+
+// Every double conversion of the INR templates against the C library, on
+// values where rounding, sign and exponent handling go wrong.
+TEST(FastFormat, DoublesMatchTheCLibrary)
+{
+    const char* formats[] = {"%f", "%E", "%e", "%10.6f", "%10.2f", "%6.4f", "%.0f", "%.3E", "%+f", "% E",
+                             "%-12.3f|", "%012.3f", "%.17E", "%.20f"};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.0000005, 0.0000015, 0.0000025, 1e-7, -1e-7,
+                             1e15, 1e15 + 0.5, 123456.7890125, 0.1, 1.0 / 3.0, -2.0 / 3.0, 9.9999995, 999999.9999996,
+                             1e-300, DBL_MIN, DBL_MIN / 4, std::numeric_limits<double>::denorm_min(), DBL_MAX,
+                             -DBL_MAX, 1e22, 1e23, inf, -inf, std::nan(""), -std::nan(""), 21.5, -50.0,
+                             0.015625, 1.0e10, 4.35e-5};
+    for (const char* format : formats)
+        for (double value : values) EXPECT_EQ(Fast(format, value), Printf(format, value)) << format << " " << value;
+}
+
+TEST(FastFormat, IntegersTextsAndCharacters)
+{
+    struct Case {
+        const char* format;
+        int value;
+    } cases[] = {{"%d", 0},  {"%d", -1}, {"%d", 2147483647}, {"%d", -2147483647 - 1}, {"%02d", 5}, {"%02d", -5},
+                 {"%02d", 123}, {"%2d", 7}, {"%-4d|", 7}, {"%+d", 3}, {"% d", 3}, {"%.3d", 7}, {"%05.3d", 7}, {"%u", -1},
+                 {"%x", 255}, {"%#x", 255}, {"%c", 'Z'}, {"%3c", 'Z'}};
+    for (const auto& c : cases) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, c.format, c.value);
+        std::string out;
+        AppendFormat(out, c.format, c.value);
+        EXPECT_EQ(out, expected) << c.format;
+    }
+    std::string out;
+    AppendFormat(out, "\n  OBJECT '%s.%s' %5s|%-5s|%.2s %%", "LENS", "SURF_1", "ab", "ab", "abc");
+    EXPECT_EQ(out, "\n  OBJECT 'LENS.SURF_1'    ab|ab   |ab %");
+    out.clear();
+    AppendFormat(out, "%s %d %E %c %f", "mixed", 4, 0.001, 'x', -3.25);
+    EXPECT_EQ(out, "mixed 4 1.000000E-03 x -3.250000");
+}
+
+}  // namespace
