@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/resource.h>
 
-#include "entry/ReadingPass.h"
+#include "seqread/ReadingPass.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/ReadingPass.h"
+#include "seqread/ReadingPass.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "elements/ElementEdges.h"
+#include "inrwrite/ElementEdges.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"

@@ -12,7 +12,7 @@
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/PRVCatGlass.h"
 
 namespace {
 

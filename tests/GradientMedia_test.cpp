@@ -1,4 +1,4 @@
-#include "materials/GradientMedia.h"
+#include "inrwrite/GradientMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/PRVCatGlass.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "platform/ScriptedUi.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 #include "seqread/SequenceReader.h"
 
 namespace {

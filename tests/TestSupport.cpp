@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "entry/ReadingPass.h"
+#include "seqread/ReadingPass.h"
 #include "seqread/CommandParser.h"
 #include "seqread/SequenceReader.h"
 #include "wizard/PreScan.h"

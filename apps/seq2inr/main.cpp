@@ -11,7 +11,7 @@
 #include "entry/TranslationJob.h"
 #include "materials/GlassNames.h"
 #include "platform/ConsoleUi.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PreScan.h"
 

@@ -8,7 +8,7 @@
 
 #include "elements/CpcProfile.h"
 #include "lens/CODEVSurf.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "entry/AtomicFile.h"
-#include "entry/ReadingPass.h"
+#include "seqread/ReadingPass.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "platform/UserInterface.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 #include "seqread/SequenceReader.h"
 #include "seqread/ZoomBlock.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/PRVCatGlass.h"
 
 // Decoded model glass, kept so that every INR file of a run writes the
 // same MEDIA line for it.

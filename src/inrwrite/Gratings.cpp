@@ -13,7 +13,7 @@
 #include "inrwrite/SurfaceShapes.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 
 namespace {
 

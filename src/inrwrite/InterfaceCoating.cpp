@@ -5,7 +5,7 @@
 #include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
 #include "materials/GlassNames.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 
 namespace {
 

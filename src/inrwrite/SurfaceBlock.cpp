@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "elements/ElementEdges.h"
+#include "inrwrite/ElementEdges.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/ExampleRaytrace.h"
@@ -16,8 +16,8 @@
 #include "inrwrite/SurfaceShapes.h"
 #include "inrwrite/WriterState.h"
 #include "materials/GlassNames.h"
-#include "materials/GradientMedia.h"
-#include "seqread/Scanners.h"
+#include "inrwrite/GradientMedia.h"
+#include "text/Scanners.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 
 namespace {
 

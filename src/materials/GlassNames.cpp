@@ -10,9 +10,9 @@
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "lens/PRVCatGlass.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 
 namespace {
 

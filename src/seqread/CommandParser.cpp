@@ -5,7 +5,7 @@
 
 #include "entry/TranslationJob.h"
 #include "platform/UserInterface.h"
-#include "seqread/Keyword.h"
+#include "text/Keyword.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 
 struct TranslationJob;
 struct CODEVSurf;

@@ -3,8 +3,8 @@
 #include "entry/TranslationJob.h"
 #include "lens/GlobalTransform.h"
 #include "seqread/CommandParser.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 #include "seqread/SequenceReader.h"
 #include "wizard/ApertureCompletion.h"
 

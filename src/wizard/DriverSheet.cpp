@@ -1,6 +1,6 @@
 #include "wizard/DriverSheet.h"
 
-#include "seqread/Keyword.h"
+#include "text/Keyword.h"
 
 std::string DefaultInrPath(const std::string& path)
 {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "materials/GlassNames.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 #include "seqread/SequenceReader.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "elements/ElementEdges.h"
+#include "inrwrite/ElementEdges.h"
 #include "elements/SagGeometry.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"

@@ -1,4 +1,4 @@
-#include "elements/Bevels.h"
+#include "inrwrite/Bevels.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "materials/GradientMedia.h"
+#include "inrwrite/GradientMedia.h"
 
 #include <array>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/PRVCatGlass.h"
 
 namespace {
 

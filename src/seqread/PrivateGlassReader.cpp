@@ -1,11 +1,11 @@
-#include "materials/PrivateGlassReader.h"
+#include "seqread/PrivateGlassReader.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "entry/TranslationJob.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 #include "seqread/SequenceReader.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "elements/ElementEdges.h"
+#include "inrwrite/ElementEdges.h"
 
 #include <string>
 
-#include "elements/Bevels.h"
+#include "inrwrite/Bevels.h"
 #include "elements/SagGeometry.h"
 #include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"

@@ -1,14 +1,14 @@
-#include "entry/ReadingPass.h"
+#include "seqread/ReadingPass.h"
 
 #include <string>
 #include <vector>
 
 #include "entry/TranslationJob.h"
-#include "materials/PrivateGlassReader.h"
+#include "seqread/PrivateGlassReader.h"
 #include "platform/UserInterface.h"
 #include "seqread/CommandParser.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 #include "seqread/SequenceReader.h"
 #include "seqread/ZoomBlock.h"
 
