@@ -16,15 +16,12 @@ std::unique_ptr<ReadResult> ReadLens(const std::string& text, ScriptedUi ui)
 {
     auto result = std::make_unique<ReadResult>();
     result->ui = std::move(ui);
-    const PreScanReport report = PreScanText(text, "", result->ui);
-    result->job.m_wavelengthCount = report.m_wavelengthCount;
-    result->job.m_fieldCount = report.m_fieldCount;
-    result->job.m_zoomCount = report.m_zoomCount;
+    result->counts = PreScanText(text, "", result->ui).Counts();
     result->ui.m_messages.clear();
-    CommandParser parser(result->job, result->ui);
+    CommandParser parser(result->lens, result->counts, result->ui);
     SequenceReader reader(result->ui);
     reader.OpenText(text);
-    ReadSequence(result->job, parser, reader, result->ui);
+    ReadSequence(parser, reader, result->ui);
     return result;
 }
 

@@ -4,7 +4,8 @@
 
 #include "inrwrite/Bevels.h"
 #include "elements/SagGeometry.h"
-#include "entry/TranslationJob.h"
+#include "inrwrite/WriteOptions.h"
+#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/WriterState.h"
@@ -33,26 +34,27 @@ enum class FaceSizes { kEqual, kFrontLarger, kBackLarger, kMixed };
 
 // Everything one call writes with.
 struct ElementWriter {
-    const TranslationJob& job;
+    const Lens& lens;
+    const WriteOptions& options;
     WriterState& state;
     InrStream& file;
     Face front, back;
     double zF = 0.0, zB = 0.0;
 
-    int Annotate() const { return job.m_annotate; }
+    int Annotate() const { return options.m_annotate; }
     std::string Name(const char* suffix) const
     {
-        return BuildObjectName(job, state, front.surface, front.index, suffix);
+        return BuildObjectName(lens, options, state, front.surface, front.index, suffix);
     }
     void Colour()
     {
-        if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+        if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
     }
     void PlaceWith(const Face& face) { WritePlacement(face.surface, file, Annotate()); }
     void Bevel(double z, const BevelRing& inner, const BevelRing& outer, const char* suffix, const Face& placedWith,
                BevelTemplates templates = BevelTemplates::kNormal)
     {
-        WriteBevel(job, state, file, z, inner, outer, suffix, front.surface, front.index, placedWith.surface,
+        WriteBevel(lens, options, state, file, z, inner, outer, suffix, front.surface, front.index, placedWith.surface,
                    templates);
     }
 
@@ -341,36 +343,36 @@ bool ClosesAnElement(const CODEVSurf& p, const CODEVSurf& s, int i)
 }
 
 // An ideal thick lens: a tube of constant semi-width over its thickness.
-void WriteLensModuleEdge(const TranslationJob& job, WriterState& state, InrStream& file, const CODEVSurf& p,
+void WriteLensModuleEdge(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, const CODEVSurf& p,
                          const CODEVSurf& s, int i)
 {
     const double a = s.m_aperture[0];
     const double t = s.m_thickness;
-    const std::string name = BuildObjectName(job, state, p, i - 1, "EDGE");
-    file.Printf(job.m_annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
+    const std::string name = BuildObjectName(lens, options, state, p, i - 1, "EDGE");
+    file.Printf(options.m_annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
                                  "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
                                : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
                 a, a, t, a, a);
     ++state.entityCount;
-    file.Printf(job.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    WritePlacement(s, file, job.m_annotate);
+    file.Printf(options.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WritePlacement(s, file, options.m_annotate);
 }
 
 }  // namespace
 
-void WriteElementEdges(const TranslationJob& job, WriterState& state, InrStream& file, int i)
+void WriteElementEdges(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* s = job.Surface(i);
-    const CODEVSurf* p = job.Surface(i - 1);
+    const CODEVSurf* s = lens.Surface(i);
+    const CODEVSurf* p = lens.Surface(i - 1);
     if (s == nullptr || p == nullptr || !ClosesAnElement(*p, *s, i)) return;
 
     if (s->m_isLensModule) {
-        WriteLensModuleEdge(job, state, file, *p, *s, i);
+        WriteLensModuleEdge(lens, options, state, file, *p, *s, i);
         return;
     }
 
-    ElementWriter writer{job, state, file, Face(*p, i - 1), Face(*s, i)};
+    ElementWriter writer{lens, options, state, file, Face(*p, i - 1), Face(*s, i)};
     const TransformMatrix relative = p->m_placement.Inverse().Multiply(s->m_placement);
     const bool decentredApertures = writer.front.Decentred() || writer.back.Decentred();
     const bool coaxial = relative.IsIdentity() && !decentredApertures;

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "entry/TranslationJob.h"
+#include "inrwrite/WriteOptions.h"
+#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
@@ -153,11 +154,11 @@ constexpr ModelRow kModels[] = {
 
 }  // namespace
 
-void WriteGradientMedium(const TranslationJob& job, WriterState& state, InrStream& file, int i)
+void WriteGradientMedium(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* s = job.Surface(i);
+    const CODEVSurf* s = lens.Surface(i);
     if (s == nullptr) return;
-    const PRVCatGlass* glass = state.GradientGlasses(job).Find(s->m_material);
+    const PRVCatGlass* glass = state.GradientGlasses(lens).Find(s->m_material);
     if (glass == nullptr) return;
 
     if (glass->m_gradientKind == kAxialRadialE) {
@@ -173,12 +174,12 @@ void WriteGradientMedium(const TranslationJob& job, WriterState& state, InrStrea
         if (row.kind == glass->m_gradientKind) model = &row;
     if (model == nullptr) return;
 
-    GradientCall call{file, job.m_annotate != 0, state.m_direction, LengthScale(job.m_unitLetter),
-                      glass->ValuesAt(job.m_refWavelength), state.m_gradientDefined};
+    GradientCall call{file, options.m_annotate != 0, state.m_direction, LengthScale(lens.m_unitLetter),
+                      glass->ValuesAt(lens.m_refWavelength), state.m_gradientDefined};
     model->write(call);
 
     const double step = s->m_grinStep != 0.0 ? s->m_grinStep : glass->m_gradientStep;
-    file.Printf(job.m_annotate ? "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize %f  '%s'"
+    file.Printf(options.m_annotate ? "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize %f  '%s'"
                                : "\n\nMEDIA\n   1   GRIN  .1  2  %f  '%s'",
                 step, glass->m_name.c_str());
     ++state.entityCount;

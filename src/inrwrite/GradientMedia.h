@@ -1,8 +1,9 @@
 #pragma once
 
-struct TranslationJob;
+struct Lens;
+struct WriteOptions;
 struct WriterState;
 class InrStream;
 
 // GRIN medium of the gradient-index glass that follows surface i.
-void WriteGradientMedium(const TranslationJob& job, WriterState& state, InrStream& file, int i);
+void WriteGradientMedium(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);

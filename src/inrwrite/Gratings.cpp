@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationJob.h"
+#include "inrwrite/WriteOptions.h"
+#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/SurfaceBlock.h"
@@ -69,7 +70,7 @@ constexpr GratingTemplates kTiltedGrating = {
     "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN "
     "direction 0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
 
-void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const TranslationJob& job, WriterState& state)
+void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const WriteOptions& options, WriterState& state)
 {
     const bool sps = s.m_diffractType == kSpsGrating;
     const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
@@ -81,7 +82,7 @@ void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const TranslationJo
     for (const GratingTemplates& axis : kAxisGratings)
         if (gx == axis.gx && gy == axis.gy && gz == axis.gz) row = &axis;
 
-    const char* format = !job.m_annotate ? row->plain : sps ? row->annotatedSps : row->annotatedGrt;
+    const char* format = !options.m_annotate ? row->plain : sps ? row->annotatedSps : row->annotatedGrt;
     file.Printf(format, spacing, gx, gy, gz);
     ++state.entityCount;
 }
@@ -130,7 +131,7 @@ void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool anno
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
 // the two-point part becomes its own object just before the surface.
-void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
                 "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
@@ -141,17 +142,17 @@ void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, TranslationJob& j
                 "TRAJECTORY.");
     // The shape call counts its own entity; no further step, so references
     // built from the counter and m_objectNumber stay exact.
-    WriteSurfaceShape(s, file, state.m_direction, job.m_annotate, state.entityCount, state.m_defined);
+    WriteSurfaceShape(s, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
 
     CODEVSurf named = s;
     named.m_label = "HOE_2PT";
-    WriteObjectLine(job, state, file, named, i);
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WriteObjectLine(lens, options, state, file, named, i);
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
 
     s.m_diffractName = "2pt";
-    WriteInterfaceCoating(s, file, 0, job.m_annotate);
-    file.Printf("\n    %s  %f", job.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
-    WritePlacement(s, file, job.m_annotate);
+    WriteInterfaceCoating(s, file, 0, options.m_annotate);
+    file.Printf("\n    %s  %f", options.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
+    WritePlacement(s, file, options.m_annotate);
     s.m_diffractName = "phase";
 }
 
@@ -188,10 +189,10 @@ void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, doubl
     ++state.entityCount;
 }
 
-void WriteHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+void WriteHologram(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
-    const bool annotate = job.m_annotate != 0;
-    const double w = s.m_hoeWavelength * job.m_nmToLensUnits;
+    const bool annotate = options.m_annotate != 0;
+    const double w = s.m_hoeWavelength * lens.m_nmToLensUnits;
     // Without HOE there are no construction points: read them as 0.
     const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
 
@@ -203,23 +204,23 @@ void WriteHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, Wr
         if (s.PhaseCoeff(static_cast<std::size_t>(k)) != 0.0) hasPhase = true;
     if (!hasPhase) return;
 
-    if (twoPoint) WriteTwoPointObject(s, file, i, job, state);
+    if (twoPoint) WriteTwoPointObject(s, file, i, lens, options, state);
     WritePhaseSurface(s, file, annotate, w, state);
 }
 
 }  // namespace
 
-void WriteGratingOrHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+void WriteGratingOrHologram(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     if (s.m_isLensModule) return;
     switch (s.m_diffractType) {
     case kLinearGrating:
     case kSpsGrating:
-        WriteLinearGrating(s, file, job, state);
+        WriteLinearGrating(s, file, options, state);
         break;
     case kXyPhase:
     case kRadialPhase:
-        WriteHologram(s, file, i, job, state);
+        WriteHologram(s, file, i, lens, options, state);
         break;
     default:
         break;

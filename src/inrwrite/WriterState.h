@@ -4,7 +4,7 @@
 
 #include "materials/GlassNames.h"
 
-struct TranslationJob;
+struct Lens;
 
 // Function definitions ($FCN) already written into the current INR file.
 struct FunctionDefinitions {
@@ -33,9 +33,9 @@ struct WriterState {
     // Built on first use: the private glasses do not change while a file is written.
     std::optional<GradientGlassIndex> m_gradientGlasses;
 
-    const GradientGlassIndex& GradientGlasses(const TranslationJob& job)
+    const GradientGlassIndex& GradientGlasses(const Lens& lens)
     {
-        if (!m_gradientGlasses) m_gradientGlasses.emplace(job);
+        if (!m_gradientGlasses) m_gradientGlasses.emplace(lens);
         return *m_gradientGlasses;
     }
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/TranslationJob.h"
+#include "lens/Lens.h"
 #include "platform/UserInterface.h"
 #include "text/Keyword.h"
 
@@ -180,12 +180,12 @@ bool CommandParser::IsTableWord(const std::string& word)
 
 CODEVSurf* CommandParser::Current() const
 {
-    return m_job.Surface(m_current);
+    return m_lens.Surface(m_current);
 }
 
 QualifierContext CommandParser::Qualifiers() const
 {
-    return {m_job.m_stopSurface, m_job.m_lastSurface};
+    return {m_lens.m_stopSurface, m_lens.m_lastSurface};
 }
 
 bool CommandParser::Parse(const std::string& commandWord, const std::string& statement, int zoomPosition)
@@ -221,7 +221,7 @@ bool CommandParser::ReadZoomArgs(const std::vector<std::string>& tokens, int pos
     if (q1) {
         if (q1->m_letter == 'S') {
             // A zoom line for a surface the lens does not have changes nothing.
-            if (!q1->m_text.empty() || q1->m_number < 0 || q1->m_number > m_job.m_lastSurface) return false;
+            if (!q1->m_text.empty() || q1->m_number < 0 || q1->m_number > m_lens.m_lastSurface) return false;
             m_current = q1->m_number;
         } else if (q1->m_letter == 'F') {
             args.m_hasField = true;
@@ -262,7 +262,7 @@ void CommandParser::CreateSurface(const CommandArgs& a, int)
     if (const CODEVSurf* previous = Current()) surface->m_prevMaterial = previous->m_material;
     if (a.Has(0)) {
         const double first = a.Real(0);
-        surface->m_radiusY = m_job.m_radiusMode == 1 ? first : Reciprocal(first);
+        surface->m_radiusY = m_lens.m_radiusMode == 1 ? first : Reciprocal(first);
         surface->m_thickness = a.Real(1);
         if (!a.Has(2)) {
             surface->m_material = "AIR";
@@ -273,84 +273,84 @@ void CommandParser::CreateSurface(const CommandArgs& a, int)
             surface->m_material = keyword::MediumName(a.Word(2));
         }
     }
-    m_job.m_surfaces.push_back(std::move(surface));
-    m_current = static_cast<int>(m_job.m_surfaces.size()) - 1;
-    m_job.m_lastSurface += 1;
+    m_lens.m_surfaces.push_back(std::move(surface));
+    m_current = static_cast<int>(m_lens.m_surfaces.size()) - 1;
+    m_lens.m_lastSurface += 1;
 }
 
 void CommandParser::Dimension(const CommandArgs& a, int)
 {
     if (!a.Has(0) || a.Word(0).empty()) return;
     const char letter = keyword::Upper(a.Word(0).substr(0, 1))[0];
-    m_job.m_unitLetter = letter;
-    if (letter == 'M') m_job.m_nmToLensUnits = 1e-6;
-    else if (letter == 'C') m_job.m_nmToLensUnits = 1e-7;
-    else if (letter == 'I') m_job.m_nmToLensUnits = 3.937e-08;
+    m_lens.m_unitLetter = letter;
+    if (letter == 'M') m_lens.m_nmToLensUnits = 1e-6;
+    else if (letter == 'C') m_lens.m_nmToLensUnits = 1e-7;
+    else if (letter == 'I') m_lens.m_nmToLensUnits = 3.937e-08;
 }
 
 void CommandParser::RadiusMode(const CommandArgs& a, int)
 {
-    m_job.m_radiusMode = (!a.Has(0) || keyword::StartsWith(a.Word(0), "Y")) ? 1 : 0;
+    m_lens.m_radiusMode = (!a.Has(0) || keyword::StartsWith(a.Word(0), "Y")) ? 1 : 0;
 }
 
 void CommandParser::LensTitle(const CommandArgs& a, int)
 {
     const auto quote = a.m_statement.find('"');
-    m_job.m_lensTitle = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
+    m_lens.m_lensTitle = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
 }
 
 void CommandParser::QuotedText(const CommandArgs& a, int which)
 {
     const auto quote = a.m_statement.find('\'');
     std::string text = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
-    (which == 0 ? m_job.m_title : m_job.m_designerInitials) = std::move(text);
+    (which == 0 ? m_lens.m_title : m_lens.m_designerInitials) = std::move(text);
 }
 
 void CommandParser::EntrancePupil(const CommandArgs& a, int)
 {
-    m_job.m_epdSemi = a.Real(0) * 0.5;
+    m_lens.m_epdSemi = a.Real(0) * 0.5;
 }
 
 void CommandParser::ObjectNA(const CommandArgs& a, int)
 {
-    m_job.m_objectNA = a.Real(0);
+    m_lens.m_objectNA = a.Real(0);
 }
 
 void CommandParser::Wavelengths(const CommandArgs& a, int)
 {
     if (a.m_zoom) {
         const int n = a.m_lastQualifier;
-        if (a.m_hasLastQualifier && n >= 1 && n <= static_cast<int>(m_job.m_wavelengths.size()))
-            m_job.m_wavelengths[n - 1] = a.Real(0);
+        if (a.m_hasLastQualifier && n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size()))
+            m_lens.m_wavelengths[n - 1] = a.Real(0);
         return;
     }
-    const int count = m_job.m_wavelengthCount;
+    const int count = m_context.m_wavelengthCount;
     if (count <= 0) return;
-    m_job.m_wavelengths.assign(static_cast<std::size_t>(count), 0.0);
-    for (int k = 0; k < count; ++k) m_job.m_wavelengths[k] = a.Real(k);
+    m_lens.m_wavelengths.assign(static_cast<std::size_t>(count), 0.0);
+    for (int k = 0; k < count; ++k) m_lens.m_wavelengths[k] = a.Real(k);
     const int reference = static_cast<int>(std::floor((count + 1) * 0.5 + 0.1));
-    m_job.m_refWavelength = m_job.m_wavelengths[reference - 1];
+    m_lens.m_refWavelength = m_lens.m_wavelengths[reference - 1];
 }
 
 void CommandParser::ReferenceWavelength(const CommandArgs& a, int)
 {
     const int n = a.Int(0);
-    if (n >= 1 && n <= static_cast<int>(m_job.m_wavelengths.size())) m_job.m_refWavelength = m_job.m_wavelengths[n - 1];
+    if (n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size())) m_lens.m_refWavelength = m_lens.m_wavelengths[n - 1];
 }
 
 // code: tens digit 0 for the X statements, 1 for Y; units digit the field type.
 void CommandParser::Field(const CommandArgs& a, int code)
 {
     const bool isY = code >= 10;
-    std::vector<double>& mine = isY ? m_job.m_fieldY : m_job.m_fieldX;
-    std::vector<double>& other = isY ? m_job.m_fieldX : m_job.m_fieldY;
-    const std::size_t count = m_job.m_fieldCount > 0 ? static_cast<std::size_t>(m_job.m_fieldCount) : 0;
+    std::vector<double>& mine = isY ? m_lens.m_fieldY : m_lens.m_fieldX;
+    std::vector<double>& other = isY ? m_lens.m_fieldX : m_lens.m_fieldY;
+    const std::size_t count = m_context.m_fieldCount > 0 ? static_cast<std::size_t>(m_context.m_fieldCount) : 0;
     if (a.m_zoom) {
         if (a.m_hasField && a.m_field >= 1 && static_cast<std::size_t>(a.m_field) <= mine.size())
             mine[a.m_field - 1] = a.Real(0);
         return;
     }
-    m_job.m_fieldType = code % 10;
+    m_lens.m_fieldType = code % 10;
     if (count == 0) return;
     if (mine.empty()) mine.assign(count, 0.0);
     if (other.empty()) other.assign(count, 0.0);
@@ -359,15 +359,15 @@ void CommandParser::Field(const CommandArgs& a, int code)
 
 void CommandParser::Vignetting(const CommandArgs& a, int which)
 {
-    std::vector<double>* arrays[] = {&m_job.m_vignetLowX, &m_job.m_vignetLowY, &m_job.m_vignetUpX,
-                                     &m_job.m_vignetUpY};
+    std::vector<double>* arrays[] = {&m_lens.m_vignetLowX, &m_lens.m_vignetLowY, &m_lens.m_vignetUpX,
+                                     &m_lens.m_vignetUpY};
     std::vector<double>& values = *arrays[which];
     if (a.m_zoom) {
         if (a.m_hasField && a.m_field >= 1 && static_cast<std::size_t>(a.m_field) <= values.size())
             values[a.m_field - 1] = a.Real(0);
         return;
     }
-    const int count = m_job.m_fieldCount;
+    const int count = m_context.m_fieldCount;
     if (count <= 0) return;
     values.assign(static_cast<std::size_t>(count), 0.0);
     for (int k = 0; k < count; ++k) values[k] = a.Real(k);
@@ -375,7 +375,7 @@ void CommandParser::Vignetting(const CommandArgs& a, int which)
 
 void CommandParser::Stop(const CommandArgs&, int)
 {
-    if (Current()) m_job.m_stopSurface = m_current;
+    if (Current()) m_lens.m_stopSurface = m_current;
 }
 
 void CommandParser::Nothing(const CommandArgs&, int) {}
@@ -468,8 +468,8 @@ void CommandParser::LensModule(const CommandArgs&, int)
 
 void CommandParser::IdealLens(const CommandArgs& a, int)
 {
-    if (m_job.m_lastSurface <= 1) return;
-    CODEVSurf* s = m_job.Surface(m_job.m_lastSurface - 1);
+    if (m_lens.m_lastSurface <= 1) return;
+    CODEVSurf* s = m_lens.Surface(m_lens.m_lastSurface - 1);
     if (!s) return;
     s->m_shapeKind = kShapeIdealLens;
     s->m_moduleFocalLength = a.Real(0);
