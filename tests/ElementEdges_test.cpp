@@ -53,13 +53,13 @@ protected:
         CODEVSurf& f = Add();
         f.m_radiusY = 50;
         f.m_material = "GLASS";
-        f.m_objectNumber = 1;
+        state.Entry(1).m_entity = 1;
         f.m_placement = TransformMatrix::Translation(0, 0, 20);
         SetAperture(f, kApertureCircular, 10, 10);
         CODEVSurf& b = Add();
         b.m_radiusY = -50;
         b.m_prevMaterial = "GLASS";
-        b.m_objectNumber = 2;
+        state.Entry(2).m_entity = 2;
         b.m_placement = TransformMatrix::Translation(0, 0, 25);
         SetAperture(b, kApertureCircular, 10, 10);
     }
@@ -91,7 +91,6 @@ protected:
     }
 
     Lens lens;
-
     WriteOptions options;
     WriterState state;
     InrStream file;
@@ -535,8 +534,8 @@ TEST_F(ElementEdgesTest, BoundsLeaveOutFacesThatCannotBound)
         Front().m_coeffs[1] = 1;  // CPC type 1
         Front().m_shapeKind = c.frontKind;
         Back().m_shapeKind = c.backKind;
-        Front().m_objectNumber = c.frontObject;
-        Back().m_objectNumber = c.backObject;
+        state.Entry(1).m_entity = c.frontObject;
+        state.Entry(2).m_entity = c.backObject;
         SetAperture(Front(), kApertureCircular, c.frontSemi, c.frontSemi);
         SetAperture(Back(), kApertureCircular, c.backSemi, c.backSemi);
         const std::string text = Write();

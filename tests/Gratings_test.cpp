@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kSurface = 3;
 
-std::string Write(CODEVSurf& s, const Lens& lens, const WriteOptions& options, WriterState& state)
+std::string Write(const CODEVSurf& s, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     InrStream file;
     WriteGratingOrHologram(s, file, kSurface, lens, options, state);
@@ -120,7 +120,7 @@ TEST(WriteGratingOrHologram, LinearGratingTemplateFollowsTypeAndDirection)
         EXPECT_EQ(Write(s, lens, options, state), c.text)
             << "type " << c.type << " annotate " << c.annotate << " direction " << c.gx << " " << c.gy << " " << c.gz;
         EXPECT_EQ(state.entityCount, 8);
-        EXPECT_EQ(s.m_diffractName, "");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
 
@@ -139,7 +139,6 @@ TEST(WriteGratingOrHologram, NothingForLensModulesAndOtherTypes)
         s.m_gratingDir = {0, 1, 0};
         s.m_hoePoints = {1, 2, 3, 4, 5, 6};
         s.m_phaseCoeffs[1] = 1.0;
-        s.m_diffractName = "keep";
         Lens lens;
         WriteOptions options;
         options.m_annotate = 1;
@@ -149,7 +148,7 @@ TEST(WriteGratingOrHologram, NothingForLensModulesAndOtherTypes)
         state.entityCount = 4;
         EXPECT_EQ(Write(s, lens, options, state), "") << "type " << c.type << " module " << c.lensModule;
         EXPECT_EQ(state.entityCount, 4);
-        EXPECT_EQ(s.m_diffractName, "keep");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
 
@@ -200,7 +199,6 @@ TEST(WriteGratingOrHologram, RadialHologramWritesAllTenTerms)
         s.m_phaseCoeffs[1] = 1e-3;
         s.m_phaseCoeffs[3] = -2.5e-4;
         s.m_phaseCoeffs[10] = 5e-7;
-        s.m_diffractName = "keep";
         Lens lens;
         WriteOptions options;
         options.m_annotate = c.annotate;
@@ -209,7 +207,7 @@ TEST(WriteGratingOrHologram, RadialHologramWritesAllTenTerms)
         state.entityCount = 2;
         EXPECT_EQ(Write(s, lens, options, state), c.text) << "annotate " << c.annotate << " points " << c.points.size();
         EXPECT_EQ(state.entityCount, 3);
-        EXPECT_EQ(s.m_diffractName, "keep");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
 
@@ -328,7 +326,6 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithoutPhaseTerms)
         s.m_hoeVirtual1 = c.virtual1;
         s.m_hoeVirtual2 = c.virtual2;
         s.m_hoeWavelength = 632.8;
-        s.m_diffractName = "keep";
         Lens lens;
         WriteOptions options;
         options.m_annotate = c.annotate;
@@ -337,7 +334,7 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithoutPhaseTerms)
         state.entityCount = 5;
         EXPECT_EQ(Write(s, lens, options, state), c.text) << c.what;
         EXPECT_EQ(state.entityCount, 6) << c.what;
-        EXPECT_EQ(s.m_diffractName, "keep") << c.what;
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone) << c.what;
     }
 }
 
@@ -412,8 +409,8 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithPhaseTermsBuildsExtraObject)
         "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0\n   XY   2.000000E+00\n    MULTIPLE  1  1";
     EXPECT_EQ(Write(s, lens, options, state), expected);
     EXPECT_EQ(state.entityCount, 13);
-    EXPECT_EQ(s.m_objectNumber, 12);
-    EXPECT_EQ(s.m_diffractName, "phase");
+    EXPECT_EQ(state.Entity(kSurface), 12);
+    EXPECT_EQ(state.Role(kSurface), HologramRole::kPhase);
     EXPECT_EQ(s.m_label, "front");
     EXPECT_EQ(s.m_material, "AIR");
     EXPECT_EQ(s.m_prevMaterial, "GLASSA");
@@ -461,7 +458,7 @@ TEST(WriteGratingOrHologram, TwoPointObjectShiftColourAndAnnotation)
         const std::string text = Write(s, lens, options, state);
         for (const std::string& part : c.present) EXPECT_EQ(Count(text, part), 1) << part;
         for (const std::string& part : c.absent) EXPECT_EQ(Count(text, part), 0) << part;
-        EXPECT_EQ(s.m_diffractName, "phase");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kPhase);
         EXPECT_EQ(state.entityCount, 3);
     }
 }

@@ -37,7 +37,7 @@ protected:
         m.m_isMirror = 1;
         m.m_material = "REFL";
         m.m_mirrorThickness = 5;
-        m.m_objectNumber = 1;
+        state.Entry(1).m_entity = 1;
         m.m_placement = TransformMatrix::Translation(0, 0, 30);
         SetAperture(kApertureCircular, 10, 10);
     }
@@ -56,7 +56,6 @@ protected:
     }
 
     Lens lens;
-
     WriteOptions options;
     WriterState state;
     InrStream file;

@@ -88,22 +88,34 @@ void WriteApertureBounds(const CODEVSurf& s, InrStream& file, int annotate)
     }
 }
 
-void WriteFresnelSurface(CODEVSurf& s, InrStream& file, int annotate, int& entityCount)
+namespace {
+
+double FresnelBaseRadius(const CODEVSurf& s)
 {
-    if (!s.m_hasFresnel) return;
-    const double baseRadius = s.m_fresnelCurvature == 0.0 ? 0.0 : 1.0 / s.m_fresnelCurvature;
+    return s.m_fresnelCurvature == 0.0 ? 0.0 : 1.0 / s.m_fresnelCurvature;
+}
+
+}  // namespace
+
+bool WriteFresnelSurface(const CODEVSurf& s, InrStream& file, int annotate, int& entityCount)
+{
+    if (!s.m_hasFresnel) return false;
     file.Printf(annotate ? "\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E"
                          : "\nSURFACE\n  OPTICAL  Z  0  %E",
-                baseRadius);
-    // Bounded as the facet shape, before the record becomes the base sphere.
+                FresnelBaseRadius(s));
+    // Bounded as the facet shape.
     WriteApertureBounds(s, file, annotate);
-
-    // From here on, edges and everything else of this file see the base sphere.
-    s.m_radiusY = baseRadius;
-    s.m_radiusX = 0.0;
-    s.m_conicY = 0.0;
-    s.m_conicX = 0.0;
-    s.m_shapeKind = kShapeSphere;
     ++entityCount;
-    s.m_objectNumber = entityCount;
+    return true;
+}
+
+CODEVSurf FresnelBaseSphere(const CODEVSurf& s)
+{
+    CODEVSurf base = s;
+    base.m_radiusY = FresnelBaseRadius(s);
+    base.m_radiusX = 0.0;
+    base.m_conicY = 0.0;
+    base.m_conicX = 0.0;
+    base.m_shapeKind = kShapeSphere;
+    return base;
 }

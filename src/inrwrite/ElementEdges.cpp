@@ -129,13 +129,13 @@ struct ElementWriter {
     }
 
     // Position of a face's entity counted back from the newest, as ".n" counts.
-    int BackReference(const Face& face) const { return state.entityCount - face.surface.m_objectNumber + 1; }
+    int BackReference(const Face& face) const { return state.entityCount - state.Entity(face.index) + 1; }
     // A face bounds the wall when its entity is a surface that exists in this
     // file; a face never written (a dummy passed over) is left out like a
     // swept profile rather than pointing before the first entity.
     bool CanBound(const Face& face) const
     {
-        const int number = face.surface.m_objectNumber;
+        const int number = state.Entity(face.index);
         return !IsSweptProfile(face.surface) && number >= 1 && number <= state.entityCount;
     }
 
@@ -363,8 +363,8 @@ void WriteLensModuleEdge(const Lens& lens, const WriteOptions& options, WriterSt
 
 void WriteElementEdges(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* s = lens.Surface(i);
-    const CODEVSurf* p = lens.Surface(i - 1);
+    const CODEVSurf* s = state.Surface(lens, i);
+    const CODEVSurf* p = state.Surface(lens, i - 1);
     if (s == nullptr || p == nullptr || !ClosesAnElement(*p, *s, i)) return;
 
     if (s->m_isLensModule) {

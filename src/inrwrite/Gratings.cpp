@@ -131,7 +131,7 @@ void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool anno
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
 // the two-point part becomes its own object just before the surface.
-void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
+void WriteTwoPointObject(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
                 "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
@@ -141,19 +141,21 @@ void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, const Lens& lens,
                 "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
                 "TRAJECTORY.");
     // The shape call counts its own entity; no further step, so references
-    // built from the counter and m_objectNumber stay exact.
+    // built from the counter and the surface's entity number stay exact.
     WriteSurfaceShape(s, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
+    SurfaceEntry& entry = state.Entry(i);
+    entry.m_entity = state.entityCount;
 
     CODEVSurf named = s;
     named.m_label = "HOE_2PT";
     WriteObjectLine(lens, options, state, file, named, i);
     if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
 
-    s.m_diffractName = "2pt";
-    WriteInterfaceCoating(s, file, 0, options.m_annotate);
+    entry.m_hologramRole = HologramRole::kTwoPoint;
+    WriteInterfaceCoating(s, entry.m_hologramRole, file, 0, options.m_annotate);
     file.Printf("\n    %s  %f", options.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
     WritePlacement(s, file, options.m_annotate);
-    s.m_diffractName = "phase";
+    entry.m_hologramRole = HologramRole::kPhase;
 }
 
 // The phase surface; c(k) = coefficient k / w, or the bare coefficient when
@@ -189,7 +191,7 @@ void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, doubl
     ++state.entityCount;
 }
 
-void WriteHologram(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
+void WriteHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     const bool annotate = options.m_annotate != 0;
     const double w = s.m_hoeWavelength * lens.m_nmToLensUnits;
@@ -210,7 +212,7 @@ void WriteHologram(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const
 
 }  // namespace
 
-void WriteGratingOrHologram(CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
+void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     if (s.m_isLensModule) return;
     switch (s.m_diffractType) {

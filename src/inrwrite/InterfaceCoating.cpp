@@ -3,35 +3,12 @@
 #include <string>
 
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
 #include "materials/GlassNames.h"
 #include "text/Scanners.h"
 
 namespace {
-
-// Of the two objects of a hologram, the one facing air on one side keeps
-// the glass on both sides, so exactly one object carries the change of medium.
-struct HologramMediaOverride {
-    explicit HologramMediaOverride(CODEVSurf& s)
-        : m_surface(s), m_material(s.m_material), m_prevMaterial(s.m_prevMaterial)
-    {
-        if (s.m_diffractName == "2pt" && s.m_material == "AIR")
-            s.m_material = s.m_prevMaterial;
-        else if (s.m_diffractName == "phase" && s.m_prevMaterial == "AIR")
-            s.m_prevMaterial = s.m_material;
-    }
-    ~HologramMediaOverride()
-    {
-        m_surface.m_material = m_material;
-        m_surface.m_prevMaterial = m_prevMaterial;
-    }
-    HologramMediaOverride(const HologramMediaOverride&) = delete;
-    HologramMediaOverride& operator=(const HologramMediaOverride&) = delete;
-
-    CODEVSurf& m_surface;
-    std::string m_material;
-    std::string m_prevMaterial;
-};
 
 // Entity reference of the diffraction function: it was written before the
 // shape, and before the fresnel base or the repeated CPC edges when present.
@@ -43,12 +20,19 @@ int DiffractionReference(const CODEVSurf& s)
 
 }  // namespace
 
-void WriteInterfaceCoating(CODEVSurf& s, InrStream& file, int coatingMode, int annotate)
+void WriteInterfaceCoating(const CODEVSurf& s, HologramRole role, InrStream& file, int coatingMode, int annotate)
 {
     if (s.m_isLensModule) return;
-    const HologramMediaOverride media(s);
-    const std::string before = CatalogMediumName(s.m_prevMaterial);
-    const std::string after = CatalogMediumName(s.m_material);
+    // Of the two objects of a hologram, the one facing air on one side keeps
+    // the glass on both sides, so exactly one object carries the change of medium.
+    std::string prevMaterial = s.m_prevMaterial;
+    std::string material = s.m_material;
+    if (role == HologramRole::kTwoPoint && material == "AIR")
+        material = prevMaterial;
+    else if (role == HologramRole::kPhase && prevMaterial == "AIR")
+        prevMaterial = material;
+    const std::string before = CatalogMediumName(prevMaterial);
+    const std::string after = CatalogMediumName(material);
 
     if (s.m_isMirror)
         file.Printf(annotate ? "\n  INTERFACE COATING of type \"REFLECT\" " : "\n  INTERFACE COATING \"REFLECT\" ");

@@ -35,7 +35,7 @@ double WallEnd(double thickness, double backCurvature, const ApertureBox& box)
 
 void WriteMirrorSubstrate(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* mirror = lens.Surface(i);
+    const CODEVSurf* mirror = state.Surface(lens, i);
     if (mirror == nullptr || !mirror->m_isMirror) return;
     const CODEVSurf& s = *mirror;
     const double thickness = s.m_mirrorThickness;

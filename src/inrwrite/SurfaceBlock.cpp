@@ -40,44 +40,8 @@ std::string UpperWithUnderscores(const std::string& text, bool semicolons)
 // Writes the surface's own objects (steps 6 to 13 of a block).
 void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);
 
-void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, CODEVSurf& s, int i);
-
-// What the writers change in the surface records lasts for one INR file:
-// entity numbers and diffraction names start empty, and a fresnel surface
-// turned into its base sphere is the facet shape again for the next file.
-class FileScope {
-public:
-    explicit FileScope(const Lens& lens) : m_lens(lens)
-    {
-        for (const auto& s : lens.m_surfaces) {
-            s->m_objectNumber = 0;
-            s->m_diffractName.clear();
-            m_facets.push_back({s->m_radiusY, s->m_radiusX, s->m_conicY, s->m_conicX, s->m_shapeKind});
-        }
-    }
-    ~FileScope()
-    {
-        for (std::size_t k = 0; k < m_facets.size() && k < m_lens.m_surfaces.size(); ++k) {
-            CODEVSurf& s = *m_lens.m_surfaces[k];
-            if (!s.m_hasFresnel) continue;
-            s.m_radiusY = m_facets[k].radiusY;
-            s.m_radiusX = m_facets[k].radiusX;
-            s.m_conicY = m_facets[k].conicY;
-            s.m_conicX = m_facets[k].conicX;
-            s.m_shapeKind = m_facets[k].shapeKind;
-        }
-    }
-    FileScope(const FileScope&) = delete;
-    FileScope& operator=(const FileScope&) = delete;
-
-private:
-    struct Facet {
-        double radiusY, radiusX, conicY, conicX;
-        int shapeKind;
-    };
-    const Lens& m_lens;
-    std::vector<Facet> m_facets;
-};
+void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
+                         const CODEVSurf& s, int i);
 
 }  // namespace
 
@@ -139,7 +103,7 @@ std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const
 void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file, const CODEVSurf& s, int i)
 {
     std::string name;
-    if (s.m_diffractName == "phase") {
+    if (state.Role(i) == HologramRole::kPhase) {
         CODEVSurf named = s;
         named.m_label = "HOE_PHASE";
         name = BuildObjectName(lens, options, state, named, i, "");
@@ -195,7 +159,6 @@ void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate)
 void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& file)
 {
     WriterState state;
-    const FileScope scope(lens);
 
     WriteHeader(lens, options, file);
     WriteWavelengthsAndCoatings(lens, options, file);
@@ -203,8 +166,8 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
     if (!lens.m_privateGlasses.empty()) WritePrivateMedia(lens, file);
 
     for (int i = 1; i <= lens.m_lastSurface; ++i) {
-        CODEVSurf* s = lens.Surface(i);
-        const CODEVSurf* p = lens.Surface(i - 1);
+        const CODEVSurf* s = state.Surface(lens, i);
+        const CODEVSurf* p = state.Surface(lens, i - 1);
         if (s == nullptr || p == nullptr) break;
         const bool last = i == lens.m_lastSurface;
 
@@ -244,14 +207,20 @@ namespace {
 
 void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    CODEVSurf& s = *lens.Surface(i);
-    const CODEVSurf& p = *lens.Surface(i - 1);
+    const CODEVSurf& facet = *lens.Surface(i);
+    const CODEVSurf& p = *state.Surface(lens, i - 1);
     const bool last = i == lens.m_lastSurface;
 
     WriteGradientMedium(lens, options, state, file, i);
-    WriteGratingOrHologram(s, file, i, lens, options, state);
-    WriteSurfaceShape(s, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
-    WriteFresnelSurface(s, file, options.m_annotate, state.entityCount);
+    WriteGratingOrHologram(facet, file, i, lens, options, state);
+    WriteSurfaceShape(facet, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
+    SurfaceEntry& entry = state.Entry(i);
+    entry.m_entity = state.entityCount;
+    if (WriteFresnelSurface(facet, file, options.m_annotate, state.entityCount)) {
+        entry.m_entity = state.entityCount;
+        entry.m_fresnelBase = FresnelBaseSphere(facet);
+    }
+    const CODEVSurf& s = *state.Surface(lens, i);
 
     WriteObjectLine(lens, options, state, file, s, i);
     if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
@@ -259,13 +228,13 @@ void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterSt
     // Behind a gradient-index medium the placement comes first.
     if (state.GradientGlasses(lens).Find(p.m_material)) {
         WritePlacement(s, file, options.m_annotate);
-        if (!last) WriteInterfaceCoating(s, file, options.m_coatingMode, options.m_annotate);
+        if (!last) WriteInterfaceCoating(s, state.Role(i), file, options.m_coatingMode, options.m_annotate);
     } else {
-        if (!last) WriteInterfaceCoating(s, file, options.m_coatingMode, options.m_annotate);
+        if (!last) WriteInterfaceCoating(s, state.Role(i), file, options.m_coatingMode, options.m_annotate);
         WritePlacement(s, file, options.m_annotate);
     }
 
-    if (s.m_isMirror && s.m_diffractName == "phase") WriteDummyReflector(lens, options, state, file, s, i);
+    if (s.m_isMirror && state.Role(i) == HologramRole::kPhase) WriteDummyReflector(lens, options, state, file, s, i);
 
     if (options.m_edgesAndBevels) {
         WriteElementEdges(lens, options, state, file, i);
@@ -275,9 +244,11 @@ void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterSt
 
 // A perfect reflector 0.001 behind a reflective phase hologram restores the
 // direction of propagation.
-void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, CODEVSurf& s, int i)
+void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
+                         const CODEVSurf& s, int i)
 {
-    s.m_diffractName.clear();
+    // The reflector is no part of the hologram.
+    state.Entry(i).m_hologramRole = HologramRole::kNone;
     file.Printf(options.m_annotate ? "\n\nSURFACE\n  PLANE surface at Z  0" : "\n\nSURFACE\n  PLANE  Z  0");
     ++state.entityCount;
     WriteApertureBounds(s, file, options.m_annotate);

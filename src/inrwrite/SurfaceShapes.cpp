@@ -17,7 +17,7 @@ namespace {
 // Everything one shape writer needs; bundled so every row of the dispatch
 // table has the same signature.
 struct ShapeCall {
-    CODEVSurf& s;
+    const CODEVSurf& s;
     InrStream& file;
     int direction;
     bool annotate;
@@ -298,7 +298,7 @@ static_assert(RowsInKindOrder(), "shape table rows must follow the kind numbers"
 
 }  // namespace
 
-void WriteSurfaceShape(CODEVSurf& s, InrStream& file, int direction, int annotate, int& entityCount,
+void WriteSurfaceShape(const CODEVSurf& s, InrStream& file, int direction, int annotate, int& entityCount,
                        FunctionDefinitions& defined)
 {
     ShapeCall call{s, file, direction, annotate != 0, entityCount, defined};
@@ -306,5 +306,4 @@ void WriteSurfaceShape(CODEVSurf& s, InrStream& file, int direction, int annotat
         kShapeWriters[static_cast<std::size_t>(s.m_shapeKind)].write(call);
     // Every kind counts as one entity, even one that wrote nothing.
     ++entityCount;
-    s.m_objectNumber = entityCount;
 }

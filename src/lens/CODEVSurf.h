@@ -68,7 +68,6 @@ struct CODEVSurf {
     int m_hoeSubstrate = 0;
     int m_hoeVirtual1 = 0;
     int m_hoeVirtual2 = 0;
-    std::string m_diffractName;
     std::vector<double> m_hoePoints;    // HX1, HX2, HY1, HY2, HZ1, HZ2
     std::vector<double> m_gratingDir;   // GRX, GRY, GRZ
     std::vector<double> m_phaseCoeffs;  // 76, indexed by Cn
@@ -93,7 +92,6 @@ struct CODEVSurf {
     std::string m_label;
     double m_mirrorCurvature = 0.0;
     double m_mirrorThickness = 0.0;
-    int m_objectNumber = 0;
 
     // Coefficient i, or 0 when the array does not reach it.
     double Coeff(std::size_t i) const { return i < m_coeffs.size() ? m_coeffs[i] : 0.0; }

@@ -44,7 +44,11 @@ struct Lens {
     std::vector<ModelGlass> m_modelGlasses;
     std::vector<int> m_modelMedia;
 
-    CODEVSurf* Surface(int index) const
+    const CODEVSurf* Surface(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(m_surfaces.size()) ? m_surfaces[index].get() : nullptr;
+    }
+    CODEVSurf* Surface(int index)
     {
         return index >= 0 && index < static_cast<int>(m_surfaces.size()) ? m_surfaces[index].get() : nullptr;
     }
