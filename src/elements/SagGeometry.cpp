@@ -14,12 +14,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The record holds radii; a radius of exactly 0 is a plane.
-double Curvature(double radius)
-{
-    return radius == 0.0 ? 0.0 : 1.0 / radius;
-}
-
 double ConicRadicand(double c, double k, double h2)
 {
     return 1.0 - (1.0 + k) * c * c * h2;

@@ -13,6 +13,7 @@
 #include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
+#include "text/Paths.h"
 
 namespace {
 
@@ -166,8 +167,7 @@ bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path,
 
 std::string ZoomFileName(const std::string& path, int position)
 {
-    const auto slash = path.find_last_of("/\\");
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t start = FileNameStart(path);
     std::string name = keyword::Upper(path.substr(start));
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_ZOOM%d", position);

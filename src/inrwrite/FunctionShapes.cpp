@@ -13,12 +13,6 @@
 
 namespace {
 
-// The record holds radii; a flat radius must not divide by zero.
-double Curvature(double radius)
-{
-    return radius == 0.0 ? 0.0 : 1.0 / radius;
-}
-
 void WriteBounds(const CODEVSurf& s, InrStream& file, bool annotate)
 {
     WriteApertureBounds(s, file, annotate ? 1 : 0);

@@ -18,6 +18,7 @@
 #include "inrwrite/WriterState.h"
 #include "materials/GlassNames.h"
 #include "inrwrite/GradientMedia.h"
+#include "text/Paths.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -48,10 +49,9 @@ void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterSt
 
 void SetNamePrefix(WriteOptions& options, const std::string& path)
 {
-    const auto slash = path.find_last_of("/\\");
-    const auto dot = path.find_last_of('.');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    const std::size_t start = FileNameStart(path);
+    const std::size_t dot = ExtensionDot(path);
+    if (dot == std::string::npos) {
         options.m_namePrefix.clear();
         return;
     }

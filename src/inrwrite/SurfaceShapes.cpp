@@ -27,12 +27,6 @@ struct ShapeCall {
 
 using ShapeWriter = void (*)(ShapeCall&);
 
-// The record holds radii; a flat radius must not divide by zero.
-double Curvature(double radius)
-{
-    return radius == 0.0 ? 0.0 : 1.0 / radius;
-}
-
 void WriteOpticalLine(ShapeCall& c, double radius, double conic)
 {
     c.file.Printf(c.annotate ? "\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f"

@@ -47,6 +47,12 @@ enum ApertureShape : int {
     kApertureElliptical = 3,
 };
 
+// The record holds radii; a flat surface (radius 0) has curvature 0.
+inline double Curvature(double radius)
+{
+    return radius == 0.0 ? 0.0 : 1.0 / radius;
+}
+
 // One surface of the lens. Variable-length number blocks are vectors; an
 // empty vector is an array the sequence file never allocated.
 struct CODEVSurf {

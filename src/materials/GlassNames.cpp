@@ -21,17 +21,18 @@ struct CatalogRow {
     const char* m_suffix;
     const char* m_file;       // nullptr: never found
     bool m_dashAfterThree;    // French catalog writes ABC123 as ABC-123
+    bool m_namesNumbers;      // a number-like name with this suffix is a catalog glass, not a model glass
 };
 constexpr CatalogRow kCatalogs[] = {
-    {"_NSG", nullptr, false},
-    {"_CHANCE", nullptr, false},
-    {"_KODAK", nullptr, false},
-    {"_BAUSCH", nullptr, false},
-    {"_CORNING", nullptr, false},
-    {"_CORNFR", "French.cat", true},
-    {"_HOYA", "Hoya.cat", false},
-    {"_OHARA", "Ohara.cat", false},
-    {"_SCHOTT", "Schott.cat", false},
+    {"_NSG", nullptr, false, false},
+    {"_CHANCE", nullptr, false, true},
+    {"_KODAK", nullptr, false, true},
+    {"_BAUSCH", nullptr, false, true},
+    {"_CORNING", nullptr, false, true},
+    {"_CORNFR", "French.cat", true, true},
+    {"_HOYA", "Hoya.cat", false, true},
+    {"_OHARA", "Ohara.cat", false, true},
+    {"_SCHOTT", "Schott.cat", false, true},
 };
 
 // Special materials of the sequence language and the LUMARA material that
@@ -101,6 +102,13 @@ bool DecodeModelGlass(const std::string& name, double& nd, double& vd)
 bool HasCatalogSuffix(const std::string& name)
 {
     return CatalogOf(name) != nullptr;
+}
+
+bool IsNumberedCatalogGlass(const std::string& name)
+{
+    for (const CatalogRow& row : kCatalogs)
+        if (row.m_namesNumbers && keyword::Contains(name, row.m_suffix)) return true;
+    return false;
 }
 
 void NameMaterials(Lens& lens)

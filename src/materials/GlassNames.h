@@ -9,6 +9,9 @@ struct PRVCatGlass;
 
 // Catalog suffixes in the order the catalog-name conversion tests them.
 bool HasCatalogSuffix(const std::string& name);
+// A number-like glass name that the pre-scan takes for a catalog glass
+// rather than a model glass, by its maker's suffix.
+bool IsNumberedCatalogGlass(const std::string& name);
 
 // Gives special materials and model glasses their LUMARA names before an INR
 // file is written, and lists in lens.m_modelMedia the model glasses that file
