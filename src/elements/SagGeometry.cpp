@@ -8,6 +8,7 @@
 
 #include "elements/CpcProfile.h"
 #include "lens/CODEVSurf.h"
+#include "lens/ShapeTraits.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -225,11 +226,11 @@ struct SubstrateRow {
     SagFunction sag;
 };
 constexpr SubstrateRow kSubstrateTable[] = {
-    {1, HoeSphereSag},    // SPH
-    {2, HoeXToroidSag},   // XTO
-    {3, HoeYToroidSag},   // YTO
-    {4, HoeParabolaSag},  // PAR
-    {5, HoeAsphereSag},   // ASP
+    {kHoeSubstrateSphere, HoeSphereSag},
+    {kHoeSubstrateXToroid, HoeXToroidSag},
+    {kHoeSubstrateYToroid, HoeYToroidSag},
+    {kHoeSubstrateParabola, HoeParabolaSag},
+    {kHoeSubstrateAsphere, HoeAsphereSag},
 };
 
 double HologramSag(const CODEVSurf& s, double x, double y)
@@ -343,6 +344,7 @@ constexpr bool TableInKindOrder()
     return true;
 }
 static_assert(TableInKindOrder(), "the sag table is indexed by shape kind");
+static_assert(static_cast<std::size_t>(kKindCount) == kShapeKindCount, "every shape kind has a sag row");
 
 }  // namespace
 
@@ -354,7 +356,8 @@ double SurfaceSag(const CODEVSurf& s, double x, double y)
 
 bool IsSweptProfile(const CODEVSurf& s)
 {
-    return s.m_shapeKind == kShapeSpline || s.m_shapeKind == kShapeSpsEsp || s.m_shapeKind == kShapeSpsCpc;
+    const ShapeTraits* traits = TraitsOf(s.m_shapeKind);
+    return traits && traits->sweptProfile;
 }
 
 namespace {

@@ -108,12 +108,12 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
     const int mode = m_options.m_zoomMode;
     const int zoomCount = m_parser.Context().m_zoomCount;
     std::string output = m_options.m_outputPath;
-    if (mode == 0) {
+    if (mode == kZoomFirst) {
         if (!WritePosition(sink, output, m_options.m_zoomPosition != 1 ? 1 : 0, 0)) return false;
-    } else if (mode == 1) {
+    } else if (mode == kZoomOnePosition) {
         output = ZoomFileName(output, m_options.m_zoomPosition);
         if (!WritePosition(sink, output, m_options.m_zoomPosition, 0)) return false;
-    } else if (mode == 2 || mode == 3) {
+    } else if (mode == kZoomAllPositions || mode == kZoomAllFromOrigin) {
         if (zoomCount < 1 || zoomCount > kMaxZoomFiles) {
             char message[96];
             std::snprintf(message, sizeof message, "The lens has %d zoom positions; nothing was translated",
@@ -121,7 +121,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
             m_ui.ShowMessage(message);
             return false;
         }
-        const int origin = mode == 3 ? m_options.m_originSurface : 0;
+        const int origin = mode == kZoomAllFromOrigin ? m_options.m_originSurface : 0;
         for (int i = 1; i <= zoomCount; ++i)
             if (!WritePosition(sink, ZoomFileName(output, i), i, origin)) return false;
     } else {
@@ -130,7 +130,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
     }
     if (!toDisk) return true;
 
-    const bool singleFile = mode == 0 || mode == 1 || zoomCount == 1;
+    const bool singleFile = mode == kZoomFirst || mode == kZoomOnePosition || zoomCount == 1;
     const bool hostQuiet = m_host && m_host->m_inputFlag && zoomCount <= 1;
     if (!hostQuiet) {
         const std::string& first = m_filesWritten.front();
@@ -147,7 +147,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
 bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path, int position, int origin)
 {
     if (!sink.open(path)) return false;
-    if (m_filesWritten.empty() && m_options.m_zoomMode != 0 && m_host) m_host->m_outputPath = path;
+    if (m_filesWritten.empty() && m_options.m_zoomMode != kZoomFirst && m_host) m_host->m_outputPath = path;
 
     PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, origin);
     if (m_ui.Aborted()) {

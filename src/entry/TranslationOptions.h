@@ -3,6 +3,7 @@
 #include <string>
 
 #include "inrwrite/WriteOptions.h"
+#include "lens/Kinds.h"
 
 // The options of one translation, as the wizard's pages and the command line
 // set them.
@@ -19,9 +20,9 @@ struct TranslationOptions {
     int m_promptApertures = 1;
     double m_defaultSemiDiameter = 1.0;
 
-    // 0 the first position, 1 position m_zoomPosition, 2 every position,
-    // 3 every position with the origin at surface m_originSurface.
-    int m_zoomMode = 0;
+    // A ZoomMode: with kZoomOnePosition the position m_zoomPosition, with
+    // kZoomAllFromOrigin the origin at surface m_originSurface.
+    int m_zoomMode = kZoomFirst;
     int m_zoomPosition = 1;
     int m_originSurface = 1;
 

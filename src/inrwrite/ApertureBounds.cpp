@@ -1,41 +1,16 @@
 #include "inrwrite/ApertureBounds.h"
 
-#include <array>
-#include <cstddef>
-
 #include "elements/SagGeometry.h"
 #include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
+#include "lens/ShapeTraits.h"
 
 namespace {
 
-enum class BoundsKind {
-    kNone,            // splines, ideal lenses, other SPS kinds: nothing can bound them
-    kApertureClause,  // built-in and polynomial sags
-    kLocalBox,        // user functions, bounded by a box around their sag
-};
-
-// Indexed by shape kind; kinds past the end get no bounds.
-constexpr std::array<BoundsKind, 13> kBoundsByKind{
-    BoundsKind::kApertureClause,  // 0 sphere or plane
-    BoundsKind::kApertureClause,  // 1 CON
-    BoundsKind::kApertureClause,  // 2 ASP
-    BoundsKind::kApertureClause,  // 3 CYL
-    BoundsKind::kApertureClause,  // 4 XTO
-    BoundsKind::kApertureClause,  // 5 YTO
-    BoundsKind::kNone,            // 6 SPL
-    BoundsKind::kLocalBox,        // 7 AAS
-    BoundsKind::kApertureClause,  // 8 GRT
-    BoundsKind::kApertureClause,  // 9 HOE substrate
-    BoundsKind::kNone,            // 10 MOD
-    BoundsKind::kLocalBox,        // 11 SPS SCN
-    BoundsKind::kApertureClause,  // 12 SPS ODD
-};
-
 BoundsKind BoundsFor(int shapeKind)
 {
-    if (shapeKind < 0 || static_cast<std::size_t>(shapeKind) >= kBoundsByKind.size()) return BoundsKind::kNone;
-    return kBoundsByKind[static_cast<std::size_t>(shapeKind)];
+    const ShapeTraits* traits = TraitsOf(shapeKind);
+    return traits ? traits->bounds : BoundsKind::kNone;
 }
 
 // A circle is written as an ellipse: the record holds its radius twice.

@@ -328,7 +328,7 @@ void ElementWriter::WriteDecentred()
 
 bool IsCpcOfOtherType(const CODEVSurf& s)
 {
-    return s.m_shapeKind == kShapeSpsCpc && s.Coeff(1) != 1.0;
+    return s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1);
 }
 
 // Glass between the two faces, and faces the edges can be built on.

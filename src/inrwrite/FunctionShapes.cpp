@@ -168,11 +168,11 @@ void WriteToroidalSubstrateShape(const CODEVSurf& s, InrStream& file, bool annot
 {
     const double conic = s.PhaseCoeff(66);
     const double terms[4] = {s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69), s.PhaseCoeff(70)};
-    if (s.m_hoeSubstrate == 2) {
+    if (s.m_hoeSubstrate == kHoeSubstrateXToroid) {
         DefineXto(file, defined, true);
         WriteXTemplate(file, annotate,
                        {Curvature(s.m_radiusX), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusY});
-    } else if (s.m_hoeSubstrate == 3) {
+    } else if (s.m_hoeSubstrate == kHoeSubstrateYToroid) {
         DefineXto(file, defined, true);
         WriteYTemplate(file, annotate,
                        {Curvature(s.m_radiusY), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusX});

@@ -13,14 +13,6 @@
 
 namespace {
 
-// m_gradientKind values.
-enum GradientKind : int {
-    kAxial = 1,           // AXG
-    kSpherical = 2,       // SPG
-    kAxialRadial = 3,     // URN
-    kGradium = 4,         // AXG, glass flag G
-    kAxialRadialE = 5,    // URN, glass flag E: no LUMARA model
-};
 
 using Values = std::array<double, PRVCatGlass::kRows>;
 
@@ -146,10 +138,10 @@ struct ModelRow {
 };
 
 constexpr ModelRow kModels[] = {
-    {kAxial, WriteAxial, &GradientDefinitions::m_axg},
-    {kSpherical, WriteSpherical, &GradientDefinitions::m_sph},
-    {kAxialRadial, WriteAxialRadial, nullptr},
-    {kGradium, WriteGradium, &GradientDefinitions::m_lpt},
+    {kGradientAxial, WriteAxial, &GradientDefinitions::m_axg},
+    {kGradientSpherical, WriteSpherical, &GradientDefinitions::m_sph},
+    {kGradientAxialRadial, WriteAxialRadial, nullptr},
+    {kGradientGradium, WriteGradium, &GradientDefinitions::m_lpt},
 };
 
 }  // namespace
@@ -161,7 +153,7 @@ void WriteGradientMedium(const Lens& lens, const WriteOptions& options, WriterSt
     const PRVCatGlass* glass = state.GradientGlasses(lens).Find(s->m_material);
     if (glass == nullptr) return;
 
-    if (glass->m_gradientKind == kAxialRadialE) {
+    if (glass->m_gradientKind == kGradientAxialRadialE) {
         // No LUMARA model exists for it; say so rather than stay silent.
         file.Printf("\n\n!!NOTE: The gradient-index glass '%s' (URN with flag E) has no LUMARA\n!!      equivalent; "
                     "its medium is not defined in this file.",

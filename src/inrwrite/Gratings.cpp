@@ -18,13 +18,6 @@
 
 namespace {
 
-// m_diffractType values.
-enum DiffractType : int {
-    kLinearGrating = 1,  // GRT
-    kXyPhase = 2,        // HCT XY
-    kRadialPhase = 3,    // HCT R
-    kSpsGrating = 4,     // SPS coefficient 81
-};
 
 // Positions in m_hoePoints.
 enum HoePoint : std::size_t { kHx1 = 0, kHx2 = 1, kHy1 = 2, kHy2 = 3, kHz1 = 4, kHz2 = 5 };
@@ -72,7 +65,7 @@ constexpr GratingTemplates kTiltedGrating = {
 
 void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const WriteOptions& options, WriterState& state)
 {
-    const bool sps = s.m_diffractType == kSpsGrating;
+    const bool sps = s.m_diffractType == kDiffractSpsGrating;
     const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
     const double gx = sps ? s.Coeff(kSpsDirection) : At(s.m_gratingDir, 0);
     const double gy = sps ? s.Coeff(kSpsDirection + 1) : At(s.m_gratingDir, 1);
@@ -171,7 +164,7 @@ void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, doubl
         file.Printf("\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
                     "coefficients below are not divided by it.");
 
-    if (s.m_diffractType == kXyPhase) {
+    if (s.m_diffractType == kDiffractXyPhase) {
         file.Printf(annotate ? "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
                                "EXPLICIT function at coordinates 0 0 0"
                              : "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
@@ -216,12 +209,12 @@ void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Le
 {
     if (s.m_isLensModule) return;
     switch (s.m_diffractType) {
-    case kLinearGrating:
-    case kSpsGrating:
+    case kDiffractLinearGrating:
+    case kDiffractSpsGrating:
         WriteLinearGrating(s, file, options, state);
         break;
-    case kXyPhase:
-    case kRadialPhase:
+    case kDiffractXyPhase:
+    case kDiffractRadialPhase:
         WriteHologram(s, file, i, lens, options, state);
         break;
     default:

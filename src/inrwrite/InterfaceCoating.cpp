@@ -14,7 +14,7 @@ namespace {
 // shape, and before the fresnel base or the repeated CPC edges when present.
 int DiffractionReference(const CODEVSurf& s)
 {
-    if (s.m_shapeKind == kShapeSpsCpc && s.Coeff(1) != 1.0) return 5;
+    if (s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1)) return 5;
     return s.m_hasFresnel ? 3 : 2;
 }
 
@@ -45,8 +45,8 @@ void WriteInterfaceCoating(const CODEVSurf& s, HologramRole role, InrStream& fil
                              : "\n  INTERFACE COATING \"BARE\"  \"%s\"  \"%s\"",
                     before.c_str(), after.c_str());
 
-    if (s.m_diffractType != 0) {
-        const int order = s.m_diffractType == 4 ? TruncToInt(s.Coeff(81)) : s.m_diffractOrder;
+    if (s.m_diffractType != kDiffractNone) {
+        const int order = s.m_diffractType == kDiffractSpsGrating ? TruncToInt(s.Coeff(81)) : s.m_diffractOrder;
         file.Printf(annotate ? " with DIFFRACTing function .%d  diffraction order %d" : "  DIFFRACT  .%d  %d",
                     DiffractionReference(s), order);
     }

@@ -40,7 +40,7 @@ void WriteMirrorSubstrate(const Lens& lens, const WriteOptions& options, WriterS
     const CODEVSurf& s = *mirror;
     const double thickness = s.m_mirrorThickness;
     if (thickness == 0.0) return;
-    if (s.m_shapeKind == kShapeSpsCpc && s.Coeff(1) != 1.0) return;
+    if (s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1)) return;
 
     const int annotate = options.m_annotate;
     const double a = s.m_aperture[0], b = s.m_aperture[1];

@@ -8,6 +8,7 @@
 #include "inrwrite/ElementEdges.h"
 #include "inrwrite/WriteOptions.h"
 #include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/ExampleRaytrace.h"
 #include "inrwrite/Gratings.h"
@@ -113,14 +114,16 @@ void WriteObjectLine(const Lens& lens, const WriteOptions& options, const Writer
 
     // Entity list: {annotated, plain}.
     const char* entities[2] = {"", ""};
+    const ShapeTraits* traits = TraitsOf(s.m_shapeKind);
+    const EntityLayout layout = traits ? traits->entities : EntityLayout::kSurface;
     const double cpcType = s.Coeff(1);
-    if (s.m_shapeKind == kShapeSpline || s.m_shapeKind == kShapeSpsEsp) {
+    if (layout == EntityLayout::kSurfaceProfile) {
         entities[0] = "; with surface .1";
         entities[1] = "; .1";
-    } else if (s.m_shapeKind == kShapeSpsCpc && cpcType == 1.0) {
+    } else if (layout == EntityLayout::kCpcEdges && IsCpcType(cpcType, kCpcType1)) {
         entities[0] = "; with edge .1";
         entities[1] = "; .1";
-    } else if (s.m_shapeKind == kShapeSpsCpc && (cpcType == 2.0 || cpcType == 3.0)) {
+    } else if (layout == EntityLayout::kCpcEdges && (IsCpcType(cpcType, kCpcType2) || IsCpcType(cpcType, kCpcType3))) {
         entities[0] = "; with edge .1 q factor 1, edge .2 q factor 0, edge .3 q factor 1, edge .4 q factor 0,\n ";
         entities[1] = "; .1 1, .2 0, .3 1, .4 0";
     }

@@ -10,6 +10,7 @@
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/ShapeTraits.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -161,11 +162,11 @@ struct SubstrateRow {
 };
 
 constexpr std::array<SubstrateRow, 5> kSubstrateWriters{{
-    {1, WriteSphericalSubstrate},  // SPH
-    {2, WriteToroidalSubstrate},   // XTO
-    {3, WriteToroidalSubstrate},   // YTO
-    {4, WriteParabolicSubstrate},  // PAR
-    {5, WriteAsphericSubstrate},   // ASP
+    {kHoeSubstrateSphere, WriteSphericalSubstrate},
+    {kHoeSubstrateXToroid, WriteToroidalSubstrate},
+    {kHoeSubstrateYToroid, WriteToroidalSubstrate},
+    {kHoeSubstrateParabola, WriteParabolicSubstrate},
+    {kHoeSubstrateAsphere, WriteAsphericSubstrate},
 }};
 
 // Kind 9.
@@ -289,6 +290,7 @@ constexpr bool RowsInKindOrder()
     return true;
 }
 static_assert(RowsInKindOrder(), "shape table rows must follow the kind numbers");
+static_assert(kShapeWriters.size() == kShapeKindCount, "every shape kind has a writer");
 
 }  // namespace
 

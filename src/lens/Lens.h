@@ -35,7 +35,7 @@ struct Lens {
     int m_wavelengthCount = 0;          // wavelengths the file declares
     std::vector<double> m_wavelengths;  // empty: no WL read
     double m_refWavelength = 0.0;
-    int m_fieldType = 0;
+    int m_fieldType = kFieldAngle;
     std::vector<double> m_fieldX, m_fieldY;
     std::vector<double> m_vignetLowX, m_vignetLowY, m_vignetUpX, m_vignetUpY;
 

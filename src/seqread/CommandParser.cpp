@@ -4,16 +4,13 @@
 #include <cstring>
 
 #include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "platform/UserInterface.h"
 #include "text/Keyword.h"
 
 namespace {
 
 const std::string kEmpty;
-
-// Shape commands: kind and the length of the fresh coefficient array (0 keeps
-// the array the surface has).
-constexpr int ShapeCode(int kind, int length) { return kind * 100 + length; }
 
 enum ApertureCommand { kCIR, kCIG, kREX, kREY, kREG, kELX, kELY, kELG, kADX, kADY };
 enum SurfaceValueField { kGSS, kCUM, kTHM, kMFL, kMRD };
@@ -39,14 +36,14 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
     using P = CommandParser;
     static const std::vector<Command> table = {
         {"A", &P::Coefficient, 0},
-        {"AAS", &P::Shape, ShapeCode(kShapeAnamorphic, 8)},
+        {"AAS", &P::Shape, kShapeAnamorphic},
         {"ADE", &P::Decenter, 3},
         {"ADX", &P::Aperture, kADX},
         {"ADY", &P::Aperture, kADY},
         {"AFI", &P::IdealLens, 0},
         {"AP", &P::Coefficient, 4},
         {"AR", &P::Coefficient, 0},
-        {"ASP", &P::Shape, ShapeCode(kShapeAsphere, 9)},
+        {"ASP", &P::Shape, kShapeAsphere},
         {"B", &P::Coefficient, 1},
         {"BDE", &P::Decenter, 4},
         {"BEN", &P::DecenterKind, kDecenterBend},
@@ -58,12 +55,12 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
         {"CIR", &P::Aperture, kCIR},
         {"CP", &P::Coefficient, 6},
         {"CR", &P::Coefficient, 2},
-        {"CON", &P::Shape, ShapeCode(kShapeConic, 0)},
+        {"CON", &P::Shape, kShapeConic},
         {"CUF", &P::Fresnel, 0},
         {"CUM", &P::SurfaceValue, kCUM},
         {"CUX", &P::Curvature, 1},
         {"CUY", &P::Curvature, 0},
-        {"CYL", &P::Shape, ShapeCode(kShapeCylinder, 0)},
+        {"CYL", &P::Shape, kShapeCylinder},
         {"D", &P::Coefficient, 3},
         {"DAR", &P::DecenterKind, kDecenterAndReturn},
         {"DIM", &P::Dimension, 0},
@@ -134,7 +131,7 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
         {"SP2", &P::Coefficient, 2},
         {"SP3", &P::Coefficient, 3},
         {"SP4", &P::Coefficient, 4},
-        {"SPL", &P::Shape, ShapeCode(kShapeSpline, 10)},
+        {"SPL", &P::Shape, kShapeSpline},
         {"SPS", &P::Sps, 0},
         {"STO", &P::Stop, 0},
         {"THI", &P::Thickness, 0},
@@ -145,18 +142,18 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
         {"VUX", &P::Vignetting, 2},
         {"VUY", &P::Vignetting, 3},
         {"WL", &P::Wavelengths, 0},
-        {"XAN", &P::Field, 0},
+        {"XAN", &P::FieldX, kFieldAngle},
         {"XDE", &P::Decenter, 0},
-        {"XIM", &P::Field, 2},
-        {"XOB", &P::Field, 1},
-        {"XRI", &P::Field, 3},
-        {"XTO", &P::Shape, ShapeCode(kShapeXToroid, 4)},
-        {"YAN", &P::Field, 10},
+        {"XIM", &P::FieldX, kFieldParaxialImage},
+        {"XOB", &P::FieldX, kFieldObject},
+        {"XRI", &P::FieldX, kFieldRealImage},
+        {"XTO", &P::Shape, kShapeXToroid},
+        {"YAN", &P::FieldY, kFieldAngle},
         {"YDE", &P::Decenter, 1},
-        {"YIM", &P::Field, 12},
-        {"YOB", &P::Field, 11},
-        {"YRI", &P::Field, 13},
-        {"YTO", &P::Shape, ShapeCode(kShapeYToroid, 4)},
+        {"YIM", &P::FieldY, kFieldParaxialImage},
+        {"YOB", &P::FieldY, kFieldObject},
+        {"YRI", &P::FieldY, kFieldRealImage},
+        {"YTO", &P::Shape, kShapeYToroid},
         {"ZDE", &P::Decenter, 2},
     };
     return table;
@@ -339,9 +336,18 @@ void CommandParser::ReferenceWavelength(const CommandArgs& a, int)
 }
 
 // code: tens digit 0 for the X statements, 1 for Y; units digit the field type.
-void CommandParser::Field(const CommandArgs& a, int code)
+void CommandParser::FieldX(const CommandArgs& a, int type)
 {
-    const bool isY = code >= 10;
+    Field(a, false, type);
+}
+
+void CommandParser::FieldY(const CommandArgs& a, int type)
+{
+    Field(a, true, type);
+}
+
+void CommandParser::Field(const CommandArgs& a, bool isY, int type)
+{
     std::vector<double>& mine = isY ? m_lens.m_fieldY : m_lens.m_fieldX;
     std::vector<double>& other = isY ? m_lens.m_fieldX : m_lens.m_fieldY;
     const std::size_t count = m_context.m_fieldCount > 0 ? static_cast<std::size_t>(m_context.m_fieldCount) : 0;
@@ -350,7 +356,7 @@ void CommandParser::Field(const CommandArgs& a, int code)
             mine[a.m_field - 1] = a.Real(0);
         return;
     }
-    m_lens.m_fieldType = code % 10;
+    m_lens.m_fieldType = type;
     if (count == 0) return;
     if (mine.empty()) mine.assign(count, 0.0);
     if (other.empty()) other.assign(count, 0.0);
@@ -581,12 +587,12 @@ void CommandParser::Return(const CommandArgs& a, int)
 
 // ---- Shapes and coefficients -------------------------------------------------------
 
-void CommandParser::Shape(const CommandArgs&, int code)
+void CommandParser::Shape(const CommandArgs&, int kind)
 {
     CODEVSurf* s = Current();
     if (!s) return;
-    s->m_shapeKind = code / 100;
-    const int length = code % 100;
+    s->m_shapeKind = kind;
+    const int length = TraitsOf(kind)->coefficients;
     if (length > 0) s->m_coeffs.assign(static_cast<std::size_t>(length), 0.0);
 }
 
@@ -594,7 +600,7 @@ void CommandParser::Sps(const CommandArgs& a, int)
 {
     CODEVSurf* s = Current();
     if (!s) return;
-    s->m_coeffs.assign(85, 0.0);
+    s->m_coeffs.assign(kSpsCoefficients, 0.0);
     static const struct {
         const char* word;
         int kind;
@@ -641,7 +647,7 @@ void CommandParser::SpsCoefficient(const CommandArgs& a, int)
     if (!s || !CoefficientTarget(a, Qualifiers(), index, value)) return;
     if (index < 0 || static_cast<std::size_t>(index) >= s->m_coeffs.size()) return;
     s->m_coeffs[index] = value;
-    if (index == 81 && value != 0.0) s->m_diffractType = 4;
+    if (index == 81 && value != 0.0) s->m_diffractType = kDiffractSpsGrating;
 }
 
 void CommandParser::Grating(const CommandArgs&, int)
@@ -649,8 +655,8 @@ void CommandParser::Grating(const CommandArgs&, int)
     CODEVSurf* s = Current();
     if (!s) return;
     s->m_shapeKind = kShapeGrating;
-    s->m_diffractType = 1;
-    s->m_coeffs.assign(4, 0.0);
+    s->m_diffractType = kDiffractLinearGrating;
+    s->m_coeffs.assign(static_cast<std::size_t>(TraitsOf(kShapeGrating)->coefficients), 0.0);
     s->m_gratingDir = {0.0, 1.0, 0.0};
     s->m_diffractOrder = 0;
     s->m_gratingSpacing = 0.0;
@@ -689,9 +695,16 @@ void CommandParser::HologramSubstrate(const CommandArgs& a, int)
 {
     CODEVSurf* s = Current();
     if (!s) return;
-    static const char* kWords[] = {"SPH", "XTO", "YTO", "PAR", "ASP"};
-    for (int i = 0; i < 5; ++i)
-        if (keyword::Is(a.Word(0), kWords[i])) s->m_hoeSubstrate = i + 1;
+    static const struct {
+        const char* word;
+        HoeSubstrate substrate;
+    } kWords[] = {{"SPH", kHoeSubstrateSphere},
+                  {"XTO", kHoeSubstrateXToroid},
+                  {"YTO", kHoeSubstrateYToroid},
+                  {"PAR", kHoeSubstrateParabola},
+                  {"ASP", kHoeSubstrateAsphere}};
+    for (const auto& w : kWords)
+        if (keyword::Is(a.Word(0), w.word)) s->m_hoeSubstrate = w.substrate;
 }
 
 void CommandParser::HologramVirtual(const CommandArgs& a, int which)
@@ -712,15 +725,15 @@ void CommandParser::HologramPhaseType(const CommandArgs& a, int)
     CODEVSurf* s = Current();
     if (!s || !a.Has(0)) return;
     if (keyword::Is(a.Word(0), "XY")) {
-        s->m_diffractType = 2;
+        s->m_diffractType = kDiffractXyPhase;
         s->m_phaseCoeffCount = 65;
         s->m_phaseCoeffs.assign(76, 0.0);
     } else if (keyword::Is(a.Word(0), "R")) {
-        s->m_diffractType = 3;
+        s->m_diffractType = kDiffractRadialPhase;
         s->m_phaseCoeffCount = 10;
         s->m_phaseCoeffs.assign(76, 0.0);
     } else {
-        s->m_diffractType = 0;
+        s->m_diffractType = kDiffractNone;
     }
 }
 

@@ -79,7 +79,9 @@ private:
     void ObjectNA(const CommandArgs& a, int);
     void Wavelengths(const CommandArgs& a, int);
     void ReferenceWavelength(const CommandArgs& a, int);
-    void Field(const CommandArgs& a, int code);
+    void FieldX(const CommandArgs& a, int type);
+    void FieldY(const CommandArgs& a, int type);
+    void Field(const CommandArgs& a, bool isY, int type);
     void Vignetting(const CommandArgs& a, int which);
     void Stop(const CommandArgs& a, int);
     void Nothing(const CommandArgs& a, int);
