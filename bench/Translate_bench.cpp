@@ -22,11 +22,19 @@ std::string GeneratedLens(int surfaces, int zoomPositions)
     }
     text += "SI 0 0\n  CIR 10\n";
     if (zoomPositions > 1) {
-        text += "ZOO " + std::to_string(zoomPositions) + "\n";
+        // Appended piece by piece: "literal" + std::string trips a false
+        // -Wrestrict of GCC 12 in optimised builds.
+        text += "ZOO ";
+        text += std::to_string(zoomPositions);
+        text += '\n';
         for (int s = 2; s < surfaces && s <= 40; s += 2) {
-            text += "ZOO THI S" + std::to_string(s);
-            for (int p = 1; p <= zoomPositions; ++p) text += " " + std::to_string(10 + p * 0.1);
-            text += "\n";
+            text += "ZOO THI S";
+            text += std::to_string(s);
+            for (int p = 1; p <= zoomPositions; ++p) {
+                text += ' ';
+                text += std::to_string(10 + p * 0.1);
+            }
+            text += '\n';
         }
     }
     return text + "GO\n";

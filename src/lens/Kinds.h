@@ -25,6 +25,7 @@ enum ShapeKind : int {
     kShapeSpsCpc = 16,
     kShapeSpsSeg = 17,
     kShapeIdealLens = 18,
+    kShapeKindEnd,  // one past the last kind
 };
 
 // Decenter kinds (m_decenterMode).

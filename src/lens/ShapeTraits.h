@@ -63,7 +63,7 @@ constexpr bool RowsInKindOrder()
 }
 }  // namespace shape_traits_detail
 static_assert(shape_traits_detail::RowsInKindOrder(), "shape traits rows follow the kind numbers");
-static_assert(kShapeKindCount == kShapeIdealLens + 1, "every shape kind has a traits row");
+static_assert(kShapeKindCount == kShapeKindEnd, "every shape kind has a traits row");
 
 // The row of a kind; nullptr for a value that is no kind.
 constexpr const ShapeTraits* TraitsOf(int kind)
