@@ -6,11 +6,11 @@
 #include <string>
 
 #include "inrwrite/ElementEdges.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 // Sags used below (sphere of radius 50): at height 10 1.010205, at 12

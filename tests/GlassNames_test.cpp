@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/Preamble.h"
+#include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/PRVCatGlass.h"
 
 namespace {

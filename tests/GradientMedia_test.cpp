@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/PRVCatGlass.h"
 
 namespace {
@@ -343,5 +343,6 @@ TEST(WriteGradientMedium, FirstGradientGlassOfTheNameIsUsed)
     lens.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.7, {}));
     lens.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.9, {}));
     WriterState state;
-    EXPECT_EQ(Write(lens, options, state), "\n\nSURFACE\n  GENERAL  0  0  0\n    C   1.600000\n\nMEDIA\n   1   GRIN  .1  2  0.700000  'G1'");
+    EXPECT_EQ(Write(lens, options, state),
+              "\n\nSURFACE\n  GENERAL  0  0  0\n    C   1.600000\n\nMEDIA\n   1   GRIN  .1  2  0.700000  'G1'");
 }

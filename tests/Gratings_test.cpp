@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 
 namespace {
 

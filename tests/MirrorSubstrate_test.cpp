@@ -6,11 +6,11 @@
 #include <string>
 
 #include "inrwrite/ElementEdges.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 // A mirror at z 30 with a substrate 5 thick, circular semi-diameter 10,

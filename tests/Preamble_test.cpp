@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "inrwrite/InrStream.h"
 #include "inrwrite/WriteOptions.h"
 #include "lens/Lens.h"
-#include "inrwrite/InrStream.h"
 
 namespace {
 

@@ -121,7 +121,8 @@ TEST(SurfaceBlock, ElementAndColourCounters)
     EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_27.SURF_27'\n  REDEFINE COLOR 1"));
     EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_26.SURF_26'\n  REDEFINE COLOR 26"));
 
-    const std::string noColour = Translate("SO\nS 0 1\nS\n", [](TranslationOptions& options) { options.m_consistentColour = 0; });
+    const std::string noColour =
+        Translate("SO\nS 0 1\nS\n", [](TranslationOptions& options) { options.m_consistentColour = 0; });
     EXPECT_FALSE(Has(noColour, "REDEFINE COLOR"));
 }
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "seqread/ReadingPass.h"
 #include "seqread/CommandParser.h"
+#include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
 #include "wizard/PreScan.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "seqread/CommandParser.h"
 #include "entry/ZoomPreparation.h"
+#include "seqread/CommandParser.h"
 
 namespace {
 

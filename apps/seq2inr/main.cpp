@@ -105,7 +105,8 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--no-colour" || a == "--no-color") {
             options.m_consistentColour = 0;
         } else if (a == "--semi-diameter") {
-            if (!value(v) || !ParseWholeNumber(v, options.m_defaultSemiDiameter) || options.m_defaultSemiDiameter <= 0.0)
+            if (!value(v) || !ParseWholeNumber(v, options.m_defaultSemiDiameter) ||
+                options.m_defaultSemiDiameter <= 0.0)
                 return UsageError("--semi-diameter needs a number greater than 0");
         } else if (a == "--prompt") {
             o.prompt = true;
@@ -117,7 +118,8 @@ int ParseOptions(int argc, char** argv, Options& o)
                 options.m_mirrorReflectivity > 1.0)
                 return UsageError("--reflectivity needs a number from 0 to 1");
         } else if (a == "--zoom-mode") {
-            if (!value(v) || !ParseInt(v, options.m_zoomMode, 0, 3)) return UsageError("--zoom-mode needs 0, 1, 2 or 3");
+            if (!value(v) || !ParseInt(v, options.m_zoomMode, 0, 3))
+                return UsageError("--zoom-mode needs 0, 1, 2 or 3");
         } else if (a == "--zoom-position") {
             if (!value(v) || !ParseInt(v, options.m_zoomPosition, 1, 1000000))
                 return UsageError("--zoom-position needs a whole number of at least 1");

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
+#include "lens/Lens.h"
 
-void WriteBevel(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, double z, const BevelRing& inner,
-                const BevelRing& outer, const char* suffix, const CODEVSurf& front, int frontIndex,
-                const CODEVSurf& placedWith, BevelTemplates templates)
+void WriteBevel(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, double z,
+                const BevelRing& inner, const BevelRing& outer, const char* suffix, const CODEVSurf& front,
+                int frontIndex, const CODEVSurf& placedWith, BevelTemplates templates)
 {
     const bool alternative = templates == BevelTemplates::kAlternative;
 
@@ -40,7 +40,8 @@ void WriteBevel(const Lens& lens, const WriteOptions& options, WriterState& stat
     ++state.entityCount;
 
     const std::string name = BuildObjectName(lens, options, state, front, frontIndex, suffix);
-    file.Printf(options.m_annotate ? "\n  making new OBJECT; using edges .1 and .2  named '%s'" : "\n  OBJECT; .1 .2  '%s'",
+    file.Printf(options.m_annotate ? "\n  making new OBJECT; using edges .1 and .2  named '%s'"
+                                   : "\n  OBJECT; .1 .2  '%s'",
                 name.c_str());
     if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
     WritePlacement(placedWith, file, options.m_annotate);

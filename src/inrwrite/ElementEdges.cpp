@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "inrwrite/Bevels.h"
 #include "elements/SagGeometry.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
+#include "inrwrite/Bevels.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 namespace {
@@ -343,15 +343,16 @@ bool ClosesAnElement(const CODEVSurf& p, const CODEVSurf& s, int i)
 }
 
 // An ideal thick lens: a tube of constant semi-width over its thickness.
-void WriteLensModuleEdge(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, const CODEVSurf& p,
-                         const CODEVSurf& s, int i)
+void WriteLensModuleEdge(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
+                         const CODEVSurf& p, const CODEVSurf& s, int i)
 {
     const double a = s.m_aperture[0];
     const double t = s.m_thickness;
     const std::string name = BuildObjectName(lens, options, state, p, i - 1, "EDGE");
-    file.Printf(options.m_annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
-                               : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
+    const int annotate = options.m_annotate;
+    file.Printf(annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
+                           "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
+                         : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
                 a, a, t, a, a);
     ++state.entityCount;
     file.Printf(options.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/PRVCatGlass.h"
 
 namespace {
@@ -172,7 +172,7 @@ void WriteGradientMedium(const Lens& lens, const WriteOptions& options, WriterSt
 
     const double step = s->m_grinStep != 0.0 ? s->m_grinStep : glass->m_gradientStep;
     file.Printf(options.m_annotate ? "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize %f  '%s'"
-                               : "\n\nMEDIA\n   1   GRIN  .1  2  %f  '%s'",
+                                   : "\n\nMEDIA\n   1   GRIN  .1  2  %f  '%s'",
                 step, glass->m_name.c_str());
     ++state.entityCount;
     if (model->defined != nullptr) state.m_gradientDefined.*(model->defined) = true;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/SurfaceShapes.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -124,7 +124,8 @@ void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool anno
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
 // the two-point part becomes its own object just before the surface.
-void WriteTwoPointObject(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
+void WriteTwoPointObject(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
+                         WriterState& state)
 {
     file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
                 "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
@@ -184,7 +185,8 @@ void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, doubl
     ++state.entityCount;
 }
 
-void WriteHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
+void WriteHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
+                   WriterState& state)
 {
     const bool annotate = options.m_annotate != 0;
     const double w = s.m_hoeWavelength * lens.m_nmToLensUnits;
@@ -205,7 +207,8 @@ void WriteHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens,
 
 }  // namespace
 
-void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options, WriterState& state)
+void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
+                            WriterState& state)
 {
     if (s.m_isLensModule) return;
     switch (s.m_diffractType) {

@@ -1,14 +1,14 @@
 #include <cmath>
 #include <string>
 
-#include "inrwrite/ElementEdges.h"
 #include "elements/SagGeometry.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
+#include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 
 namespace {
 

@@ -3,22 +3,21 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
-#include <vector>
 
-#include "inrwrite/ElementEdges.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
-#include "lens/ShapeTraits.h"
 #include "inrwrite/ApertureBounds.h"
+#include "inrwrite/ElementEdges.h"
 #include "inrwrite/ExampleRaytrace.h"
+#include "inrwrite/GradientMedia.h"
 #include "inrwrite/Gratings.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/Preamble.h"
 #include "inrwrite/SurfaceShapes.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
+#include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "materials/GlassNames.h"
-#include "inrwrite/GradientMedia.h"
 #include "text/Paths.h"
 #include "text/Scanners.h"
 
@@ -47,7 +46,6 @@ void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterSt
 
 }  // namespace
 
-
 void SetNamePrefix(WriteOptions& options, const std::string& path)
 {
     const std::size_t start = FileNameStart(path);
@@ -65,8 +63,8 @@ bool IsDummySurface(const CODEVSurf& s)
            !s.m_isLensModule;
 }
 
-std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state, const CODEVSurf& s, int i,
-                            const std::string& suffix)
+std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
+                            const CODEVSurf& s, int i, const std::string& suffix)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, ".ELEMENT_%d", state.m_elementCount);
@@ -101,7 +99,8 @@ std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const
     return name;
 }
 
-void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file, const CODEVSurf& s, int i)
+void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file,
+                     const CODEVSurf& s, int i)
 {
     std::string name;
     if (state.Role(i) == HologramRole::kPhase) {

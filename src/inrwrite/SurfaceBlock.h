@@ -18,12 +18,12 @@ bool IsDummySurface(const CODEVSurf& s);
 
 // Object name of surface i; suffix "" for the surface's own object, or one of
 // EDGE, BEVEL, BEVEL_A, MIRROR_BACK, MIRROR_EDGE.
-std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state, const CODEVSurf& s, int i,
-                            const std::string& suffix);
+std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
+                            const CODEVSurf& s, int i, const std::string& suffix);
 
 // The OBJECT line of surface i.
-void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file, const CODEVSurf& s,
-                     int i);
+void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file,
+                     const CODEVSurf& s, int i);
 
 // ROTATE and SHIFT lines that move an object built at the origin to the
 // surface's global placement.

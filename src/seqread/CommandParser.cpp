@@ -332,10 +332,11 @@ void CommandParser::Wavelengths(const CommandArgs& a, int)
 void CommandParser::ReferenceWavelength(const CommandArgs& a, int)
 {
     const int n = a.Int(0);
-    if (n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size())) m_lens.m_refWavelength = m_lens.m_wavelengths[n - 1];
+    if (n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size()))
+        m_lens.m_refWavelength = m_lens.m_wavelengths[n - 1];
 }
 
-// code: tens digit 0 for the X statements, 1 for Y; units digit the field type.
+// The X or Y statements of one field type.
 void CommandParser::FieldX(const CommandArgs& a, int type)
 {
     Field(a, false, type);

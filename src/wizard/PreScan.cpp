@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "materials/GlassNames.h"
+#include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
-#include "seqread/SequenceReader.h"
 
 namespace {
 
