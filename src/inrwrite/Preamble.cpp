@@ -115,6 +115,7 @@ void WriteModelGlassMedia(const Lens& lens, InrStream& file)
     file.Printf("\nMEDIA\n");
     const int n = lens.m_wavelengthCount;
     for (const int i : lens.m_modelMedia) {
+        if (i < 0 || static_cast<std::size_t>(i) >= lens.m_modelGlasses.size()) continue;
         const ModelGlass& glass = lens.m_modelGlasses[static_cast<std::size_t>(i)];
         for (int k = 0; k < n; ++k) {
             const double wavelength = k < static_cast<int>(lens.m_wavelengths.size()) ? lens.m_wavelengths[k] : 0.0;
