@@ -335,6 +335,11 @@ TEST(SurfaceBlock, EveryZoomFileIsTheFileOfItsPositionAlone)
         {"DIM M\nWL 550\nSO 0 1E10\nS 0 5\nS 0 -5 REFL\nHOE\nHZ1 10\nHZ2 -10\nHWL 550\nHCT R\nHCO C1 0.001\n"
          "SI 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
          "_HOE_DUM_REFL"},
+        // A fresnel surface in a gradient-index glass: the surface behind it is
+        // placed before its coating line.
+        {"PRV\n'G'\nAXG\nEND\nSO 0 1E10\nS 50 5 G\nCUF 0.01\nCIR 5\nS 0 5\nCIR 5\nSI 0 0\n"
+         "ZOO 2\nZOO THI S2 5 6\nGO\n",
+         "\n    SHIFT   Z  5.000000\n  INTERFACE COATING"},
     };
     for (const auto& c : cases) {
         for (const int edges : {0, 1}) {

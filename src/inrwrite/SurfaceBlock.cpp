@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "inrwrite/ApertureBounds.h"
@@ -220,7 +221,7 @@ void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterSt
     entry.m_entity = state.entityCount;
     if (WriteFresnelSurface(facet, file, options.m_annotate, state.entityCount)) {
         entry.m_entity = state.entityCount;
-        entry.m_fresnelBase = FresnelBaseSphere(facet);
+        entry.m_fresnelBase = std::make_unique<const CODEVSurf>(FresnelBaseSphere(facet));
     }
     const CODEVSurf& s = *state.Surface(lens, i);
 

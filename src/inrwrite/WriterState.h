@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,9 @@ struct SurfaceEntry {
     int m_entity = 0;  // number of the surface's newest entity; 0 until written
     HologramRole m_hologramRole = HologramRole::kNone;
     // Once a fresnel surface's base is written, the rest of the file (its
-    // object, coating, edges, substrate) sees the base sphere.
-    std::optional<CODEVSurf> m_fresnelBase;
+    // object, coating, edges, substrate) sees the base sphere. Held apart so
+    // that references to it outlive a growing table.
+    std::unique_ptr<const CODEVSurf> m_fresnelBase;
 };
 
 // Running state of the writer for one INR file; a fresh one starts every
@@ -73,6 +75,6 @@ struct WriterState {
     const CODEVSurf* Surface(const Lens& lens, int i) const
     {
         const SurfaceEntry* entry = Find(i);
-        return entry && entry->m_fresnelBase ? &*entry->m_fresnelBase : lens.Surface(i);
+        return entry && entry->m_fresnelBase ? entry->m_fresnelBase.get() : lens.Surface(i);
     }
 };
