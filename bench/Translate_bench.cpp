@@ -5,15 +5,8 @@
 #include <string>
 #include <sys/resource.h>
 
-#include "entry/ReadingPass.h"
-#include "entry/TranslationJob.h"
-#include "inrwrite/InrStream.h"
-#include "inrwrite/SurfaceBlock.h"
+#include "entry/Translate.h"
 #include "platform/ScriptedUi.h"
-#include "seqread/CommandParser.h"
-#include "seqread/SequenceReader.h"
-#include "seqread/ZoomBlock.h"
-#include "wizard/PreScan.h"
 
 namespace {
 
@@ -29,11 +22,19 @@ std::string GeneratedLens(int surfaces, int zoomPositions)
     }
     text += "SI 0 0\n  CIR 10\n";
     if (zoomPositions > 1) {
-        text += "ZOO " + std::to_string(zoomPositions) + "\n";
+        // Appended piece by piece: "literal" + std::string trips a false
+        // -Wrestrict of GCC 12 in optimised builds.
+        text += "ZOO ";
+        text += std::to_string(zoomPositions);
+        text += '\n';
         for (int s = 2; s < surfaces && s <= 40; s += 2) {
-            text += "ZOO THI S" + std::to_string(s);
-            for (int p = 1; p <= zoomPositions; ++p) text += " " + std::to_string(10 + p * 0.1);
-            text += "\n";
+            text += "ZOO THI S";
+            text += std::to_string(s);
+            for (int p = 1; p <= zoomPositions; ++p) {
+                text += ' ';
+                text += std::to_string(10 + p * 0.1);
+            }
+            text += '\n';
         }
     }
     return text + "GO\n";
@@ -41,27 +42,15 @@ std::string GeneratedLens(int surfaces, int zoomPositions)
 
 // One whole translation held in memory: pre-scan, reading, then one INR text
 // per zoom position.
-std::size_t Translate(const std::string& text, int zoomPositions)
+std::size_t TranslateOnce(const std::string& text, int zoomPositions)
 {
     ScriptedUi ui;
-    const PreScanReport report = PreScanText(text, "", ui);
-    TranslationJob job;
-    job.m_promptApertures = 0;
-    job.m_wavelengthCount = report.m_wavelengthCount;
-    job.m_fieldCount = report.m_fieldCount;
-    job.m_zoomCount = report.m_zoomCount;
-    CommandParser parser(job, ui);
-    SequenceReader reader(ui);
-    reader.OpenText(text);
-    ReadSequence(job, parser, reader, ui);
+    TranslationOptions options;
+    options.m_promptApertures = 0;
+    options.m_zoomMode = zoomPositions > 1 ? 2 : 0;
+    options.m_outputPath = "bench.inr";
     std::size_t bytes = 0;
-    for (int p = 1; p <= zoomPositions; ++p) {
-        PrepareZoomPosition(job, parser, ui, zoomPositions > 1 ? p : 0, 0);
-        SetNamePrefix(job, "bench.inr");
-        InrStream file;
-        WriteInrScript(job, file);
-        bytes += file.Text().size();
-    }
+    for (const std::string& inr : TranslateText(text, options, ui).m_texts) bytes += inr.size();
     return bytes;
 }
 
@@ -76,7 +65,7 @@ void BM_Surfaces(benchmark::State& state)
 {
     const std::string text = GeneratedLens(static_cast<int>(state.range(0)), 1);
     std::size_t bytes = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(bytes = Translate(text, 1));
+    for (auto _ : state) benchmark::DoNotOptimize(bytes = TranslateOnce(text, 1));
     state.counters["inr_bytes"] = static_cast<double>(bytes);
     state.counters["peak_MB"] = PeakMegabytes();
     state.SetComplexityN(state.range(0));
@@ -88,7 +77,7 @@ void BM_ZoomPositions(benchmark::State& state)
     const int positions = static_cast<int>(state.range(0));
     const std::string text = GeneratedLens(100, positions);
     std::size_t bytes = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(bytes = Translate(text, positions));
+    for (auto _ : state) benchmark::DoNotOptimize(bytes = TranslateOnce(text, positions));
     state.counters["inr_bytes"] = static_cast<double>(bytes);
     state.counters["peak_MB"] = PeakMegabytes();
     state.SetComplexityN(positions);

@@ -7,33 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "entry/ReadingPass.h"
-#include "entry/TranslationJob.h"
-#include "inrwrite/InrStream.h"
-#include "inrwrite/SurfaceBlock.h"
+#include "entry/Translate.h"
 #include "platform/ScriptedUi.h"
-#include "seqread/CommandParser.h"
-#include "seqread/SequenceReader.h"
-#include "seqread/ZoomBlock.h"
 #include "wizard/PreScan.h"
 
 namespace {
 
 // Zoom positions written per input: enough to move between positions,
-// few enough that one input stays fast.
+// few enough that one input stays fast. A lens with more is written at one
+// position only.
 constexpr int kMaxPositions = 3;
-// The driver refuses to translate a zoom count beyond this.
-constexpr int kMaxZoomFiles = 10000;
-
-void WritePosition(TranslationJob& job, CommandParser& parser, ScriptedUi& ui, int position)
-{
-    PrepareZoomPosition(job, parser, ui, position, 0);
-    if (ui.Aborted()) return;
-    SetNamePrefix(job, "fuzz.inr");
-
-    InrStream file;
-    WriteInrScript(job, file);
-}
 
 }  // namespace
 
@@ -66,30 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PreScanReport report = PreScanText(text, "", ui);
 
-    TranslationJob job;
-    job.m_annotate = (flags & 0x01) != 0;
-    job.m_edgesAndBevels = (flags & 0x02) != 0;
-    job.m_translateDummies = (flags & 0x04) != 0;
-    job.m_coatingMode = (flags & 0x08) != 0;
-    job.m_promptApertures = prompt;
-    job.m_consistentColour = (flags & 0x40) == 0;
-    job.m_zoomMode = (flags & 0x20) != 0 ? 2 : 0;
-    job.m_wavelengthCount = report.m_wavelengthCount;
-    job.m_fieldCount = report.m_fieldCount;
-    job.m_zoomCount = report.m_zoomCount;
-
-    CommandParser parser(job, ui);
-    {
-        SequenceReader reader(ui);
-        reader.OpenText(text);
-        if (!ReadSequence(job, parser, reader, ui) || ui.Aborted()) return 0;
+    TranslationOptions options;
+    options.m_annotate = (flags & 0x01) != 0;
+    options.m_edgesAndBevels = (flags & 0x02) != 0;
+    options.m_translateDummies = (flags & 0x04) != 0;
+    options.m_coatingMode = (flags & 0x08) != 0;
+    options.m_promptApertures = prompt;
+    options.m_consistentColour = (flags & 0x40) == 0;
+    if ((flags & 0x20) != 0) {
+        options.m_zoomMode = report.m_zoomCount <= kMaxPositions ? 2 : 1;
+        options.m_zoomPosition = 2;
     }
+    options.m_outputPath = "fuzz.inr";
 
-    if (job.m_zoomMode == 0) {
-        WritePosition(job, parser, ui, 0);
-    } else if (job.m_zoomCount >= 1 && job.m_zoomCount <= kMaxZoomFiles) {
-        const int last = job.m_zoomCount < kMaxPositions ? job.m_zoomCount : kMaxPositions;
-        for (int p = 1; p <= last && !ui.Aborted(); ++p) WritePosition(job, parser, ui, p);
-    }
+    const ReadingContext counts = report.Counts();
+    TranslateText(text, options, ui, &counts);
     return 0;
 }

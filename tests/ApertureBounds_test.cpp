@@ -116,10 +116,10 @@ TEST(LocalBox, SpsScnGetsABox)
     EXPECT_EQ(text.find(", Z"), std::string::npos) << text;
 }
 
-std::string Fresnel(CODEVSurf& s, bool annotate, int& entityCount)
+std::string Fresnel(const CODEVSurf& s, bool annotate, int& entityCount, bool written = true)
 {
     InrStream file;
-    WriteFresnelSurface(s, file, annotate ? 1 : 0, entityCount);
+    EXPECT_EQ(WriteFresnelSurface(s, file, annotate ? 1 : 0, entityCount), written);
     return file.Text();
 }
 
@@ -133,7 +133,6 @@ CODEVSurf FresnelFacet(double cuf)
     s.m_conicX = -2.0;
     s.m_hasFresnel = 1;
     s.m_fresnelCurvature = cuf;
-    s.m_objectNumber = 4;
     return s;
 }
 
@@ -142,14 +141,11 @@ TEST(FresnelSurface, NothingWithoutFresnel)
     CODEVSurf s = FresnelFacet(0.02);
     s.m_hasFresnel = 0;
     int entityCount = 4;
-    EXPECT_EQ(Fresnel(s, false, entityCount), "");
+    EXPECT_EQ(Fresnel(s, false, entityCount, false), "");
     EXPECT_EQ(entityCount, 4);
-    EXPECT_EQ(s.m_shapeKind, kShapeAsphere);
-    EXPECT_EQ(s.m_radiusY, 80.0);
-    EXPECT_EQ(s.m_objectNumber, 4);
 }
 
-TEST(FresnelSurface, BaseSphereBoundedAndRecordRewritten)
+TEST(FresnelSurface, BaseSphereBoundedAndSeenAfterwards)
 {
     struct Case {
         double cuf;
@@ -171,12 +167,17 @@ TEST(FresnelSurface, BaseSphereBoundedAndRecordRewritten)
         int entityCount = 4;
         EXPECT_EQ(Fresnel(s, c.annotate, entityCount), c.expected) << c.cuf;
         EXPECT_EQ(entityCount, 5);
-        EXPECT_EQ(s.m_objectNumber, 5);
-        EXPECT_EQ(s.m_shapeKind, kShapeSphere);
-        EXPECT_DOUBLE_EQ(s.m_radiusY, c.baseRadius);
-        EXPECT_EQ(s.m_radiusX, 0.0);
-        EXPECT_EQ(s.m_conicY, 0.0);
-        EXPECT_EQ(s.m_conicX, 0.0);
+        const CODEVSurf base = FresnelBaseSphere(s);
+        EXPECT_EQ(base.m_shapeKind, kShapeSphere);
+        EXPECT_DOUBLE_EQ(base.m_radiusY, c.baseRadius);
+        EXPECT_EQ(base.m_radiusX, 0.0);
+        EXPECT_EQ(base.m_conicY, 0.0);
+        EXPECT_EQ(base.m_conicX, 0.0);
+        EXPECT_EQ(base.m_aperture, s.m_aperture);
+        EXPECT_EQ(base.m_hasFresnel, 1);
+        // The facet record itself is left as it was.
+        EXPECT_EQ(s.m_shapeKind, kShapeAsphere);
+        EXPECT_EQ(s.m_radiusY, 80.0);
     }
 }
 
@@ -189,7 +190,6 @@ TEST(FresnelSurface, BoundsChosenByFacetKind)
     EXPECT_EQ(Fresnel(aas, false, entityCount),
               "\nSURFACE\n  OPTICAL  Z  0  0.000000E+00"
               "\n    LOCAL  -5.000000  5.000000  -5.000000  5.000000  -0.100000  0.100000, Z");
-    EXPECT_EQ(aas.m_shapeKind, kShapeSphere);
 }
 
 // Facet first, base second: the base is the surface's newest entity.
@@ -209,9 +209,6 @@ TEST(FresnelSurface, FollowsFacetShape)
               "\n\nSURFACE\n  OPTICAL  Z  0  40.000000  -0.500000,\n    ELLI   10.000000   10.000000"
               "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   10.000000   10.000000");
     EXPECT_EQ(entityCount, 4);
-    EXPECT_EQ(s.m_objectNumber, 4);
-    EXPECT_DOUBLE_EQ(s.m_radiusY, 100.0);
-    EXPECT_EQ(s.m_conicY, 0.0);
 }
 
 }  // namespace

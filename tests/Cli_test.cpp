@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 
 #include "TestSupport.h"
-#include "entry/TranslationDriver.h"
+#include "entry/Translate.h"
 
 namespace {
 
@@ -181,29 +181,29 @@ TEST(CommandLine, MalformedInputNeverCrashes)
     }
 }
 
-TEST(TranslationDriver, HostOutputPathIsTheFirstFileOpened)
+TEST(Translate, HostOutputPathIsTheFirstFileOpened)
 {
     TempDir dir;
     WriteFile(dir.Path("z.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 3\nZOO THI S1 5 6 7\nGO\n");
+    const ReadingContext counts{0, 0, 3};
     {
         // Mode 1, position 3, output a.inr: A_ZOOM3.INR is written, reported
         // and handed to the host.
         ScriptedUi ui;
-        TranslationJob job;
-        job.m_inputPath = dir.Path("z.seq");
-        job.m_outputPath = dir.Path("a.inr");
-        job.m_zoomCount = 3;
-        job.m_zoomMode = 1;
-        job.m_zoomPosition = 3;
-        job.m_promptApertures = 0;
+        TranslationOptions options;
+        options.m_inputPath = dir.Path("z.seq");
+        options.m_outputPath = dir.Path("a.inr");
+        options.m_zoomMode = 1;
+        options.m_zoomPosition = 3;
+        options.m_promptApertures = 0;
         HostState host;
         host.m_outputPath = "before";
-        TranslationDriver driver(job, ui, &host);
-        ASSERT_TRUE(driver.Run());
+        const TranslationResult result = Translate(options, ui, &counts, &host);
+        ASSERT_TRUE(result.m_ok);
         EXPECT_EQ(host.m_outputPath, dir.Path("A_ZOOM3.INR"));
-        EXPECT_EQ(job.m_outputPath, dir.Path("A_ZOOM3.INR"));
+        EXPECT_EQ(result.m_filesWritten, (std::vector<std::string>{dir.Path("A_ZOOM3.INR")}));
         EXPECT_TRUE(std::filesystem::exists(dir.Path("A_ZOOM3.INR")));
-        EXPECT_EQ(job.m_surfaces[1]->m_thickness, 7.0);
+        EXPECT_TRUE(result.m_messages.empty());
         ASSERT_EQ(ui.m_messages.size(), 1u);
         EXPECT_EQ(ui.m_messages[0], "Translation is complete!\n\nCODE V file is " + dir.Path("z.seq") +
                                         "\n\nLUMARA file is " + dir.Path("A_ZOOM3.INR"));
@@ -211,18 +211,19 @@ TEST(TranslationDriver, HostOutputPathIsTheFirstFileOpened)
     {
         // A file that cannot be opened is not handed to the host.
         ScriptedUi ui;
-        TranslationJob job;
-        job.m_inputPath = dir.Path("z.seq");
-        job.m_outputPath = dir.Path("missing/b.inr");
-        job.m_zoomCount = 3;
-        job.m_zoomMode = 2;
-        job.m_promptApertures = 0;
+        TranslationOptions options;
+        options.m_inputPath = dir.Path("z.seq");
+        options.m_outputPath = dir.Path("missing/b.inr");
+        options.m_zoomMode = 2;
+        options.m_promptApertures = 0;
         HostState host;
         host.m_outputPath = "before";
-        TranslationDriver driver(job, ui, &host);
-        EXPECT_FALSE(driver.Run());
+        const TranslationResult result = Translate(options, ui, &counts, &host);
+        EXPECT_FALSE(result.m_ok);
+        EXPECT_TRUE(result.m_filesWritten.empty());
         EXPECT_EQ(host.m_outputPath, "before");
         EXPECT_EQ(ui.m_messages, (std::vector<std::string>{"Cannot open LUMARA lens file"}));
+        EXPECT_EQ(result.m_messages, ui.m_messages);
     }
 }
 

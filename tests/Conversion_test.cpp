@@ -3,7 +3,7 @@
 #include <string>
 
 #include "entry/Conversion.h"
-#include "entry/TranslationDriver.h"
+#include "entry/Translate.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "elements/ElementEdges.h"
-#include "entry/TranslationJob.h"
+#include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 // Sags used below (sphere of radius 50): at height 10 1.010205, at 12
@@ -41,9 +42,9 @@ class ElementEdgesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        job.m_namePrefix = "LENS";
-        job.m_consistentColour = 1;
-        job.m_lastSurface = 3;
+        options.m_namePrefix = "LENS";
+        options.m_consistentColour = 1;
+        lens.m_lastSurface = 3;
         state.m_elementCount = 1;
         state.m_colourIndex = 1;
         state.entityCount = 2;
@@ -52,30 +53,30 @@ protected:
         CODEVSurf& f = Add();
         f.m_radiusY = 50;
         f.m_material = "GLASS";
-        f.m_objectNumber = 1;
+        state.Entry(1).m_entity = 1;
         f.m_placement = TransformMatrix::Translation(0, 0, 20);
         SetAperture(f, kApertureCircular, 10, 10);
         CODEVSurf& b = Add();
         b.m_radiusY = -50;
         b.m_prevMaterial = "GLASS";
-        b.m_objectNumber = 2;
+        state.Entry(2).m_entity = 2;
         b.m_placement = TransformMatrix::Translation(0, 0, 25);
         SetAperture(b, kApertureCircular, 10, 10);
     }
 
     CODEVSurf& Add()
     {
-        job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-        return *job.m_surfaces.back();
+        lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+        return *lens.m_surfaces.back();
     }
     void Reset()
     {
-        job.m_surfaces.clear();
+        lens.m_surfaces.clear();
         state = WriterState();
         SetUp();
     }
-    CODEVSurf& Front() { return *job.m_surfaces[1]; }
-    CODEVSurf& Back() { return *job.m_surfaces[2]; }
+    CODEVSurf& Front() { return *lens.m_surfaces[1]; }
+    CODEVSurf& Back() { return *lens.m_surfaces[2]; }
     // Back face turned by 10 degrees about X at its vertex, no lateral offset.
     void Tilt()
     {
@@ -85,11 +86,12 @@ protected:
     std::string Write(int i = 2)
     {
         file.Clear();
-        WriteElementEdges(job, state, file, i);
+        WriteElementEdges(lens, options, state, file, i);
         return file.Text();
     }
 
-    TranslationJob job;
+    Lens lens;
+    WriteOptions options;
     WriterState state;
     InrStream file;
 };
@@ -104,7 +106,7 @@ TEST_F(ElementEdgesTest, CoaxialEqualFaces)
               "\n  BOUNDS   .3  -.2");
     EXPECT_EQ(state.entityCount, 3);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nSURFACE\n  making TUBE edge starting at Z 1.010205 with x semiwidth 10.000000 y semiwidth 10.000000,"
@@ -146,7 +148,7 @@ TEST_F(ElementEdgesTest, CoaxialFrontLarger)
               "\n  BOUNDS  .5");
     EXPECT_EQ(state.entityCount, 5);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL inner bevel at Z 3.989795  with x semiwidth 10.000000  y semiwidth 10.000000  "
@@ -181,7 +183,7 @@ TEST_F(ElementEdgesTest, CoaxialBackLarger)
               "\n    SHIFT   Z  20.000000"
               "\n  BOUNDS  -.4");
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     const std::string text = Write();
     EXPECT_TRUE(EndsWith(text, "\n  BOUNDS with surface -.4"));
@@ -208,7 +210,7 @@ TEST_F(ElementEdgesTest, CoaxialMixedSizes)
               "\n    SHIFT   Z  20.000000");
     EXPECT_EQ(state.entityCount, 7);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     const std::string text = Write();
     const std::string tube =
@@ -242,7 +244,7 @@ TEST_F(ElementEdgesTest, TiltedEqualFaces)
               "\n  REDEFINE COLOR 1");
     EXPECT_EQ(state.entityCount, 4);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL edge at Z 1.010205 with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
               "with 16 points; SMOOTH"
@@ -272,7 +274,7 @@ TEST_F(ElementEdgesTest, TiltedFrontLargerUsesTheAlternativeBevelTexts)
               "\n  REDEFINE COLOR 1"
               "\n  BOUNDS   .5");
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL inner bevel at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
@@ -308,7 +310,7 @@ TEST_F(ElementEdgesTest, TiltedBackLarger)
               "\n  REDEFINE COLOR 1"
               "\n  BOUNDS  -.4");
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     const std::string text = Write();
     EXPECT_NE(text.find("making OVAL inner bevel at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
@@ -338,7 +340,7 @@ TEST_F(ElementEdgesTest, TiltedMixedSizes)
               "\n  REDEFINE COLOR 1");
     EXPECT_EQ(state.entityCount, 6);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     const std::string text = Write();
     EXPECT_TRUE(EndsWith(text, "\n  making new OBJECT; using edges .1 and .3  named 'LENS.ELEMENT_1.EDGE'"
                                "\n  REDEFINE COLOR 1"));
@@ -381,7 +383,7 @@ TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
               "\n  REDEFINE COLOR 1"
               "\n  BOUNDS  -.4   .3");
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     state.entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL edge at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
@@ -430,7 +432,7 @@ TEST_F(ElementEdgesTest, LensModuleTube)
               "\n    SHIFT   Z  20.000000");
     EXPECT_EQ(state.entityCount, 3);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     EXPECT_EQ(Write(1),
               "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth 7.000000 y semiwidth 7.000000,"
               "\n                     ending at z 3.000000 with x semiwidth 7.000000 y semiwidth 7.000000"
@@ -441,7 +443,7 @@ TEST_F(ElementEdgesTest, LensModuleTube)
 
 TEST_F(ElementEdgesTest, ColourLineOnlyWhenConsistentColour)
 {
-    job.m_consistentColour = 0;
+    options.m_consistentColour = 0;
     SetAperture(Front(), kApertureCircular, 12, 12);
     const std::string text = Write();
     EXPECT_EQ(text.find("REDEFINE"), std::string::npos);
@@ -532,8 +534,8 @@ TEST_F(ElementEdgesTest, BoundsLeaveOutFacesThatCannotBound)
         Front().m_coeffs[1] = 1;  // CPC type 1
         Front().m_shapeKind = c.frontKind;
         Back().m_shapeKind = c.backKind;
-        Front().m_objectNumber = c.frontObject;
-        Back().m_objectNumber = c.backObject;
+        state.Entry(1).m_entity = c.frontObject;
+        state.Entry(2).m_entity = c.backObject;
         SetAperture(Front(), kApertureCircular, c.frontSemi, c.frontSemi);
         SetAperture(Back(), kApertureCircular, c.backSemi, c.backSemi);
         const std::string text = Write();

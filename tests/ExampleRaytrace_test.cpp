@@ -6,31 +6,32 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 
 namespace {
 
 // Object surface and surface 1 at global Z 5 with aperture radius 7.5.
-TranslationJob TwoSurfaceJob(double objectThickness)
+Lens TwoSurfaceLens(double objectThickness)
 {
-    TranslationJob job;
-    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_lastSurface = 1;
-    job.m_surfaces[0]->m_thickness = objectThickness;
-    job.m_surfaces[1]->m_thickness = 3.0;
-    job.m_surfaces[1]->m_aperture[0] = 7.5;
-    job.m_surfaces[1]->m_placement.At(2, 3) = 5.0;
-    job.m_refWavelength = 587.56;
-    return job;
+    Lens lens;
+    lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_lastSurface = 1;
+    lens.m_surfaces[0]->m_thickness = objectThickness;
+    lens.m_surfaces[1]->m_thickness = 3.0;
+    lens.m_surfaces[1]->m_aperture[0] = 7.5;
+    lens.m_surfaces[1]->m_placement.At(2, 3) = 5.0;
+    lens.m_refWavelength = 587.56;
+    return lens;
 }
 
-std::string Write(const TranslationJob& job)
+std::string Write(const Lens& lens, const WriteOptions& options = {})
 {
     InrStream file;
-    WriteExampleRaytrace(job, file);
+    WriteExampleRaytrace(lens, options, file);
     return file.Text();
 }
 
@@ -45,13 +46,13 @@ std::size_t Count(const std::string& text, const std::string& part)
 
 TEST(WriteExampleRaytrace, ObjectAtInfinityWithVignetting)
 {
-    TranslationJob job = TwoSurfaceJob(1e10);
-    job.m_epdSemi = 10.0;
-    job.m_fieldType = 0;
-    job.m_fieldX = {0.0, 0.0};
-    job.m_fieldY = {5.0, 10.0};
-    job.m_vignetUpY = {0.2, 0.5};
-    EXPECT_EQ(Write(job),
+    Lens lens = TwoSurfaceLens(1e10);
+    lens.m_epdSemi = 10.0;
+    lens.m_fieldType = 0;
+    lens.m_fieldX = {0.0, 0.0};
+    lens.m_fieldY = {5.0, 10.0};
+    lens.m_vignetUpY = {0.2, 0.5};
+    EXPECT_EQ(Write(lens),
               "\n\nWAVELENGTH  587.560000"
               "\nGRID ELLIPTIC Z 5.000000 -10.000000 10.000000 -10.000000 8.000000 2@11"
               "\nSOURCE DIRECTION 0.000000 0.087156 0.996195"
@@ -66,10 +67,11 @@ TEST(WriteExampleRaytrace, ObjectAtInfinityWithVignetting)
 
 TEST(WriteExampleRaytrace, AnnotationCommentsOpenBothHalves)
 {
-    TranslationJob job = TwoSurfaceJob(100.0);
-    job.m_annotate = 1;
-    job.m_fieldType = 1;
-    const std::string text = Write(job);
+    Lens lens = TwoSurfaceLens(100.0);
+    WriteOptions options;
+    options.m_annotate = 1;
+    lens.m_fieldType = 1;
+    const std::string text = Write(lens, options);
     EXPECT_EQ(text.rfind("\n!!Setup example profile and raytrace at reference wavelength\n\nWAVELENGTH  587.560000", 0),
               0u);
     EXPECT_NE(text.find("TRACE PLOT\n\n\n!!Setup example rendering and raytrace at reference wavelength"
@@ -97,11 +99,11 @@ TEST(WriteExampleRaytrace, SourceStatementByFieldTypeAndDistance)
         {"unknown field type", 4, 100.0, 10.0, ""},
     };
     for (const Case& c : cases) {
-        TranslationJob job = TwoSurfaceJob(c.objectThickness);
-        job.m_fieldType = c.fieldType;
-        job.m_fieldX = {0.0};
-        job.m_fieldY = {c.fieldY};
-        const std::string text = Write(job);
+        Lens lens = TwoSurfaceLens(c.objectThickness);
+        lens.m_fieldType = c.fieldType;
+        lens.m_fieldX = {0.0};
+        lens.m_fieldY = {c.fieldY};
+        const std::string text = Write(lens);
         if (*c.source) {
             EXPECT_EQ(Count(text, c.source), 2u) << c.what;
             EXPECT_NE(text.find(std::string("2@11") + c.source + "\nMOVE TO Z"), std::string::npos) << c.what;
@@ -113,9 +115,9 @@ TEST(WriteExampleRaytrace, SourceStatementByFieldTypeAndDistance)
 
 TEST(WriteExampleRaytrace, MissingFieldsReadAsZero)
 {
-    TranslationJob job = TwoSurfaceJob(100.0);
-    job.m_fieldType = 1;
-    EXPECT_EQ(Count(Write(job), "\nSOURCE POSITION 0.000000 0.000000 -95.000000"), 2u);
+    Lens lens = TwoSurfaceLens(100.0);
+    lens.m_fieldType = 1;
+    EXPECT_EQ(Count(Write(lens), "\nSOURCE POSITION 0.000000 0.000000 -95.000000"), 2u);
 }
 
 TEST(WriteExampleRaytrace, GridSemiApertureAndLimits)
@@ -139,14 +141,14 @@ TEST(WriteExampleRaytrace, GridSemiApertureAndLimits)
          "\nGRID ELLIPTIC Z 5.000000 -9.000000 8.000000 -7.000000 6.000000 2@11"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = TwoSurfaceJob(c.objectThickness);
-        job.m_objectNA = c.na;
-        job.m_epdSemi = c.epdSemi;
-        job.m_vignetLowX = c.lowX;
-        job.m_vignetUpX = c.upX;
-        job.m_vignetLowY = c.lowY;
-        job.m_vignetUpY = c.upY;
-        EXPECT_EQ(Count(Write(job), c.grid), 2u) << c.what;
+        Lens lens = TwoSurfaceLens(c.objectThickness);
+        lens.m_objectNA = c.na;
+        lens.m_epdSemi = c.epdSemi;
+        lens.m_vignetLowX = c.lowX;
+        lens.m_vignetUpX = c.upX;
+        lens.m_vignetLowY = c.lowY;
+        lens.m_vignetUpY = c.upY;
+        EXPECT_EQ(Count(Write(lens), c.grid), 2u) << c.what;
     }
 }
 
@@ -162,17 +164,17 @@ TEST(WriteExampleRaytrace, StartPlaneMovesBackByNegativeThickness)
         {-4.0, "\nMOVE TO Z -24.000000\n"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = TwoSurfaceJob(1e10);
-        job.m_epdSemi = 10.0;
-        job.m_surfaces[1]->m_thickness = c.thickness;
-        EXPECT_EQ(Count(Write(job), c.move), 2u) << c.thickness;
+        Lens lens = TwoSurfaceLens(1e10);
+        lens.m_epdSemi = 10.0;
+        lens.m_surfaces[1]->m_thickness = c.thickness;
+        EXPECT_EQ(Count(Write(lens), c.move), 2u) << c.thickness;
     }
 }
 
 TEST(WriteExampleRaytrace, LensWithoutSurfacesStillEndsTheBlock)
 {
-    TranslationJob job;
-    const std::string text = Write(job);
+    Lens lens;
+    const std::string text = Write(lens);
     EXPECT_EQ(Count(text, "GRID ELLIPTIC Z"), 2u);
     EXPECT_EQ(text.substr(text.size() - 6), "\n$VIEW");
 }

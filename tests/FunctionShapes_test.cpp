@@ -555,7 +555,6 @@ TEST_P(CpcType, RepeatsAndEntityCount)
     WriteSurfaceShape(s, file, 1, c.annotate ? 1 : 0, entityCount, defined);
     EXPECT_EQ(file.Text(), "\n\nEDGES\n  POINTS X 0," + c.tail);
     EXPECT_EQ(entityCount, 5 + c.entities);
-    EXPECT_EQ(s.m_objectNumber, entityCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,36 +9,41 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/Preamble.h"
+#include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/Lens.h"
+#include "lens/PRVCatGlass.h"
 
 namespace {
 
 // A lens whose surface i has materials[i] after it; every surface names the
 // medium of the one before as its medium before.
-TranslationJob LensWithMaterials(const std::vector<std::string>& materials, const std::vector<double>& wavelengths)
+Lens LensWithMaterials(const std::vector<std::string>& materials, const std::vector<double>& wavelengths)
 {
-    TranslationJob job;
+    Lens lens;
     std::string before = "AIR";
     for (const std::string& material : materials) {
         auto s = std::make_unique<CODEVSurf>();
         s->m_prevMaterial = before;
         s->m_material = material;
         before = material;
-        job.m_surfaces.push_back(std::move(s));
+        lens.m_surfaces.push_back(std::move(s));
     }
-    job.m_lastSurface = static_cast<int>(materials.size()) - 1;
-    job.m_wavelengths = wavelengths;
-    job.m_wavelengthCount = static_cast<int>(wavelengths.size());
-    return job;
+    lens.m_lastSurface = static_cast<int>(materials.size()) - 1;
+    lens.m_wavelengths = wavelengths;
+    lens.m_wavelengthCount = static_cast<int>(wavelengths.size());
+    return lens;
 }
 
-std::string WriteMedia(TranslationJob& job)
+// Names the materials as before an INR file and writes the model glasses'
+// MEDIA lines as that file does.
+std::string WriteMedia(Lens& lens)
 {
+    NameMaterials(lens);
     InrStream file;
-    WriteGlassMedia(job, file);
+    WriteModelGlassMedia(lens, file);
     return file.Text();
 }
 
@@ -98,16 +103,16 @@ TEST(ModelGlassIndex, NonPositiveInputsGiveZero)
     EXPECT_EQ(ModelGlassIndex(-1.5, 50.0, 587.56), 0.0);
 }
 
-TEST(WriteGlassMedia, ModelGlassGetsItsNameAndMediaLine)
+TEST(NameMaterials, ModelGlassGetsItsNameAndMediaLine)
 {
-    TranslationJob job = LensWithMaterials({"AIR", "AIR", "517.642", "AIR"}, kFCd);
-    EXPECT_EQ(WriteMedia(job), "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL2'\n");
-    EXPECT_EQ(job.m_surfaces[2]->m_material, "MODEL2");
-    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL2");
-    EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, "AIR");
+    Lens lens = LensWithMaterials({"AIR", "AIR", "517.642", "AIR"}, kFCd);
+    EXPECT_EQ(WriteMedia(lens), "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL2'\n");
+    EXPECT_EQ(lens.m_surfaces[2]->m_material, "MODEL2");
+    EXPECT_EQ(lens.m_surfaces[3]->m_prevMaterial, "MODEL2");
+    EXPECT_EQ(lens.m_surfaces[2]->m_prevMaterial, "AIR");
 }
 
-TEST(WriteGlassMedia, DecodingOfNumericNames)
+TEST(NameMaterials, DecodingOfNumericNames)
 {
     struct Case {
         const char* name;
@@ -124,61 +129,61 @@ TEST(WriteGlassMedia, DecodingOfNumericNames)
         {"517642", 1.517642, 0.0, "\nMEDIA\n    0.000000    0.000000    0.000000  'MODEL1'\n"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);
-        EXPECT_EQ(WriteMedia(job), c.media) << c.name;
-        ASSERT_GE(job.m_modelGlasses.size(), 2u);
-        EXPECT_NEAR(job.m_modelGlasses[1].m_nd, c.nd, 1e-12) << c.name;
-        EXPECT_NEAR(job.m_modelGlasses[1].m_vd, c.vd, 1e-9) << c.name;
+        Lens lens = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);
+        EXPECT_EQ(WriteMedia(lens), c.media) << c.name;
+        ASSERT_GE(lens.m_modelGlasses.size(), 2u);
+        EXPECT_NEAR(lens.m_modelGlasses[1].m_nd, c.nd, 1e-12) << c.name;
+        EXPECT_NEAR(lens.m_modelGlasses[1].m_vd, c.vd, 1e-9) << c.name;
     }
 }
 
-TEST(WriteGlassMedia, NamesThatAreNoModelGlass)
+TEST(NameMaterials, NamesThatAreNoModelGlass)
 {
     // Catalog glasses with numeric names, zero, text and overflowing numbers pass unchanged.
     for (const char* name : {"517.642_SCHOTT", "517.642_schott", "0.0", "BK7", "GLASSX", "1e999"}) {
-        TranslationJob job = LensWithMaterials({"AIR", name, "AIR"}, kFCd);
-        EXPECT_EQ(WriteMedia(job), "") << name;
-        EXPECT_EQ(job.m_surfaces[1]->m_material, name);
-        EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, name);
+        Lens lens = LensWithMaterials({"AIR", name, "AIR"}, kFCd);
+        EXPECT_EQ(WriteMedia(lens), "") << name;
+        EXPECT_EQ(lens.m_surfaces[1]->m_material, name);
+        EXPECT_EQ(lens.m_surfaces[2]->m_prevMaterial, name);
     }
 }
 
-TEST(WriteGlassMedia, SkippedSurfaces)
+TEST(NameMaterials, SkippedSurfaces)
 {
-    TranslationJob job = LensWithMaterials({"AIR", "1.5", "1.6", "1.7", "GRIN1", "AIR"}, kFCd);
-    job.m_surfaces[1]->m_isLensModule = 1;
-    job.m_surfaces[2]->m_isMirror = 1;
-    job.m_surfaces[3]->m_material = "1.7";
+    Lens lens = LensWithMaterials({"AIR", "1.5", "1.6", "1.7", "GRIN1", "AIR"}, kFCd);
+    lens.m_surfaces[1]->m_isLensModule = 1;
+    lens.m_surfaces[2]->m_isMirror = 1;
+    lens.m_surfaces[3]->m_material = "1.7";
     const double w[] = {587.56};
     const double n[] = {1.5};
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("1.7", 1, w, n));
-    job.m_privateGlasses.back()->m_gradientKind = 2;
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN1", 1, w, n));
-    job.m_privateGlasses.back()->m_gradientKind = 1;
-    EXPECT_EQ(WriteMedia(job), "");
-    EXPECT_EQ(job.m_surfaces[1]->m_material, "1.5");
-    EXPECT_EQ(job.m_surfaces[2]->m_material, "1.6");
-    EXPECT_EQ(job.m_surfaces[3]->m_material, "1.7");
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("1.7", 1, w, n));
+    lens.m_privateGlasses.back()->m_gradientKind = 2;
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN1", 1, w, n));
+    lens.m_privateGlasses.back()->m_gradientKind = 1;
+    EXPECT_EQ(WriteMedia(lens), "");
+    EXPECT_EQ(lens.m_surfaces[1]->m_material, "1.5");
+    EXPECT_EQ(lens.m_surfaces[2]->m_material, "1.6");
+    EXPECT_EQ(lens.m_surfaces[3]->m_material, "1.7");
 }
 
-TEST(WriteGlassMedia, OrdinaryPrivateGlassWithNumericNameIsAModelGlass)
+TEST(NameMaterials, OrdinaryPrivateGlassWithNumericNameIsAModelGlass)
 {
-    TranslationJob job = LensWithMaterials({"AIR", "1.5", "AIR"}, {587.56});
+    Lens lens = LensWithMaterials({"AIR", "1.5", "AIR"}, {587.56});
     const double w[] = {587.56};
     const double n[] = {1.45};
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("1.5", 1, w, n));
-    EXPECT_EQ(WriteMedia(job), "\nMEDIA\n    2.000000  'MODEL1'\n");
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("1.5", 1, w, n));
+    EXPECT_EQ(WriteMedia(lens), "\nMEDIA\n    2.000000  'MODEL1'\n");
 }
 
-TEST(WriteGlassMedia, TwoSurfacesOfTheSameGlassShareOneHeader)
+TEST(NameMaterials, TwoSurfacesOfTheSameGlassShareOneHeader)
 {
-    TranslationJob job = LensWithMaterials({"AIR", "AIR", "1.5", "AIR", "AIR", "1.5", "AIR"}, {587.56});
-    EXPECT_EQ(WriteMedia(job), "\nMEDIA\n    2.000000  'MODEL2'\n    2.000000  'MODEL5'\n");
-    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL2");
-    EXPECT_EQ(job.m_surfaces[6]->m_prevMaterial, "MODEL5");
+    Lens lens = LensWithMaterials({"AIR", "AIR", "1.5", "AIR", "AIR", "1.5", "AIR"}, {587.56});
+    EXPECT_EQ(WriteMedia(lens), "\nMEDIA\n    2.000000  'MODEL2'\n    2.000000  'MODEL5'\n");
+    EXPECT_EQ(lens.m_surfaces[3]->m_prevMaterial, "MODEL2");
+    EXPECT_EQ(lens.m_surfaces[6]->m_prevMaterial, "MODEL5");
 }
 
-TEST(WriteGlassMedia, MediaLineBreaksOnlyBetweenGroupsOfFive)
+TEST(NameMaterials, MediaLineBreaksOnlyBetweenGroupsOfFive)
 {
     struct Case {
         std::vector<double> wavelengths;
@@ -192,31 +197,31 @@ TEST(WriteGlassMedia, MediaLineBreaksOnlyBetweenGroupsOfFive)
          "\nMEDIA\n    2.000000    2.000000    2.000000    2.000000    2.000000,\n    2.000000  'MODEL1'\n"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = LensWithMaterials({"AIR", "1.5", "AIR"}, c.wavelengths);
-        EXPECT_EQ(WriteMedia(job), c.media) << c.wavelengths.size() << " wavelengths";
+        Lens lens = LensWithMaterials({"AIR", "1.5", "AIR"}, c.wavelengths);
+        EXPECT_EQ(WriteMedia(lens), c.media) << c.wavelengths.size() << " wavelengths";
     }
 }
 
-TEST(WriteGlassMedia, LaterFilesOfTheRunRestateTheSameMedium)
+TEST(NameMaterials, LaterFilesOfTheRunRestateTheSameMedium)
 {
-    TranslationJob job = LensWithMaterials({"AIR", "517.642", "AIR", "1.5", "AIR"}, kFCd);
-    const std::string first = WriteMedia(job);
+    Lens lens = LensWithMaterials({"AIR", "517.642", "AIR", "1.5", "AIR"}, kFCd);
+    const std::string first = WriteMedia(lens);
     EXPECT_EQ(first,
               "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n"
               "    2.013991    2.000000    1.993991  'MODEL3'\n");
-    EXPECT_EQ(WriteMedia(job), first);
-    EXPECT_EQ(job.m_surfaces[1]->m_material, "MODEL1");
-    EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, "MODEL1");
+    EXPECT_EQ(WriteMedia(lens), first);
+    EXPECT_EQ(lens.m_surfaces[1]->m_material, "MODEL1");
+    EXPECT_EQ(lens.m_surfaces[2]->m_prevMaterial, "MODEL1");
 
     // A zoom position that gives surface 3 another glass decodes it afresh.
-    job.m_surfaces[3]->m_material = "620.36";
-    EXPECT_EQ(WriteMedia(job),
+    lens.m_surfaces[3]->m_material = "620.36";
+    EXPECT_EQ(WriteMedia(lens),
               "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n"
               "    1.632168    1.620000    1.614946  'MODEL3'\n");
-    EXPECT_EQ(job.m_surfaces[3]->m_material, "MODEL3");
+    EXPECT_EQ(lens.m_surfaces[3]->m_material, "MODEL3");
 }
 
-TEST(WriteGlassMedia, SpecialMaterialsAreRenamedWithoutMedia)
+TEST(NameMaterials, SpecialMaterialsAreRenamedWithoutMedia)
 {
     struct Case {
         const char* name;
@@ -234,21 +239,21 @@ TEST(WriteGlassMedia, SpecialMaterialsAreRenamedWithoutMedia)
         {"Foo_special", "Foo"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);
-        EXPECT_EQ(WriteMedia(job), "") << c.name;
-        EXPECT_EQ(job.m_surfaces[1]->m_material, c.renamed) << c.name;
-        EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, c.renamed) << c.name;
+        Lens lens = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);
+        EXPECT_EQ(WriteMedia(lens), "") << c.name;
+        EXPECT_EQ(lens.m_surfaces[1]->m_material, c.renamed) << c.name;
+        EXPECT_EQ(lens.m_surfaces[2]->m_prevMaterial, c.renamed) << c.name;
     }
 }
 
-TEST(IsGradientGlass, ExactNameOfAGradientPrivateGlass)
+TEST(GradientGlassIndex, ExactNameOfAGradientPrivateGlass)
 {
     const double w[] = {587.56};
     const double n[] = {1.5};
-    TranslationJob job;
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("PLAIN", 1, w, n));
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
-    job.m_privateGlasses.back()->m_gradientKind = 5;
+    Lens lens;
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("PLAIN", 1, w, n));
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
+    lens.m_privateGlasses.back()->m_gradientKind = 5;
     CODEVSurf s;
     struct Case {
         const char* material;
@@ -256,8 +261,20 @@ TEST(IsGradientGlass, ExactNameOfAGradientPrivateGlass)
     };
     for (const Case& c : {Case{"GRIN", 1}, Case{"grin", 0}, Case{"PLAIN", 0}, Case{"AIR", 0}}) {
         s.m_material = c.material;
-        EXPECT_EQ(IsGradientGlass(job, s), c.expected) << c.material;
+        EXPECT_EQ(GradientGlassIndex(lens).Find(s.m_material) != nullptr, c.expected != 0) << c.material;
     }
+}
+
+TEST(IsNumberedCatalogGlass, EveryMakerButNsg)
+{
+    struct Case {
+        const char* name;
+        bool expected;
+    };
+    for (const Case& c : {Case{"517642_SCHOTT", true}, Case{"517642_schott", true}, Case{"1.5_CORNFR", true},
+                          Case{"1.5_CHANCE", true}, Case{"1.5_NSG", false}, Case{"517.642", false},
+                          Case{"1.5_SPECIAL", false}})
+        EXPECT_EQ(IsNumberedCatalogGlass(c.name), c.expected) << c.name;
 }
 
 TEST(CatalogMediumName, MakerComesFirst)
@@ -364,17 +381,17 @@ TEST(DefaultCatalogDir, DocBelowTheInstallation)
     }
 }
 
-TEST(WriteGlassMedia, MirrorCarriesTheNewNameToTheNextSurface)
+TEST(NameMaterials, MirrorCarriesTheNewNameToTheNextSurface)
 {
     // A Mangin-like element: glass, mirror inside the glass, back out to air.
-    TranslationJob job = LensWithMaterials({"AIR", "517.642", "517.642", "AIR"}, kFCd);
-    job.m_surfaces[2]->m_isMirror = 1;
-    const std::string first = WriteMedia(job);
+    Lens lens = LensWithMaterials({"AIR", "517.642", "517.642", "AIR"}, kFCd);
+    lens.m_surfaces[2]->m_isMirror = 1;
+    const std::string first = WriteMedia(lens);
     EXPECT_EQ(first, "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n");
-    EXPECT_EQ(job.m_surfaces[2]->m_prevMaterial, "MODEL1");
-    EXPECT_EQ(job.m_surfaces[2]->m_material, "MODEL1");
-    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL1");
+    EXPECT_EQ(lens.m_surfaces[2]->m_prevMaterial, "MODEL1");
+    EXPECT_EQ(lens.m_surfaces[2]->m_material, "MODEL1");
+    EXPECT_EQ(lens.m_surfaces[3]->m_prevMaterial, "MODEL1");
     // The next INR file of the run writes the same.
-    EXPECT_EQ(WriteMedia(job), first);
-    EXPECT_EQ(job.m_surfaces[3]->m_prevMaterial, "MODEL1");
+    EXPECT_EQ(WriteMedia(lens), first);
+    EXPECT_EQ(lens.m_surfaces[3]->m_prevMaterial, "MODEL1");
 }

@@ -1,4 +1,4 @@
-#include "materials/GradientMedia.h"
+#include "inrwrite/GradientMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/Lens.h"
+#include "lens/PRVCatGlass.h"
 
 namespace {
 
@@ -34,22 +35,22 @@ std::unique_ptr<PRVCatGlass> GradientGlass(const std::string& name, int kind, do
 }
 
 // Object surface, then surfaces 1 and 2 in the named media.
-TranslationJob Lens(const std::string& medium1, const std::string& medium2 = "AIR")
+Lens LensIn(const std::string& medium1, const std::string& medium2 = "AIR")
 {
-    TranslationJob job;
-    for (int i = 0; i < 3; ++i) job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_surfaces[1]->m_material = medium1;
-    job.m_surfaces[2]->m_prevMaterial = medium1;
-    job.m_surfaces[2]->m_material = medium2;
-    job.m_lastSurface = 2;
-    job.m_refWavelength = kReference;
-    return job;
+    Lens lens;
+    for (int i = 0; i < 3; ++i) lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_surfaces[1]->m_material = medium1;
+    lens.m_surfaces[2]->m_prevMaterial = medium1;
+    lens.m_surfaces[2]->m_material = medium2;
+    lens.m_lastSurface = 2;
+    lens.m_refWavelength = kReference;
+    return lens;
 }
 
-std::string Write(const TranslationJob& job, WriterState& state, int i = 1)
+std::string Write(const Lens& lens, const WriteOptions& options, WriterState& state, int i = 1)
 {
     InrStream file;
-    WriteGradientMedium(job, state, file, i);
+    WriteGradientMedium(lens, options, state, file, i);
     return file.Text();
 }
 
@@ -93,13 +94,14 @@ TEST(WriteGradientMedium, AxialGradientPlainAndAnnotated)
                 "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize 0.500000  'G1'"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = Lens("G1");
-        job.m_annotate = c.annotate;
-        job.m_unitLetter = 'M';
-        job.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}, {2, -0.002}, {12, 3.0}}));
+        Lens lens = LensIn("G1");
+        WriteOptions options;
+        options.m_annotate = c.annotate;
+        lens.m_unitLetter = 'M';
+        lens.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}, {2, -0.002}, {12, 3.0}}));
         WriterState state;
         state.entityCount = 4;
-        EXPECT_EQ(Write(job, state), c.text) << "annotate " << c.annotate;
+        EXPECT_EQ(Write(lens, options, state), c.text) << "annotate " << c.annotate;
         EXPECT_EQ(state.entityCount, 5);
         EXPECT_TRUE(state.m_gradientDefined.m_axg);
         EXPECT_FALSE(state.m_gradientDefined.m_lpt);
@@ -123,9 +125,10 @@ TEST(WriteGradientMedium, AxialGradientScalesByUnitsAndDirection)
         {'\0', -1, "1.600000E+00   -1.000000E-02   -1.000000E-03   -1.000000E-05", "-2.000000E+00"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = Lens("G1");
-        job.m_unitLetter = c.unit;
-        job.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}, {2, 0.001}, {3, 1e-5}, {12, 2.0}}));
+        Lens lens = LensIn("G1");
+        WriteOptions options;
+        lens.m_unitLetter = c.unit;
+        lens.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}, {2, 0.001}, {3, 1e-5}, {12, 2.0}}));
         WriterState state;
         state.m_direction = c.direction;
         // Unused rows keep the sign of the direction: 0 x -1 is -0.
@@ -133,7 +136,7 @@ TEST(WriteGradientMedium, AxialGradientScalesByUnitsAndDirection)
         const std::string expected = kAxgDefinition + "\n\nFUNCTION\n  USERFUNC 0 0 0  AXG,\n  " + c.values + ",\n  " +
                                      zeros + ",\n  " + zeros + ",\n  " + c.offset +
                                      "\n\nMEDIA\n   1   GRIN  .1  2  0.500000  'G1'";
-        EXPECT_EQ(Write(job, state), expected) << "unit " << c.unit << " direction " << c.direction;
+        EXPECT_EQ(Write(lens, options, state), expected) << "unit " << c.unit << " direction " << c.direction;
     }
 }
 
@@ -160,13 +163,14 @@ TEST(WriteGradientMedium, GradiumScalesCoefficientsButTurnsOnlyOffsetAndBlank)
              "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize 0.250000  'GRAD'"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = Lens("GRAD");
-        job.m_unitLetter = c.unit;
-        job.m_annotate = c.annotate;
-        job.m_privateGlasses.push_back(GradientGlass("GRAD", 4, 0.25, {{1, 0.01}, {2, 0.001}, {12, 2.0}, {15, 10.0}}));
+        Lens lens = LensIn("GRAD");
+        WriteOptions options;
+        lens.m_unitLetter = c.unit;
+        options.m_annotate = c.annotate;
+        lens.m_privateGlasses.push_back(GradientGlass("GRAD", 4, 0.25, {{1, 0.01}, {2, 0.001}, {12, 2.0}, {15, 10.0}}));
         WriterState state;
         state.m_direction = c.direction;
-        EXPECT_EQ(Write(job, state), c.text) << "unit " << c.unit;
+        EXPECT_EQ(Write(lens, options, state), c.text) << "unit " << c.unit;
         EXPECT_EQ(state.entityCount, 1);
         EXPECT_TRUE(state.m_gradientDefined.m_lpt);
         EXPECT_FALSE(state.m_gradientDefined.m_axg);
@@ -212,14 +216,15 @@ TEST(WriteGradientMedium, AxialRadialWritesOnlyNonZeroRows)
          "\n\nMEDIA\n   1   GRIN  .1  2  0.100000  'URN1'"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = Lens("URN1");
-        job.m_unitLetter = c.unit;
-        job.m_annotate = c.annotate;
-        job.m_privateGlasses.push_back(GradientGlass("URN1", 3, 0.1, c.rows));
+        Lens lens = LensIn("URN1");
+        WriteOptions options;
+        lens.m_unitLetter = c.unit;
+        options.m_annotate = c.annotate;
+        lens.m_privateGlasses.push_back(GradientGlass("URN1", 3, 0.1, c.rows));
         WriterState state;
         state.m_direction = c.direction;
         state.entityCount = 9;
-        EXPECT_EQ(Write(job, state), c.text) << c.what;
+        EXPECT_EQ(Write(lens, options, state), c.text) << c.what;
         EXPECT_EQ(state.entityCount, 10) << c.what;
         EXPECT_FALSE(state.m_gradientDefined.m_axg || state.m_gradientDefined.m_lpt || state.m_gradientDefined.m_sph);
     }
@@ -246,13 +251,14 @@ TEST(WriteGradientMedium, SphericalGradientUsesReciprocalCentreDistance)
              "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize 2.000000  'SPG1'"},
     };
     for (const Case& c : cases) {
-        TranslationJob job = Lens("SPG1");
-        job.m_unitLetter = 'I';
-        job.m_annotate = c.annotate;
-        job.m_privateGlasses.push_back(GradientGlass("SPG1", 2, 2.0, {{1, 0.01}, {3, 3e-4}, {5, c.row5}}));
+        Lens lens = LensIn("SPG1");
+        WriteOptions options;
+        lens.m_unitLetter = 'I';
+        options.m_annotate = c.annotate;
+        lens.m_privateGlasses.push_back(GradientGlass("SPG1", 2, 2.0, {{1, 0.01}, {3, 3e-4}, {5, c.row5}}));
         WriterState state;
         state.m_direction = c.direction;
-        EXPECT_EQ(Write(job, state), c.text) << c.what;
+        EXPECT_EQ(Write(lens, options, state), c.text) << c.what;
         EXPECT_EQ(state.entityCount, 1);
         EXPECT_TRUE(state.m_gradientDefined.m_sph);
     }
@@ -260,21 +266,22 @@ TEST(WriteGradientMedium, SphericalGradientUsesReciprocalCentreDistance)
 
 TEST(WriteGradientMedium, EachFunctionIsDefinedOncePerFile)
 {
-    TranslationJob job = Lens("G1", "G2");
-    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_surfaces[3]->m_material = "S1";
-    job.m_surfaces[4]->m_material = "L1";
-    job.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}}));
-    job.m_privateGlasses.push_back(GradientGlass("G2", 1, 0.5, {{2, 0.01}}));
-    job.m_privateGlasses.push_back(GradientGlass("S1", 2, 0.5, {{1, 0.01}}));
-    job.m_privateGlasses.push_back(GradientGlass("L1", 4, 0.5, {{15, 5.0}}));
+    Lens lens = LensIn("G1", "G2");
+    WriteOptions options;
+    lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_surfaces[3]->m_material = "S1";
+    lens.m_surfaces[4]->m_material = "L1";
+    lens.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}}));
+    lens.m_privateGlasses.push_back(GradientGlass("G2", 1, 0.5, {{2, 0.01}}));
+    lens.m_privateGlasses.push_back(GradientGlass("S1", 2, 0.5, {{1, 0.01}}));
+    lens.m_privateGlasses.push_back(GradientGlass("L1", 4, 0.5, {{15, 5.0}}));
 
     // Two files, as with all zoom positions: each carries its own definitions.
     for (int file = 0; file < 2; ++file) {
         WriterState state;
         std::string text;
-        for (int i = 1; i <= 4; ++i) text += Write(job, state, i);
+        for (int i = 1; i <= 4; ++i) text += Write(lens, options, state, i);
         EXPECT_EQ(Count(text, "$FCN AXG,"), 1);
         EXPECT_EQ(Count(text, "$FCN SPH,"), 1);
         EXPECT_EQ(Count(text, "$FCN LPT,"), 1);
@@ -289,13 +296,14 @@ TEST(WriteGradientMedium, EachFunctionIsDefinedOncePerFile)
 
 TEST(WriteGradientMedium, SurfaceStepSizeOverridesGlassStep)
 {
-    TranslationJob job = Lens("G1", "G1");
-    job.m_surfaces[2]->m_grinStep = 0.05;
-    job.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.5, {}));
+    Lens lens = LensIn("G1", "G1");
+    WriteOptions options;
+    lens.m_surfaces[2]->m_grinStep = 0.05;
+    lens.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.5, {}));
     WriterState state;
     const std::string media = "\n\nSURFACE\n  GENERAL  0  0  0\n    C   1.600000\n\nMEDIA\n   1   GRIN  .1  2  ";
-    EXPECT_EQ(Write(job, state, 1), media + "0.500000  'G1'");
-    EXPECT_EQ(Write(job, state, 2), media + "0.050000  'G1'");
+    EXPECT_EQ(Write(lens, options, state, 1), media + "0.500000  'G1'");
+    EXPECT_EQ(Write(lens, options, state, 2), media + "0.050000  'G1'");
 }
 
 TEST(WriteGradientMedium, OnlyGradientGlassesAreWritten)
@@ -318,20 +326,23 @@ TEST(WriteGradientMedium, OnlyGradientGlassesAreWritten)
          0},
     };
     for (const Case& c : cases) {
-        TranslationJob job = Lens(c.material);
-        job.m_privateGlasses.push_back(GradientGlass("G1", c.kind, 0.5, {{1, 0.01}}));
+        Lens lens = LensIn(c.material);
+        WriteOptions options;
+        lens.m_privateGlasses.push_back(GradientGlass("G1", c.kind, 0.5, {{1, 0.01}}));
         WriterState state;
-        EXPECT_EQ(Write(job, state), c.text) << c.what;
+        EXPECT_EQ(Write(lens, options, state), c.text) << c.what;
         EXPECT_EQ(state.entityCount, c.entities) << c.what;
     }
 }
 
 TEST(WriteGradientMedium, FirstGradientGlassOfTheNameIsUsed)
 {
-    TranslationJob job = Lens("G1");
-    job.m_privateGlasses.push_back(GradientGlass("G1", 0, 0.5, {}));  // ordinary: skipped
-    job.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.7, {}));
-    job.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.9, {}));
+    Lens lens = LensIn("G1");
+    WriteOptions options;
+    lens.m_privateGlasses.push_back(GradientGlass("G1", 0, 0.5, {}));  // ordinary: skipped
+    lens.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.7, {}));
+    lens.m_privateGlasses.push_back(GradientGlass("G1", 3, 0.9, {}));
     WriterState state;
-    EXPECT_EQ(Write(job, state), "\n\nSURFACE\n  GENERAL  0  0  0\n    C   1.600000\n\nMEDIA\n   1   GRIN  .1  2  0.700000  'G1'");
+    EXPECT_EQ(Write(lens, options, state),
+              "\n\nSURFACE\n  GENERAL  0  0  0\n    C   1.600000\n\nMEDIA\n   1   GRIN  .1  2  0.700000  'G1'");
 }

@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 
 namespace {
 
 constexpr int kSurface = 3;
 
-std::string Write(CODEVSurf& s, TranslationJob& job, WriterState& state)
+std::string Write(const CODEVSurf& s, const Lens& lens, const WriteOptions& options, WriterState& state)
 {
     InrStream file;
-    WriteGratingOrHologram(s, file, kSurface, job, state);
+    WriteGratingOrHologram(s, file, kSurface, lens, options, state);
     return file.Text();
 }
 
@@ -111,14 +112,15 @@ TEST(WriteGratingOrHologram, LinearGratingTemplateFollowsTypeAndDirection)
             s.m_coeffs[80] = c.gz;
             s.m_coeffs[81] = 1.0;
         }
-        TranslationJob job;
-        job.m_annotate = c.annotate;
+        Lens lens;
+        WriteOptions options;
+        options.m_annotate = c.annotate;
         WriterState state;
         state.entityCount = 7;
-        EXPECT_EQ(Write(s, job, state), c.text)
+        EXPECT_EQ(Write(s, lens, options, state), c.text)
             << "type " << c.type << " annotate " << c.annotate << " direction " << c.gx << " " << c.gy << " " << c.gz;
         EXPECT_EQ(state.entityCount, 8);
-        EXPECT_EQ(s.m_diffractName, "");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
 
@@ -137,16 +139,16 @@ TEST(WriteGratingOrHologram, NothingForLensModulesAndOtherTypes)
         s.m_gratingDir = {0, 1, 0};
         s.m_hoePoints = {1, 2, 3, 4, 5, 6};
         s.m_phaseCoeffs[1] = 1.0;
-        s.m_diffractName = "keep";
-        TranslationJob job;
-        job.m_annotate = 1;
-        job.m_nmToLensUnits = 1e-6;
+        Lens lens;
+        WriteOptions options;
+        options.m_annotate = 1;
+        lens.m_nmToLensUnits = 1e-6;
         s.m_hoeWavelength = 500;
         WriterState state;
         state.entityCount = 4;
-        EXPECT_EQ(Write(s, job, state), "") << "type " << c.type << " module " << c.lensModule;
+        EXPECT_EQ(Write(s, lens, options, state), "") << "type " << c.type << " module " << c.lensModule;
         EXPECT_EQ(state.entityCount, 4);
-        EXPECT_EQ(s.m_diffractName, "keep");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
 
@@ -197,15 +199,15 @@ TEST(WriteGratingOrHologram, RadialHologramWritesAllTenTerms)
         s.m_phaseCoeffs[1] = 1e-3;
         s.m_phaseCoeffs[3] = -2.5e-4;
         s.m_phaseCoeffs[10] = 5e-7;
-        s.m_diffractName = "keep";
-        TranslationJob job;
-        job.m_annotate = c.annotate;
-        job.m_nmToLensUnits = 1e-6;
+        Lens lens;
+        WriteOptions options;
+        options.m_annotate = c.annotate;
+        lens.m_nmToLensUnits = 1e-6;
         WriterState state;
         state.entityCount = 2;
-        EXPECT_EQ(Write(s, job, state), c.text) << "annotate " << c.annotate << " points " << c.points.size();
+        EXPECT_EQ(Write(s, lens, options, state), c.text) << "annotate " << c.annotate << " points " << c.points.size();
         EXPECT_EQ(state.entityCount, 3);
-        EXPECT_EQ(s.m_diffractName, "keep");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
 
@@ -228,10 +230,11 @@ TEST(WriteGratingOrHologram, XyTermNamesFollowTheMonomialOrder)
         expected += std::string("\n   ") + t.name + "   3.000000E-03";
     }
     expected += "\n    MULTIPLE  1  1";
-    TranslationJob job;
-    job.m_nmToLensUnits = 1.0;
+    Lens lens;
+    WriteOptions options;
+    lens.m_nmToLensUnits = 1.0;
     WriterState state;
-    EXPECT_EQ(Write(s, job, state), expected);
+    EXPECT_EQ(Write(s, lens, options, state), expected);
     EXPECT_EQ(state.entityCount, 1);
 }
 
@@ -254,11 +257,12 @@ TEST(WriteGratingOrHologram, XyHologramOmitsZeroTermsAndScalesByWavelength)
         s.m_phaseCoeffs[4] = 1e-3;
         s.m_phaseCoeffs[65] = -3e-6;
         s.m_phaseCoeffs[70] = 5.0;  // substrate data past the count: not a phase term
-        TranslationJob job;
-        job.m_annotate = c.annotate;
-        job.m_nmToLensUnits = 1e-6;
+        Lens lens;
+        WriteOptions options;
+        options.m_annotate = c.annotate;
+        lens.m_nmToLensUnits = 1e-6;
         WriterState state;
-        EXPECT_EQ(Write(s, job, state), c.text) << "annotate " << c.annotate;
+        EXPECT_EQ(Write(s, lens, options, state), c.text) << "annotate " << c.annotate;
     }
 }
 
@@ -275,10 +279,11 @@ TEST(WriteGratingOrHologram, ZeroWavelengthWritesCoefficientsUnscaledWithNote)
         CODEVSurf s = PhaseHologram(2);
         s.m_hoeWavelength = c.hwl;
         s.m_phaseCoeffs[1] = 1e-3;
-        TranslationJob job;
-        job.m_nmToLensUnits = c.nmToLensUnits;
+        Lens lens;
+        WriteOptions options;
+        lens.m_nmToLensUnits = c.nmToLensUnits;
         WriterState state;
-        EXPECT_EQ(Write(s, job, state),
+        EXPECT_EQ(Write(s, lens, options, state),
                   note + "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0\n   X   1.000000E-03\n    MULTIPLE  1  1")
             << "HWL " << c.hwl << " factor " << c.nmToLensUnits;
         EXPECT_EQ(state.entityCount, 1);
@@ -321,15 +326,15 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithoutPhaseTerms)
         s.m_hoeVirtual1 = c.virtual1;
         s.m_hoeVirtual2 = c.virtual2;
         s.m_hoeWavelength = 632.8;
-        s.m_diffractName = "keep";
-        TranslationJob job;
-        job.m_annotate = c.annotate;
-        job.m_nmToLensUnits = 1e-6;
+        Lens lens;
+        WriteOptions options;
+        options.m_annotate = c.annotate;
+        lens.m_nmToLensUnits = 1e-6;
         WriterState state;
         state.entityCount = 5;
-        EXPECT_EQ(Write(s, job, state), c.text) << c.what;
+        EXPECT_EQ(Write(s, lens, options, state), c.text) << c.what;
         EXPECT_EQ(state.entityCount, 6) << c.what;
-        EXPECT_EQ(s.m_diffractName, "keep") << c.what;
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kNone) << c.what;
     }
 }
 
@@ -349,10 +354,11 @@ TEST(WriteGratingOrHologram, TwoPointFlagComesFromEitherZ)
         CODEVSurf s = PhaseHologram(3);
         s.m_hoePoints = c.points;
         s.m_hoeWavelength = 500;
-        TranslationJob job;
-        job.m_nmToLensUnits = 1e-6;
+        Lens lens;
+        WriteOptions options;
+        lens.m_nmToLensUnits = 1e-6;
         WriterState state;
-        const std::string text = Write(s, job, state);
+        const std::string text = Write(s, lens, options, state);
         EXPECT_EQ(Count(text, "$FCN HOE3,"), c.twoPoint ? 1 : 0);
         EXPECT_EQ(state.entityCount, c.twoPoint ? 1 : 0);
     }
@@ -376,12 +382,14 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithPhaseTermsBuildsExtraObject)
     s.m_label = "front";
     s.m_placement.Translate(0, 0, 20);
 
-    TranslationJob job;
-    job.m_namePrefix = "LENS";
-    job.m_stopSurface = 1;
-    job.m_lastSurface = 5;
-    job.m_nmToLensUnits = 1e-6;
-    job.m_coatingMode = 1;  // the two-point object is always written with ideal transmission
+    Lens lens;
+
+    WriteOptions options;
+    options.m_namePrefix = "LENS";
+    lens.m_stopSurface = 1;
+    lens.m_lastSurface = 5;
+    lens.m_nmToLensUnits = 1e-6;
+    options.m_coatingMode = 1;  // the two-point object is always written with ideal transmission
     WriterState state;
     state.m_elementCount = 2;
     state.m_colourIndex = 4;
@@ -399,10 +407,10 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithPhaseTermsBuildsExtraObject)
         "\n    SHIFT   Z  -0.001000"
         "\n    SHIFT   Z  20.000000"
         "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0\n   XY   2.000000E+00\n    MULTIPLE  1  1";
-    EXPECT_EQ(Write(s, job, state), expected);
+    EXPECT_EQ(Write(s, lens, options, state), expected);
     EXPECT_EQ(state.entityCount, 13);
-    EXPECT_EQ(s.m_objectNumber, 12);
-    EXPECT_EQ(s.m_diffractName, "phase");
+    EXPECT_EQ(state.Entity(kSurface), 12);
+    EXPECT_EQ(state.Role(kSurface), HologramRole::kPhase);
     EXPECT_EQ(s.m_label, "front");
     EXPECT_EQ(s.m_material, "AIR");
     EXPECT_EQ(s.m_prevMaterial, "GLASSA");
@@ -436,20 +444,21 @@ TEST(WriteGratingOrHologram, TwoPointObjectShiftColourAndAnnotation)
         s.m_hoePoints = {0, 0, 0, 0, 1, 0};
         s.m_hoeWavelength = 500;
         s.m_phaseCoeffs[2] = 1e-3;
-        TranslationJob job;
-        job.m_namePrefix = "LENS";
-        job.m_lastSurface = 5;
-        job.m_annotate = c.annotate;
-        job.m_consistentColour = c.consistentColour;
-        job.m_nmToLensUnits = 1e-6;
+        Lens lens;
+        WriteOptions options;
+        options.m_namePrefix = "LENS";
+        lens.m_lastSurface = 5;
+        options.m_annotate = c.annotate;
+        options.m_consistentColour = c.consistentColour;
+        lens.m_nmToLensUnits = 1e-6;
         WriterState state;
         state.m_direction = c.direction;
         state.m_elementCount = 1;
         state.m_colourIndex = 1;
-        const std::string text = Write(s, job, state);
+        const std::string text = Write(s, lens, options, state);
         for (const std::string& part : c.present) EXPECT_EQ(Count(text, part), 1) << part;
         for (const std::string& part : c.absent) EXPECT_EQ(Count(text, part), 0) << part;
-        EXPECT_EQ(s.m_diffractName, "phase");
+        EXPECT_EQ(state.Role(kSurface), HologramRole::kPhase);
         EXPECT_EQ(state.entityCount, 3);
     }
 }

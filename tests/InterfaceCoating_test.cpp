@@ -17,10 +17,10 @@ CODEVSurf Interface(const char* before, const char* after)
     return s;
 }
 
-std::string Write(CODEVSurf& s, int coatingMode, int annotate)
+std::string Write(const CODEVSurf& s, int coatingMode, int annotate, HologramRole role = HologramRole::kNone)
 {
     InrStream file;
-    WriteInterfaceCoating(s, file, coatingMode, annotate);
+    WriteInterfaceCoating(s, role, file, coatingMode, annotate);
     return file.Text();
 }
 
@@ -112,27 +112,24 @@ TEST(WriteInterfaceCoating, SpsOrderWithoutCoefficientArrayIsZero)
 TEST(WriteInterfaceCoating, HologramObjectsKeepOneMediumOnBothSides)
 {
     struct Case {
-        const char* diffractName;
+        HologramRole role;
         const char* before;
         const char* after;
         const char* writtenBefore;
         const char* writtenAfter;
     };
     const Case cases[] = {
-        {"2pt", "GLASS", "AIR", "GLASS", "GLASS"},
-        {"2pt", "AIR", "GLASS", "AIR", "GLASS"},
-        {"phase", "AIR", "GLASS", "GLASS", "GLASS"},
-        {"phase", "GLASS", "AIR", "GLASS", "AIR"},
-        {"", "GLASS", "AIR", "GLASS", "AIR"},
+        {HologramRole::kTwoPoint, "GLASS", "AIR", "GLASS", "GLASS"},
+        {HologramRole::kTwoPoint, "AIR", "GLASS", "AIR", "GLASS"},
+        {HologramRole::kPhase, "AIR", "GLASS", "GLASS", "GLASS"},
+        {HologramRole::kPhase, "GLASS", "AIR", "GLASS", "AIR"},
+        {HologramRole::kNone, "GLASS", "AIR", "GLASS", "AIR"},
     };
     for (const Case& c : cases) {
-        CODEVSurf s = Interface(c.before, c.after);
-        s.m_diffractName = c.diffractName;
-        EXPECT_EQ(Write(s, 0, 0), std::string("\n  INTERFACE COATING \"TRANSMIT\"  \"") + c.writtenBefore +
-                                      "\"  \"" + c.writtenAfter + "\"")
-            << c.diffractName << " " << c.before << "/" << c.after;
-        EXPECT_EQ(s.m_prevMaterial, c.before);
-        EXPECT_EQ(s.m_material, c.after);
+        const CODEVSurf s = Interface(c.before, c.after);
+        EXPECT_EQ(Write(s, 0, 0, c.role), std::string("\n  INTERFACE COATING \"TRANSMIT\"  \"") + c.writtenBefore +
+                                              "\"  \"" + c.writtenAfter + "\"")
+            << static_cast<int>(c.role) << " " << c.before << "/" << c.after;
     }
 }
 
@@ -140,9 +137,6 @@ TEST(WriteInterfaceCoating, LensModuleWritesNothing)
 {
     CODEVSurf s = Interface("AIR", "AIR");
     s.m_isLensModule = 1;
-    s.m_diffractName = "2pt";
     s.m_diffractType = 1;
-    EXPECT_EQ(Write(s, 0, 1), "");
-    EXPECT_EQ(s.m_material, "AIR");
-    EXPECT_EQ(s.m_prevMaterial, "AIR");
+    EXPECT_EQ(Write(s, 0, 1, HologramRole::kTwoPoint), "");
 }

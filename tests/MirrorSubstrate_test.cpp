@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "elements/ElementEdges.h"
-#include "entry/TranslationJob.h"
+#include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 // A mirror at z 30 with a substrate 5 thick, circular semi-diameter 10,
@@ -22,26 +23,26 @@ class MirrorSubstrateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        job.m_namePrefix = "LENS";
-        job.m_consistentColour = 1;
+        options.m_namePrefix = "LENS";
+        options.m_consistentColour = 1;
         state.m_signChar1 = '-';
         state.m_signChar2 = ' ';
         state.m_direction = -1;
         state.m_elementCount = 2;
         state.m_colourIndex = 2;
         state.entityCount = 1;
-        job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-        job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+        lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+        lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
         CODEVSurf& m = Mirror();
         m.m_isMirror = 1;
         m.m_material = "REFL";
         m.m_mirrorThickness = 5;
-        m.m_objectNumber = 1;
+        state.Entry(1).m_entity = 1;
         m.m_placement = TransformMatrix::Translation(0, 0, 30);
         SetAperture(kApertureCircular, 10, 10);
     }
 
-    CODEVSurf& Mirror() { return *job.m_surfaces[1]; }
+    CODEVSurf& Mirror() { return *lens.m_surfaces[1]; }
     void SetAperture(int shape, double a, double b, double dx = 0, double dy = 0)
     {
         Mirror().m_apertureShape = shape;
@@ -50,11 +51,12 @@ protected:
     std::string Write()
     {
         file.Clear();
-        WriteMirrorSubstrate(job, state, file, 1);
+        WriteMirrorSubstrate(lens, options, state, file, 1);
         return file.Text();
     }
 
-    TranslationJob job;
+    Lens lens;
+    WriteOptions options;
     WriterState state;
     InrStream file;
 };
@@ -75,7 +77,7 @@ TEST_F(MirrorSubstrateTest, FlatMirrorFlatBack)
               "\n  BOUNDS   .3  -.2");
     EXPECT_EQ(state.entityCount, 3);
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     EXPECT_EQ(Write(),
               "\n\nSURFACE\n  OPTICAL surface at Z  5.000000  with radius 0.000000,"
               "\n  and ELLI aperture with x semiwidth 10.000000  y semiwidth 10.000000"
@@ -143,7 +145,7 @@ TEST_F(MirrorSubstrateTest, RectangularDecentredAperture)
               "\n    SHIFT   Z  30.000000"
               "\n  BOUNDS   .3  -.2");
 
-    job.m_annotate = 1;
+    options.m_annotate = 1;
     EXPECT_EQ(Write(),
               "\n\nSURFACE\n  OPTICAL surface at Z  5.000000  with radius 0.000000,"
               "\n  and RECT aperture with x semiwidth 10.000000  y semiwidth 6.000000"
@@ -190,16 +192,16 @@ TEST_F(MirrorSubstrateTest, SweptMirrorBoundsOnlyWithTheBack)
         Mirror().m_coeffs[1] = 1;  // CPC type 1
         std::string text = Write();
         EXPECT_EQ(text.substr(text.rfind("\n  BOUNDS")), "\n  BOUNDS  -.2") << kind;
-        job.m_annotate = 1;
+        options.m_annotate = 1;
         text = Write();
         EXPECT_EQ(text.substr(text.rfind("\n  BOUNDS")), "\n  BOUNDS  with surface -.2") << kind;
-        job.m_annotate = 0;
+        options.m_annotate = 0;
     }
 }
 
 TEST_F(MirrorSubstrateTest, ColourLineOnlyWhenConsistentColour)
 {
-    job.m_consistentColour = 0;
+    options.m_consistentColour = 0;
     const std::string text = Write();
     EXPECT_EQ(text.find("REDEFINE"), std::string::npos);
     EXPECT_NE(text.find("\n  OBJECT  'LENS.ELEMENT_2.MIRROR_BACK'\n    SHIFT   Z  30.000000\n\nSURFACE"),
@@ -227,11 +229,11 @@ TEST_F(MirrorSubstrateTest, NothingWithoutASubstrate)
         {"negative index", [](CODEVSurf&) {}, -1},
     };
     for (const Case& c : cases) {
-        job.m_surfaces.clear();
+        lens.m_surfaces.clear();
         SetUp();
         c.change(Mirror());
         file.Clear();
-        WriteMirrorSubstrate(job, state, file, c.index);
+        WriteMirrorSubstrate(lens, options, state, file, c.index);
         EXPECT_EQ(file.Text(), "") << c.what;
         EXPECT_EQ(state.entityCount, 1) << c.what;
     }
@@ -242,7 +244,7 @@ TEST_F(MirrorSubstrateTest, NonFiniteValuesDoNotCrash)
     const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308};
     for (double bad : values) {
         for (int variant = 0; variant < 4; ++variant) {
-            job.m_surfaces.clear();
+            lens.m_surfaces.clear();
             SetUp();
             if (variant == 0) Mirror().m_mirrorThickness = bad;
             if (variant == 1) Mirror().m_mirrorCurvature = bad;

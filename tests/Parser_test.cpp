@@ -10,7 +10,7 @@ namespace {
 
 const CODEVSurf& Surf(const ReadResult& r, int i)
 {
-    return *r.job.m_surfaces.at(static_cast<std::size_t>(i));
+    return *r.lens.m_surfaces.at(static_cast<std::size_t>(i));
 }
 
 TEST(CommandTable, HasTheHundredTwentyWordsInMatchingOrder)
@@ -51,7 +51,7 @@ TEST(CommandParser, SurfaceCreation)
         "S 10 5 REFL\n"
         "s 0 3 air\n"
         "SI\n");
-    ASSERT_EQ(r->job.m_lastSurface, 5);
+    ASSERT_EQ(r->lens.m_lastSurface, 5);
     EXPECT_EQ(Surf(*r, 1).m_radiusY, 50.0);
     EXPECT_EQ(Surf(*r, 1).m_thickness, 5.0);
     EXPECT_EQ(Surf(*r, 1).m_material, "BK7");
@@ -85,23 +85,23 @@ TEST(CommandParser, CurvatureModeAndLensWideData)
         "S 0.02 5\n"
         "STO\n"
         "S 0 0\n");
-    const TranslationJob& job = r->job;
+    const Lens& lens = r->lens;
     EXPECT_EQ(Surf(*r, 1).m_radiusY, 50.0);
     EXPECT_EQ(Surf(*r, 2).m_radiusY, 0.0);
-    EXPECT_EQ(job.m_unitLetter, 'I');
-    EXPECT_EQ(job.m_nmToLensUnits, 3.937e-08);
-    EXPECT_EQ(job.m_lensTitle, "\"my lens\"");
-    EXPECT_EQ(job.m_title, "'Triplet'");
-    EXPECT_EQ(job.m_designerInitials, "'AB'");
-    EXPECT_EQ(job.m_epdSemi, 10.0);
-    EXPECT_EQ(job.m_objectNA, 0.1);
-    EXPECT_EQ(job.m_wavelengths, (std::vector<double>{656.3, 587.6, 486.1, 435.8}));
-    EXPECT_EQ(job.m_refWavelength, 656.3);
-    EXPECT_EQ(job.m_fieldType, 0);
-    EXPECT_EQ(job.m_fieldY, (std::vector<double>{0, 5, 10}));
-    EXPECT_EQ(job.m_fieldX, (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(job.m_vignetUpY, (std::vector<double>{0, 0.2, 0.3}));
-    EXPECT_EQ(job.m_stopSurface, 1);
+    EXPECT_EQ(lens.m_unitLetter, 'I');
+    EXPECT_EQ(lens.m_nmToLensUnits, 3.937e-08);
+    EXPECT_EQ(lens.m_lensTitle, "\"my lens\"");
+    EXPECT_EQ(lens.m_title, "'Triplet'");
+    EXPECT_EQ(lens.m_designerInitials, "'AB'");
+    EXPECT_EQ(lens.m_epdSemi, 10.0);
+    EXPECT_EQ(lens.m_objectNA, 0.1);
+    EXPECT_EQ(lens.m_wavelengths, (std::vector<double>{656.3, 587.6, 486.1, 435.8}));
+    EXPECT_EQ(lens.m_refWavelength, 656.3);
+    EXPECT_EQ(lens.m_fieldType, 0);
+    EXPECT_EQ(lens.m_fieldY, (std::vector<double>{0, 5, 10}));
+    EXPECT_EQ(lens.m_fieldX, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(lens.m_vignetUpY, (std::vector<double>{0, 0.2, 0.3}));
+    EXPECT_EQ(lens.m_stopSurface, 1);
 }
 
 TEST(CommandParser, ReferenceWavelengthIsTheMiddleOne)
@@ -112,11 +112,11 @@ TEST(CommandParser, ReferenceWavelengthIsTheMiddleOne)
     } cases[] = {{"WL 1 2 3", 2}, {"WL 1 2 3 4", 2}, {"WL 1 2 3 4 5", 3}, {"WL 7", 7}};
     for (const auto& c : cases) {
         auto r = ReadLens(std::string(c.wl) + "\nSO 0 1\nS 0 0\n");
-        EXPECT_EQ(r->job.m_refWavelength, c.reference) << c.wl;
+        EXPECT_EQ(r->lens.m_refWavelength, c.reference) << c.wl;
     }
     // REF outside the list changes nothing.
     auto r = ReadLens("WL 500 600\nREF 3\nREF 0\nSO\nS\n");
-    EXPECT_EQ(r->job.m_refWavelength, 500.0);
+    EXPECT_EQ(r->lens.m_refWavelength, 500.0);
 }
 
 TEST(CommandParser, SurfaceValueCommands)
@@ -299,8 +299,8 @@ TEST(CommandParser, LowerCaseFileReadsAsItsUpperCaseTwin)
     for (char c : upper) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     auto u = ReadLens(upper);
     auto l = ReadLens(lower);
-    ASSERT_EQ(u->job.m_lastSurface, 4);
-    ASSERT_EQ(l->job.m_lastSurface, 4);
+    ASSERT_EQ(u->lens.m_lastSurface, 4);
+    ASSERT_EQ(l->lens.m_lastSurface, 4);
     for (int i = 0; i <= 4; ++i) {
         const CODEVSurf& a = Surf(*u, i);
         const CODEVSurf& b = Surf(*l, i);
@@ -316,21 +316,21 @@ TEST(CommandParser, LowerCaseFileReadsAsItsUpperCaseTwin)
     EXPECT_EQ(Surf(*l, 1).m_material, "nbk7_schott");
     EXPECT_EQ(Surf(*l, 1).m_label, "front");
     EXPECT_EQ(Surf(*l, 3).m_material, "AIR");
-    EXPECT_EQ(l->job.m_unitLetter, 'M');
-    EXPECT_EQ(l->job.m_radiusMode, 0);
-    EXPECT_EQ(l->job.m_stopSurface, 1);
+    EXPECT_EQ(l->lens.m_unitLetter, 'M');
+    EXPECT_EQ(l->lens.m_radiusMode, 0);
+    EXPECT_EQ(l->lens.m_stopSurface, 1);
 }
 
 TEST(CommandParser, InputOutsideTheAcceptedIsIgnored)
 {
     // Statements before any surface, missing arguments, WL without a count.
     auto r = ReadLens("THI 5\nCIR 3\nADE 4\nSCO C5 1\nSTO\nRDM\nSO\nS\nTHI\nCUY\nPOP\nRET\nS\n");
-    EXPECT_EQ(r->job.m_lastSurface, 2);
-    EXPECT_EQ(r->job.m_stopSurface, 1);
+    EXPECT_EQ(r->lens.m_lastSurface, 2);
+    EXPECT_EQ(r->lens.m_stopSurface, 1);
     EXPECT_EQ(Surf(*r, 1).m_thickness, 0.0);
     EXPECT_EQ(Surf(*r, 1).m_polarizerMode, 0);
     EXPECT_EQ(Surf(*r, 1).m_decenterMode, kDecenterNone);
-    EXPECT_TRUE(r->job.m_wavelengths.empty());
+    EXPECT_TRUE(r->lens.m_wavelengths.empty());
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
+#include "lens/Lens.h"
 
 namespace {
 
@@ -31,13 +32,18 @@ bool HasDateForm(const std::string& text)
     return text[13] == ':' && text[16] == ':' && text[19] == ' ';
 }
 
-TranslationJob JobWithWavelengths(const std::vector<double>& wavelengths, double reflectivity = 1.0)
+// The wavelength part of a translation: its lens, and options with the
+// mirror reflectivity.
+std::string WavelengthsAndCoatings(const std::vector<double>& wavelengths, double reflectivity = 1.0)
 {
-    TranslationJob job;
-    job.m_wavelengths = wavelengths;
-    job.m_wavelengthCount = static_cast<int>(wavelengths.size());
-    job.m_mirrorReflectivity = reflectivity;
-    return job;
+    Lens lens;
+    WriteOptions options;
+    lens.m_wavelengths = wavelengths;
+    lens.m_wavelengthCount = static_cast<int>(wavelengths.size());
+    options.m_mirrorReflectivity = reflectivity;
+    InrStream file;
+    WriteWavelengthsAndCoatings(lens, options, file);
+    return file.Text();
 }
 
 }  // namespace
@@ -93,13 +99,14 @@ TEST(WriteHeader, UnitsFollowTheDimLetter)
         {'\0', ""},
     };
     for (const Case& c : cases) {
-        TranslationJob job;
-        job.m_inputPath = "/lenses/double gauss.seq";
-        job.m_lensTitle = "Double Gauss f/2";
-        job.m_designerInitials = "JQ";
-        job.m_unitLetter = c.letter;
+        Lens lens;
+        WriteOptions options;
+        options.m_inputPath = "/lenses/double gauss.seq";
+        lens.m_lensTitle = "Double Gauss f/2";
+        lens.m_designerInitials = "JQ";
+        lens.m_unitLetter = c.letter;
         InrStream file;
-        WriteHeader(job, file);
+        WriteHeader(lens, options, file);
         EXPECT_EQ(file.Text(), comments + c.units) << static_cast<int>(c.letter);
     }
 }
@@ -151,19 +158,13 @@ TEST(WriteWavelengthsAndCoatings, ListAndCoatingRowsBreakAfterFiveValues)
          "\n   1.0000  0.0000,   1.0000  0.0000,   'REFLECT'\n "},
     };
     for (const Case& c : cases) {
-        const TranslationJob job = JobWithWavelengths(c.wavelengths);
-        InrStream file;
-        WriteWavelengthsAndCoatings(job, file);
-        EXPECT_EQ(file.Text(), c.text) << c.wavelengths.size() << " wavelengths";
+        EXPECT_EQ(WavelengthsAndCoatings(c.wavelengths), c.text) << c.wavelengths.size() << " wavelengths";
     }
 }
 
 TEST(WriteWavelengthsAndCoatings, ReflectRowCarriesTheMirrorReflectivity)
 {
-    const TranslationJob job = JobWithWavelengths({550.0, 650.0}, 0.95);
-    InrStream file;
-    WriteWavelengthsAndCoatings(job, file);
-    EXPECT_EQ(file.Text(),
+    EXPECT_EQ(WavelengthsAndCoatings({550.0, 650.0}, 0.95),
               "\nWAVELENGTHS,\n"
               "      550.00      650.00      NM\n"
               "\nCOATING PROPERTIES"
@@ -180,15 +181,15 @@ TEST(WritePrivateMedia, EachOrdinaryGlassRestatesItsWavelengths)
     const double w6[] = {450, 500, 550, 600, 650, 700};
     const double n6[] = {1.61, 1.62, 1.63, 1.64, 1.65, 1.66};
 
-    TranslationJob job;
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("ONE", 1, w1, n1));
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w1, n1));
-    job.m_privateGlasses.back()->m_gradientKind = 1;
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("FIVE", 5, w5, n5));
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("Six", 6, w6, n6));
+    Lens lens;
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("ONE", 1, w1, n1));
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w1, n1));
+    lens.m_privateGlasses.back()->m_gradientKind = 1;
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("FIVE", 5, w5, n5));
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("Six", 6, w6, n6));
 
     InrStream file;
-    WritePrivateMedia(job, file);
+    WritePrivateMedia(lens, file);
     EXPECT_EQ(file.Text(),
               "\n\nWAVELENGTH,\n"
               "      587.56"
@@ -211,10 +212,10 @@ TEST(WritePrivateMedia, GradientGlassesAloneWriteNothing)
 {
     const double w[] = {587.56};
     const double n[] = {1.5};
-    TranslationJob job;
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
-    job.m_privateGlasses.back()->m_gradientKind = 3;
+    Lens lens;
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
+    lens.m_privateGlasses.back()->m_gradientKind = 3;
     InrStream file;
-    WritePrivateMedia(job, file);
+    WritePrivateMedia(lens, file);
     EXPECT_EQ(file.Text(), "");
 }

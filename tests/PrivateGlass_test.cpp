@@ -6,7 +6,7 @@ namespace {
 
 const PRVCatGlass& Glass(const ReadResult& r, std::size_t i)
 {
-    return *r.job.m_privateGlasses.at(i);
+    return *r.lens.m_privateGlasses.at(i);
 }
 
 TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
@@ -27,7 +27,7 @@ TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
         "'my glass' 1.2\n"
         "END\n"
         "SO\nS 0 1 G1\nS\n");
-    ASSERT_EQ(r->job.m_privateGlasses.size(), 5u);
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), 5u);
 
     const PRVCatGlass& g1 = Glass(*r, 0);
     EXPECT_EQ(g1.m_name, "G1");
@@ -61,20 +61,20 @@ TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
     EXPECT_EQ(Glass(*r, 4).m_count, 1);
     EXPECT_EQ(Glass(*r, 4).m_indices[0], 1.2);
 
-    EXPECT_EQ(r->job.m_surfaces[1]->m_material, "G1");
+    EXPECT_EQ(r->lens.m_surfaces[1]->m_material, "G1");
 }
 
 TEST(PrivateGlasses, EndOfInputInsideTheBlockStoresNoGradient)
 {
     auto r = ReadLens("PRV\nPWL 500\n'A' 1.5\nAXG C1 0.1\n");
-    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), 1u);
     EXPECT_EQ(Glass(*r, 0).m_gradientKind, 0);
 }
 
 TEST(PrivateGlasses, RemarkOnAGlassLineIsNoIndex)
 {
     auto r = ReadLens("PRV\nPWL 656.3 587.6 486.1\n'G1' 1.5 1.6 ! two indices only\nEND\nSO\nS\n");
-    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), 1u);
     EXPECT_EQ(Glass(*r, 0).m_count, 2);
     EXPECT_EQ(Glass(*r, 0).m_indices[1], 1.6);
 }
@@ -84,9 +84,9 @@ TEST(PrivateGlasses, BlankLineInsideTheBlockEndsAllReading)
     // The block ends as at the end of the file, and so does the reading pass:
     // the surfaces after the blank line are not read.
     auto r = ReadLens("SO 0 1E10\nS 10 5\nPRV\nPWL 500\n'A' 1.5\nAXG C1 0.1\n\nS 0 3\nS 0 0\n");
-    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), 1u);
     EXPECT_EQ(Glass(*r, 0).m_gradientKind, 0);
-    EXPECT_EQ(r->job.m_lastSurface, 1);
+    EXPECT_EQ(r->lens.m_lastSurface, 1);
     ASSERT_EQ(r->ui.m_messages.size(), 1u);
     EXPECT_EQ(r->ui.m_messages[0], "Blank or unrecognizable line encountered on line 7\nDelete before proceeding!");
 }
@@ -120,8 +120,8 @@ TEST(PrivateGlasses, ManyShortGlassLinesStaySmall)
     for (int i = 0; i < 20000; ++i) text += "'G'\n";
     text += "END\nSO\nS\nS\n";
     auto r = ReadLens(text);
-    ASSERT_EQ(r->job.m_privateGlasses.size(), 20000u);
-    EXPECT_EQ(r->job.m_lastSurface, 2);
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), 20000u);
+    EXPECT_EQ(r->lens.m_lastSurface, 2);
     EXPECT_LE(sizeof(PRVCatGlass), sizeof(CODEVSurf));
     EXPECT_EQ(Glass(*r, 0).GradientValue(16, 20), 0.0);
 }
@@ -136,7 +136,7 @@ TEST(PrivateGlasses, TooManyValuesAreCut)
         glass += " 1.5";
     }
     auto r = ReadLens("PRV\n" + pwl + "\n" + glass + "\nEND\nSO\nS\n");
-    ASSERT_EQ(r->job.m_privateGlasses.size(), 1u);
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), 1u);
     EXPECT_EQ(Glass(*r, 0).m_count, 21);
 }
 

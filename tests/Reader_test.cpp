@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "platform/ScriptedUi.h"
-#include "seqread/Scanners.h"
 #include "seqread/SequenceReader.h"
+#include "text/Scanners.h"
 
 namespace {
 

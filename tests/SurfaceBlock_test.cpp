@@ -3,11 +3,10 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "entry/TranslationDriver.h"
+#include "entry/Translate.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/WriterState.h"
-#include "seqread/ZoomBlock.h"
 
 namespace {
 
@@ -16,22 +15,20 @@ struct FixedDate {
     ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
 };
 
-// Reads a lens, prepares position 0 and writes it plain without edges.
-std::string Translate(const std::string& text, void (*options)(TranslationJob&) = nullptr)
+// Translates a lens in memory at position 0, plain and without edges.
+std::string Translate(const std::string& text, void (*change)(TranslationOptions&) = nullptr)
 {
     FixedDate date;
-    auto r = ReadLens(text);
-    TranslationJob& job = r->job;
-    job.m_promptApertures = 0;
-    job.m_edgesAndBevels = 0;
-    job.m_inputPath = "lens.seq";
-    if (options) options(job);
-    CommandParser parser(job, r->ui);
-    PrepareZoomPosition(job, parser, r->ui, 0, 0);
-    SetNamePrefix(job, "/some/dir/lens.inr");
-    InrStream file;
-    WriteInrScript(job, file);
-    return file.Text();
+    ScriptedUi ui;
+    TranslationOptions options;
+    options.m_promptApertures = 0;
+    options.m_edgesAndBevels = 0;
+    options.m_inputPath = "lens.seq";
+    options.m_outputPath = "/some/dir/lens.inr";
+    if (change) change(options);
+    const TranslationResult result = TranslateText(text, options, ui);
+    EXPECT_EQ(result.m_texts.size(), 1u);
+    return result.m_texts.empty() ? std::string() : result.m_texts[0];
 }
 
 bool Has(const std::string& text, const std::string& part)
@@ -46,16 +43,14 @@ std::string TranslateFile(const TempDir& dir, const std::string& name, const std
 {
     WriteFile(dir.Path(name + ".seq"), text);
     FixedDate date;
-    TranslationJob job;
-    job.m_inputPath = dir.Path(name + ".seq");
-    job.m_outputPath = dir.Path(name + ".inr");
-    job.m_wavelengthCount = wavelengths;
-    job.m_fieldCount = fields;
-    job.m_promptApertures = 0;
-    job.m_edgesAndBevels = 0;
-    job.m_annotate = annotate;
-    TranslationDriver driver(job, ui);
-    EXPECT_TRUE(driver.Run());
+    TranslationOptions options;
+    options.m_inputPath = dir.Path(name + ".seq");
+    options.m_outputPath = dir.Path(name + ".inr");
+    options.m_promptApertures = 0;
+    options.m_edgesAndBevels = 0;
+    options.m_annotate = annotate;
+    const ReadingContext counts{wavelengths, fields, 1};
+    EXPECT_TRUE(Translate(options, ui, &counts).m_ok);
     return ReadFile(dir.Path(name + ".inr"));
 }
 
@@ -126,7 +121,8 @@ TEST(SurfaceBlock, ElementAndColourCounters)
     EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_27.SURF_27'\n  REDEFINE COLOR 1"));
     EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_26.SURF_26'\n  REDEFINE COLOR 26"));
 
-    const std::string noColour = Translate("SO\nS 0 1\nS\n", [](TranslationJob& job) { job.m_consistentColour = 0; });
+    const std::string noColour =
+        Translate("SO\nS 0 1\nS\n", [](TranslationOptions& options) { options.m_consistentColour = 0; });
     EXPECT_FALSE(Has(noColour, "REDEFINE COLOR"));
 }
 
@@ -137,10 +133,10 @@ TEST(SurfaceBlock, DummySurfacesAndAnnotation)
     EXPECT_TRUE(Has(out, "\n\n!!This surface is a dummy surface and not translated\n\n\nSURFACE"));
     EXPECT_FALSE(Has(out, "SURF_1"));
 
-    const std::string kept = Translate(lens, [](TranslationJob& job) { job.m_translateDummies = 1; });
+    const std::string kept = Translate(lens, [](TranslationOptions& options) { options.m_translateDummies = 1; });
     EXPECT_TRUE(Has(kept, "'LENS.ELEMENT_1.SURF_1.ASTOP'"));
 
-    const std::string annotated = Translate(lens, [](TranslationJob& job) { job.m_annotate = 1; });
+    const std::string annotated = Translate(lens, [](TranslationOptions& options) { options.m_annotate = 1; });
     EXPECT_TRUE(Has(annotated,
                     "\n!!Start of CODE V surface / LUMARA object 1 specification"
                     "\n\n!!This surface is a dummy surface and not translated\n"
@@ -151,20 +147,20 @@ TEST(SurfaceBlock, DummySurfacesAndAnnotation)
 
 TEST(SurfaceBlock, ObjectNamesAndTails)
 {
-    ReadResult r;
-    TranslationJob& job = r.job;
-    for (int i = 0; i < 8; ++i) job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_lastSurface = 7;
-    job.m_stopSurface = 2;
-    job.m_namePrefix = "DOUBLET";
+    Lens lens;
+    WriteOptions options;
+    for (int i = 0; i < 8; ++i) lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_lastSurface = 7;
+    lens.m_stopSurface = 2;
+    options.m_namePrefix = "DOUBLET";
     WriterState state;
     state.m_elementCount = 2;
-    CODEVSurf& s = *job.m_surfaces[3];
+    CODEVSurf& s = *lens.m_surfaces[3];
     s.m_label = "rear face";
-    EXPECT_EQ(BuildObjectName(job, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_REAR_FACE");
+    EXPECT_EQ(BuildObjectName(lens, options, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_REAR_FACE");
     s.m_label = "a b;c";
-    EXPECT_EQ(BuildObjectName(job, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_A_B_C");
-    EXPECT_EQ(BuildObjectName(job, state, s, 3, "MIRROR_BACK"), "DOUBLET.ELEMENT_2.MIRROR_BACK");
+    EXPECT_EQ(BuildObjectName(lens, options, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_A_B_C");
+    EXPECT_EQ(BuildObjectName(lens, options, state, s, 3, "MIRROR_BACK"), "DOUBLET.ELEMENT_2.MIRROR_BACK");
 
     CODEVSurf plain;
     const struct {
@@ -183,12 +179,12 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
     for (const auto& t : tails) {
         CODEVSurf surface;
         t.set(surface);
-        EXPECT_EQ(BuildObjectName(job, state, surface, t.index, ""),
+        EXPECT_EQ(BuildObjectName(lens, options, state, surface, t.index, ""),
                   "DOUBLET.ELEMENT_2.SURF_" + std::to_string(t.index) + t.tail);
     }
     // The stop wins over the image.
-    job.m_stopSurface = 7;
-    EXPECT_EQ(BuildObjectName(job, state, plain, 7, ""), "DOUBLET.ELEMENT_2.SURF_7.ASTOP");
+    lens.m_stopSurface = 7;
+    EXPECT_EQ(BuildObjectName(lens, options, state, plain, 7, ""), "DOUBLET.ELEMENT_2.SURF_7.ASTOP");
 
     const struct {
         const char* path;
@@ -196,16 +192,16 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
     } prefixes[] = {{"/x/my lens.inr", "MY_LENS"}, {"C:\\lens\\design.inr", "DESIGN"}, {"/a.b/noext", ""},
                     {"lens", ""},                  {"/x/a.b.inr", "A.B"}};
     for (const auto& p : prefixes) {
-        SetNamePrefix(job, p.path);
-        EXPECT_EQ(job.m_namePrefix, p.prefix) << p.path;
+        SetNamePrefix(options, p.path);
+        EXPECT_EQ(options.m_namePrefix, p.prefix) << p.path;
     }
 }
 
 TEST(SurfaceBlock, MirrorsFlipTheDirectionAndPlacementsRotate)
 {
     const std::string out =
-        Translate("SO 0 1E10\nS 0 10\nS 0 -20 REFL\nADE 45\nBEN\nS 0 0\n", [](TranslationJob& job) {
-            job.m_annotate = 1;
+        Translate("SO 0 1E10\nS 0 10\nS 0 -20 REFL\nADE 45\nBEN\nS 0 0\n", [](TranslationOptions& options) {
+            options.m_annotate = 1;
         });
     EXPECT_TRUE(Has(out, "named 'LENS.ELEMENT_2.SURF_2.MIRROR'"));
     EXPECT_TRUE(Has(out, "\n  INTERFACE COATING of type \"REFLECT\" "));
@@ -316,44 +312,64 @@ TEST(SurfaceBlock, WholeAnnotatedFileWithMirrorInGlass)
 
 namespace {
 
-TEST(SurfaceBlock, EntityNumbersBelongToOneFile)
+// Every file of a run over all zoom positions is the file that position
+// gives when translated alone: nothing one file derives (entity numbers,
+// the base sphere of a fresnel surface, hologram roles, medium names) leaks
+// into the next.
+TEST(SurfaceBlock, EveryZoomFileIsTheFileOfItsPositionAlone)
 {
-    auto r = ReadLens("SO 0 1E10\nS 0 5\nS 0 5\nSI 0 0\nZOO 2\nZOO THI S1 5 0\nGO\n");
-    TranslationJob& job = r->job;
-    job.m_promptApertures = 0;
-    CommandParser parser(job, r->ui);
-    InrStream first;
-    PrepareZoomPosition(job, parser, r->ui, 1, 0);
-    WriteInrScript(job, first);
-    EXPECT_EQ(job.m_surfaces[1]->m_objectNumber, 1);
-    // In position 2 surface 1 is a dummy and writes no entity.
-    InrStream second;
-    PrepareZoomPosition(job, parser, r->ui, 2, 0);
-    WriteInrScript(job, second);
-    EXPECT_TRUE(Has(second.Text(), "!!This surface is a dummy surface and not translated"));
-    EXPECT_EQ(job.m_surfaces[1]->m_objectNumber, 0);
+    const struct {
+        const char* lens;
+        const char* inLastFile;  // shows that the case is met
+    } cases[] = {
+        // Surface 1 is a dummy at position 2 and writes no entity there.
+        {"SO 0 1E10\nS 0 5\nS 0 5\nSI 0 0\nZOO 2\nZOO THI S1 5 0\nGO\n",
+         "\n\n!!This surface is a dummy surface and not translated\n"},
+        // A fresnel surface is written as its base sphere.
+        {"SO 0 1E10\nS 50 5 BK7\nCUF 0.01\nCIR 5\nS 0 5\nSI 0 0\nZOO 2\nZOO THI S2 5 6\nGO\n",
+         "\n  REDEFINE  NORMAL  .2"},
+        // A model glass, and a mirror in it.
+        {"WL 550\nSO 0 1E10\nS 0 5 517.642\nS 0 5 REFL\nS 0 -5\nSI 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
+         "  'MODEL1'\n"},
+        // A reflective two-point hologram with phase terms and its dummy reflector.
+        {"DIM M\nWL 550\nSO 0 1E10\nS 0 5\nS 0 -5 REFL\nHOE\nHZ1 10\nHZ2 -10\nHWL 550\nHCT R\nHCO C1 0.001\n"
+         "SI 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
+         "_HOE_DUM_REFL"},
+        // A fresnel surface in a gradient-index glass: the surface behind it is
+        // placed before its coating line.
+        {"PRV\n'G'\nAXG\nEND\nSO 0 1E10\nS 50 5 G\nCUF 0.01\nCIR 5\nS 0 5\nCIR 5\nSI 0 0\n"
+         "ZOO 2\nZOO THI S2 5 6\nGO\n",
+         "\n    SHIFT   Z  5.000000\n  INTERFACE COATING"},
+    };
+    for (const auto& c : cases) {
+        for (const int edges : {0, 1}) {
+            FixedDate date;
+            ScriptedUi ui;
+            TranslationOptions options;
+            options.m_promptApertures = 0;
+            options.m_edgesAndBevels = edges;
+            options.m_outputPath = "z.inr";
+            options.m_zoomMode = 2;
+            const TranslationResult all = TranslateText(c.lens, options, ui);
+            ASSERT_EQ(all.m_texts.size(), 2u) << c.lens;
+            EXPECT_TRUE(Has(all.m_texts[1], c.inLastFile)) << c.lens;
+            for (int position = 1; position <= 2; ++position) {
+                options.m_zoomMode = 1;
+                options.m_zoomPosition = position;
+                const TranslationResult alone = TranslateText(c.lens, options, ui);
+                ASSERT_EQ(alone.m_texts.size(), 1u);
+                EXPECT_EQ(all.m_texts[static_cast<std::size_t>(position - 1)], alone.m_texts[0])
+                    << c.lens << "position " << position << " edges " << edges;
+            }
+        }
+    }
 }
 
-}  // namespace
-
-namespace {
-
-TEST(SurfaceBlock, EveryFileStartsFromTheFresnelFacet)
+TEST(SurfaceBlock, FresnelSurfaceIsWrittenAsItsBaseSphere)
 {
-    auto r = ReadLens("SO 0 1E10\nS 50 5 BK7\nCUF 0.01\nCIR 5\nS 0 5\nSI 0 0\n");
-    TranslationJob& job = r->job;
-    job.m_promptApertures = 0;
-    job.m_edgesAndBevels = 0;
-    CommandParser parser(job, r->ui);
-    for (int file = 0; file < 2; ++file) {
-        PrepareZoomPosition(job, parser, r->ui, 0, 0);
-        InrStream out;
-        WriteInrScript(job, out);
-        EXPECT_TRUE(Has(out.Text(), "\n\nSURFACE\n  OPTICAL  Z  0  50.000000  0.000000,\n    ELLI   5.000000   5.000000"
-                                    "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   5.000000   5.000000"))
-            << file;
-        EXPECT_EQ(job.m_surfaces[1]->m_radiusY, 50.0);
-    }
+    const std::string out = Translate("SO 0 1E10\nS 50 5 BK7\nCUF 0.01\nCIR 5\nS 0 5\nSI 0 0\n");
+    EXPECT_TRUE(Has(out, "\n\nSURFACE\n  OPTICAL  Z  0  50.000000  0.000000,\n    ELLI   5.000000   5.000000"
+                         "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   5.000000   5.000000"));
 }
 
 }  // namespace

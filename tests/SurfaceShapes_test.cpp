@@ -406,13 +406,11 @@ TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
         s.m_hoeSubstrate = c.substrate;
         s.m_coeffs.assign(85, 0.0);
         s.m_cpcEdgePoints = 10;
-        s.m_objectNumber = -3;
         InrStream file;
         FunctionDefinitions defined;
         int entityCount = 7;
         WriteSurfaceShape(s, file, 1, 0, entityCount, defined);
         EXPECT_EQ(entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
-        EXPECT_EQ(s.m_objectNumber, entityCount) << "kind " << c.kind << " substrate " << c.substrate;
     }
 }
 

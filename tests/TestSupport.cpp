@@ -7,24 +7,15 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "entry/ReadingPass.h"
-#include "seqread/CommandParser.h"
-#include "seqread/SequenceReader.h"
-#include "wizard/PreScan.h"
+#include "entry/Translate.h"
 
 std::unique_ptr<ReadResult> ReadLens(const std::string& text, ScriptedUi ui)
 {
     auto result = std::make_unique<ReadResult>();
     result->ui = std::move(ui);
-    const PreScanReport report = PreScanText(text, "", result->ui);
-    result->job.m_wavelengthCount = report.m_wavelengthCount;
-    result->job.m_fieldCount = report.m_fieldCount;
-    result->job.m_zoomCount = report.m_zoomCount;
-    result->ui.m_messages.clear();
-    CommandParser parser(result->job, result->ui);
-    SequenceReader reader(result->ui);
-    reader.OpenText(text);
-    ReadSequence(result->job, parser, reader, result->ui);
+    LensRead read = ReadLensText(text, result->ui);
+    result->lens = std::move(read.m_lens);
+    result->counts = read.m_counts;
     return result;
 }
 

@@ -4,13 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "entry/TranslationJob.h"
+#include "entry/TranslationOptions.h"
+#include "lens/Lens.h"
 #include "platform/ScriptedUi.h"
+#include "seqread/ReadingContext.h"
 
-// Reads sequence text into a job the way the driver's reading pass does,
-// with the counts taken by the pre-scan.
+// Reads sequence text into a lens the way the reading pass of a translation
+// does, with the counts taken by the pre-scan. options are those a test
+// prepares zoom positions with.
 struct ReadResult {
-    TranslationJob job;
+    Lens lens;
+    ReadingContext counts;
+    TranslationOptions options;
     ScriptedUi ui;
 };
 std::unique_ptr<ReadResult> ReadLens(const std::string& text, ScriptedUi ui = {});

@@ -60,15 +60,15 @@ TEST(TransformMatrix, OperationsAndDecompose)
     EXPECT_FALSE(TransformMatrix::Translation(0, 0, 5).HasLateralOffset());
 }
 
-struct Lens {
+struct Placed {
     std::unique_ptr<ReadResult> r;
-    explicit Lens(const std::string& text) : r(ReadLens(text)) { ComputeAllPlacements(r->job); }
-    const TransformMatrix& At(int i) const { return r->job.m_surfaces.at(i)->m_placement; }
+    explicit Placed(const std::string& text) : r(ReadLens(text)) { ComputeAllPlacements(r->lens); }
+    const TransformMatrix& At(int i) const { return r->lens.m_surfaces.at(i)->m_placement; }
 };
 
 TEST(GlobalTransform, AxialLensAndDistanceLimits)
 {
-    Lens lens("SO 0 1E10\nS 0 5\nS 0 1E8\nS 0 -2\nS 0 3\nSI 0 4\n");
+    Placed lens("SO 0 1E10\nS 0 5\nS 0 1E8\nS 0 -2\nS 0 3\nSI 0 4\n");
     ExpectPlacement(lens.At(0), 0, 0, 0, 0, 0, 0, "object");
     ExpectPlacement(lens.At(1), 0, 0, 0, 0, 0, 0, "object distance 1e10 counts as 0");
     ExpectPlacement(lens.At(2), 0, 0, 5, 0, 0, 0, "surface 2");
@@ -80,38 +80,38 @@ TEST(GlobalTransform, AxialLensAndDistanceLimits)
 TEST(GlobalTransform, DecenterModes)
 {
     // Plain decenter moves its surface and all that follow.
-    Lens plain("SO\nS 0 10\nYDE 2\nS 0 5\nS\n");
+    Placed plain("SO\nS 0 10\nYDE 2\nS 0 5\nS\n");
     ExpectPlacement(plain.At(1), 0, 2, 0, 0, 0, 0, "plain decenter");
     ExpectPlacement(plain.At(2), 0, 2, 10, 0, 0, 0, "after plain decenter");
 
     // DAR moves and tilts only its own surface.
-    Lens dar("SO\nS 0 10\nYDE 2\nADE 10\nDAR\nS 0 5\nS\n");
+    Placed dar("SO\nS 0 10\nYDE 2\nADE 10\nDAR\nS 0 5\nS\n");
     ExpectPlacement(dar.At(1), 0, 2, 0, -10, 0, 0, "DAR surface");
     ExpectPlacement(dar.At(2), 0, 0, 10, 0, 0, 0, "after DAR");
 
     // BEN with ADE only: the surface tilts by the stored angle, the axis by twice it.
-    Lens ben("SO\nS 0 10\nADE 45\nBEN\nS 0 5\nS\n");
+    Placed ben("SO\nS 0 10\nADE 45\nBEN\nS 0 5\nS\n");
     ExpectPlacement(ben.At(1), 0, 0, 0, -45, 0, 0, "BEN surface");
     ExpectPlacement(ben.At(2), 0, 10, 0, -90, 0, 0, "after BEN");
 
     // RET places the following surfaces from an earlier surface, decenter included.
-    Lens ret("SO\nS 0 10\nXDE 1\nS 0 20\nS 0 5\nRET S1\nS 0 0\nS\n");
+    Placed ret("SO\nS 0 10\nXDE 1\nS 0 20\nS 0 5\nRET S1\nS 0 0\nS\n");
     ExpectPlacement(ret.At(3), 1, 0, 30, 0, 0, 0, "RET surface stays at its vertex");
     ExpectPlacement(ret.At(4), 1, 0, 5, 0, 0, 0, "after RET S1: surface 3's thickness from surface 1");
 
     // REV: the surface is not moved; the following continue undoing the decenter.
-    Lens rev("SO\nS 0 10\nYDE 3\nREV\nS 0 5\nS\n");
+    Placed rev("SO\nS 0 10\nYDE 3\nREV\nS 0 5\nS\n");
     ExpectPlacement(rev.At(1), 0, 0, 0, 0, 0, 0, "REV surface");
     ExpectPlacement(rev.At(2), 0, -3, 10, 0, 0, 0, "after REV");
 
     // RET to a surface the lens does not have is not followed.
-    Lens missing("SO\nS 0 10\nRET S40\nS 0 5\nS\n");
+    Placed missing("SO\nS 0 10\nRET S40\nS 0 5\nS\n");
     ExpectPlacement(missing.At(2), 0, 0, 10, 0, 0, 0, "RET out of range");
 }
 
 TEST(GlobalTransform, BendWithTwoTiltsUsesComputedRoll)
 {
-    Lens ben("SO\nS 0 10\nADE 30\nBDE 40\nCDE 5\nBEN\nS\n");
+    Placed ben("SO\nS 0 10\nADE 30\nBDE 40\nCDE 5\nBEN\nS\n");
     const double a = -30 * TransformMatrix::kDegToRad, b = -40 * TransformMatrix::kDegToRad;
     const double c = std::acos((std::cos(a) + std::cos(b)) / (1 + std::cos(a) * std::cos(b))) *
                      TransformMatrix::kRadToDeg;
@@ -120,21 +120,21 @@ TEST(GlobalTransform, BendWithTwoTiltsUsesComputedRoll)
                                          .Multiply(TransformMatrix::Rotation('Z', c));
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(ben.At(1).Element(k, j), expected.Element(k, j), kTol);
-    EXPECT_EQ(ben.r->job.m_surfaces[1]->m_decenter[5], 5.0);  // the record keeps its CDE
+    EXPECT_EQ(ben.r->lens.m_surfaces[1]->m_decenter[5], 5.0);  // the record keeps its CDE
 }
 
 TEST(GlobalTransform, BendWithAnAngleThatIsNotANumber)
 {
     // An angle that is not a number counts as zero: its rotation is skipped
     // and, with only one real tilt, the given CDE is used as it stands.
-    TranslationJob job;
-    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_surfaces.push_back(std::make_unique<CODEVSurf>());
-    job.m_lastSurface = 1;
-    CODEVSurf& s = *job.m_surfaces[0];
+    Lens lens;
+    lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    lens.m_lastSurface = 1;
+    CODEVSurf& s = *lens.m_surfaces[0];
     s.m_decenterMode = kDecenterBend;
     s.m_decenter = {0, 0, 0, std::nan(""), 30, 10};
-    ComputeAllPlacements(job);
+    ComputeAllPlacements(lens);
     ExpectPlacement(s.m_placement, 0, 0, 0, 0, 30, 10, "BEN with NaN A");
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "entry/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
-#include "seqread/ZoomBlock.h"
 
 namespace {
 
@@ -28,64 +28,64 @@ const std::string kZoomLens =
 TEST(ZoomBlock, StoresLinesAndKeepsTheStatementAfterIt)
 {
     auto r = ReadLens(kZoomLens);
-    EXPECT_EQ(r->job.m_zoomCount, 3);
-    EXPECT_EQ(r->job.m_zoomLines, (std::vector<std::string>{"THI S2 1 2 3", "GLA S4 'BK7' 'F2' 'SF5'",
+    EXPECT_EQ(r->counts.m_zoomCount, 3);
+    EXPECT_EQ(r->lens.m_zoomLines, (std::vector<std::string>{"THI S2 1 2 3", "GLA S4 'BK7' 'F2' 'SF5'",
                                                               "CIR S1 11 12 13", "YAN F2 5 6 7", "WL W1 510 520 530",
                                                               "THI S3 1 2 3"}));
-    EXPECT_EQ(r->job.m_lastSurface, 6);
+    EXPECT_EQ(r->lens.m_lastSurface, 6);
 }
 
 TEST(ZoomBlock, PositionsOverwriteBaseValues)
 {
     auto r = ReadLens(kZoomLens);
-    TranslationJob& job = r->job;
-    job.m_promptApertures = 0;
-    CommandParser parser(job, r->ui);
+    Lens& lens = r->lens;
+    r->options.m_promptApertures = 0;
+    CommandParser parser(lens, r->counts, r->ui);
 
-    PrepareZoomPosition(job, parser, r->ui, 0, 0);
-    EXPECT_EQ(job.m_surfaces[2]->m_thickness, 10.0);
-    EXPECT_EQ(job.m_surfaces[4]->m_material, "SF5");
+    PrepareZoomPosition(lens, parser, r->options, r->ui, 0, 0);
+    EXPECT_EQ(lens.m_surfaces[2]->m_thickness, 10.0);
+    EXPECT_EQ(lens.m_surfaces[4]->m_material, "SF5");
 
-    PrepareZoomPosition(job, parser, r->ui, 2, 0);
-    EXPECT_EQ(job.m_surfaces[2]->m_thickness, 2.0);
-    EXPECT_EQ(job.m_surfaces[3]->m_thickness, 2.0);
-    EXPECT_EQ(job.m_surfaces[4]->m_material, "F2");
-    EXPECT_EQ(job.m_surfaces[1]->m_aperture[0], 12.0);
-    EXPECT_EQ(job.m_surfaces[1]->m_aperture[1], 12.0);
-    EXPECT_EQ(job.m_fieldY[1], 6.0);
-    EXPECT_EQ(job.m_wavelengths[0], 520.0);
-    EXPECT_EQ(job.m_refWavelength, 500.0);  // the reference is not changed by zoom lines
+    PrepareZoomPosition(lens, parser, r->options, r->ui, 2, 0);
+    EXPECT_EQ(lens.m_surfaces[2]->m_thickness, 2.0);
+    EXPECT_EQ(lens.m_surfaces[3]->m_thickness, 2.0);
+    EXPECT_EQ(lens.m_surfaces[4]->m_material, "F2");
+    EXPECT_EQ(lens.m_surfaces[1]->m_aperture[0], 12.0);
+    EXPECT_EQ(lens.m_surfaces[1]->m_aperture[1], 12.0);
+    EXPECT_EQ(lens.m_fieldY[1], 6.0);
+    EXPECT_EQ(lens.m_wavelengths[0], 520.0);
+    EXPECT_EQ(lens.m_refWavelength, 500.0);  // the reference is not changed by zoom lines
     // Surface 5 lies 5 + 2 + 2 + 4 behind surface 1.
-    EXPECT_DOUBLE_EQ(job.m_surfaces[5]->m_placement.Element(2, 3), 13.0);
-    EXPECT_EQ(job.m_lastSurface, 6);  // zoom lines never add surfaces
+    EXPECT_DOUBLE_EQ(lens.m_surfaces[5]->m_placement.Element(2, 3), 13.0);
+    EXPECT_EQ(lens.m_lastSurface, 6);  // zoom lines never add surfaces
 }
 
 TEST(ZoomBlock, OriginSurfaceBecomesIdentity)
 {
     auto r = ReadLens(kZoomLens);
-    TranslationJob& job = r->job;
-    job.m_promptApertures = 0;
-    CommandParser parser(job, r->ui);
-    PrepareZoomPosition(job, parser, r->ui, 1, 3);
-    EXPECT_TRUE(job.m_surfaces[3]->m_placement.IsIdentity());
-    EXPECT_DOUBLE_EQ(job.m_surfaces[3]->m_placement.Element(2, 3), 0.0);
-    EXPECT_DOUBLE_EQ(job.m_surfaces[1]->m_placement.Element(2, 3), -6.0);
-    EXPECT_DOUBLE_EQ(job.m_surfaces[4]->m_placement.Element(2, 3), 1.0);
-    EXPECT_DOUBLE_EQ(job.m_surfaces[0]->m_placement.Element(2, 3), 0.0);  // the object keeps its own
+    Lens& lens = r->lens;
+    r->options.m_promptApertures = 0;
+    CommandParser parser(lens, r->counts, r->ui);
+    PrepareZoomPosition(lens, parser, r->options, r->ui, 1, 3);
+    EXPECT_TRUE(lens.m_surfaces[3]->m_placement.IsIdentity());
+    EXPECT_DOUBLE_EQ(lens.m_surfaces[3]->m_placement.Element(2, 3), 0.0);
+    EXPECT_DOUBLE_EQ(lens.m_surfaces[1]->m_placement.Element(2, 3), -6.0);
+    EXPECT_DOUBLE_EQ(lens.m_surfaces[4]->m_placement.Element(2, 3), 1.0);
+    EXPECT_DOUBLE_EQ(lens.m_surfaces[0]->m_placement.Element(2, 3), 0.0);  // the object keeps its own
 }
 
 TEST(ZoomBlock, ShortOrBrokenBlocksAreDropped)
 {
     // The block ends while values are still expected: the line is dropped.
     auto r = ReadLens("SO\nS\nS\nZOO 3\nZOO THI S1\n1\n2\n");
-    EXPECT_TRUE(r->job.m_zoomLines.empty());
+    EXPECT_TRUE(r->lens.m_zoomLines.empty());
     // A zoom line for a surface the lens lacks changes nothing.
     auto s = ReadLens("SO\nS 0 1\nS\nZOO 2\nZOO THI S9 1 2\nZOO THI S1 3 4\nGO\n");
-    s->job.m_promptApertures = 0;
-    CommandParser parser(s->job, s->ui);
-    PrepareZoomPosition(s->job, parser, s->ui, 2, 0);
-    EXPECT_EQ(s->job.m_surfaces[1]->m_thickness, 4.0);
-    EXPECT_EQ(s->job.m_lastSurface, 2);
+    s->options.m_promptApertures = 0;
+    CommandParser parser(s->lens, s->counts, s->ui);
+    PrepareZoomPosition(s->lens, parser, s->options, s->ui, 2, 0);
+    EXPECT_EQ(s->lens.m_surfaces[1]->m_thickness, 4.0);
+    EXPECT_EQ(s->lens.m_lastSurface, 2);
 }
 
 TEST(ZoomBlock, BlankLineWhileValuesAreExpectedEndsAllReading)
@@ -93,8 +93,8 @@ TEST(ZoomBlock, BlankLineWhileValuesAreExpectedEndsAllReading)
     // The value statements stop at a blank line: the line is dropped and the
     // reading pass ends there too.
     auto r = ReadLens("SO\nS 0 1\nS\nZOO 2\nZOO THI S1\n5\n\n6\nS\nS\n");
-    EXPECT_TRUE(r->job.m_zoomLines.empty());
-    EXPECT_EQ(r->job.m_lastSurface, 2);
+    EXPECT_TRUE(r->lens.m_zoomLines.empty());
+    EXPECT_EQ(r->lens.m_lastSurface, 2);
     EXPECT_EQ(r->ui.m_messages.size(), 1u);
 }
 
@@ -103,23 +103,23 @@ TEST(ApertureCompletion, DefaultsAndPrompts)
     const std::string lens = "EPD 10\nSO\nS\nS\nREX 3\nS\nSLB \"TELESCOPE\"\nS\n";
     {
         auto r = ReadLens(lens);
-        r->job.m_promptApertures = 0;
-        r->job.m_defaultSemiDiameter = 2.0;
-        CommandParser parser(r->job, r->ui);
-        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
-        EXPECT_EQ(r->job.m_surfaces[1]->m_aperture, (std::array<double, 5>{5, 5, 0, 0, 0}));
-        EXPECT_EQ(r->job.m_surfaces[1]->m_apertureShape, kApertureCircular);
+        r->options.m_promptApertures = 0;
+        r->options.m_defaultSemiDiameter = 2.0;
+        CommandParser parser(r->lens, r->counts, r->ui);
+        PrepareZoomPosition(r->lens, parser, r->options, r->ui, 0, 0);
+        EXPECT_EQ(r->lens.m_surfaces[1]->m_aperture, (std::array<double, 5>{5, 5, 0, 0, 0}));
+        EXPECT_EQ(r->lens.m_surfaces[1]->m_apertureShape, kApertureCircular);
         // A rectangle with only its x half-width gets a y half-width of 1.
-        EXPECT_EQ(r->job.m_surfaces[2]->m_aperture, (std::array<double, 5>{3, 1, 0, 0, 0}));
-        EXPECT_EQ(r->job.m_surfaces[3]->m_aperture[0], 2.0);
+        EXPECT_EQ(r->lens.m_surfaces[2]->m_aperture, (std::array<double, 5>{3, 1, 0, 0, 0}));
+        EXPECT_EQ(r->lens.m_surfaces[3]->m_aperture[0], 2.0);
     }
     {
         auto r = ReadLens(lens);
-        r->job.m_promptApertures = 0;
-        r->job.m_defaultSemiDiameter = 6.0;
-        CommandParser parser(r->job, r->ui);
-        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
-        EXPECT_EQ(r->job.m_surfaces[1]->m_aperture[0], 6.0);
+        r->options.m_promptApertures = 0;
+        r->options.m_defaultSemiDiameter = 6.0;
+        CommandParser parser(r->lens, r->counts, r->ui);
+        PrepareZoomPosition(r->lens, parser, r->options, r->ui, 0, 0);
+        EXPECT_EQ(r->lens.m_surfaces[1]->m_aperture[0], 6.0);
     }
     {
         ScriptedUi ui;
@@ -134,21 +134,21 @@ TEST(ApertureCompletion, DefaultsAndPrompts)
         ellipse.m_ySemi = 2;
         ui.m_apertureAnswers = {square, ellipse};
         auto r = ReadLens(lens, ui);
-        r->job.m_promptApertures = 1;
-        CommandParser parser(r->job, r->ui);
-        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
+        r->options.m_promptApertures = 1;
+        CommandParser parser(r->lens, r->counts, r->ui);
+        PrepareZoomPosition(r->lens, parser, r->options, r->ui, 0, 0);
         const auto& q = r->ui.m_apertureQuestions;
         ASSERT_EQ(q.size(), 3u);  // surfaces 1, 3 and 4; the third is cancelled
         EXPECT_EQ(q[1].m_surfaceNumber, 3);
         EXPECT_EQ(q[1].m_label, "TELESCOPE");
-        EXPECT_EQ(r->job.m_surfaces[1]->m_apertureShape, kApertureRectangular);
-        EXPECT_EQ(r->job.m_surfaces[1]->m_aperture, (std::array<double, 5>{3, 3, 0, 0.5, 0}));
-        EXPECT_EQ(r->job.m_surfaces[3]->m_apertureShape, kApertureElliptical);
-        EXPECT_EQ(r->job.m_surfaces[3]->m_aperture, (std::array<double, 5>{4, 2, 0, 0, 0}));
+        EXPECT_EQ(r->lens.m_surfaces[1]->m_apertureShape, kApertureRectangular);
+        EXPECT_EQ(r->lens.m_surfaces[1]->m_aperture, (std::array<double, 5>{3, 3, 0, 0.5, 0}));
+        EXPECT_EQ(r->lens.m_surfaces[3]->m_apertureShape, kApertureElliptical);
+        EXPECT_EQ(r->lens.m_surfaces[3]->m_aperture, (std::array<double, 5>{4, 2, 0, 0, 0}));
         // Cancelled: the default.
-        EXPECT_EQ(r->job.m_surfaces[4]->m_aperture[0], 1.0);
+        EXPECT_EQ(r->lens.m_surfaces[4]->m_aperture[0], 1.0);
         // A second position asks nothing again.
-        PrepareZoomPosition(r->job, parser, r->ui, 0, 0);
+        PrepareZoomPosition(r->lens, parser, r->options, r->ui, 0, 0);
         EXPECT_EQ(r->ui.m_apertureQuestions.size(), 3u);
     }
     EXPECT_EQ(ApertureDialogTitle(4, "TELESCOPE"), "Setting Aperture for CODE V Surface 4 (TELESCOPE)");

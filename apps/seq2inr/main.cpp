@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationDriver.h"
-#include "entry/TranslationJob.h"
+#include "entry/Translate.h"
 #include "materials/GlassNames.h"
 #include "platform/ConsoleUi.h"
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PreScan.h"
 
@@ -52,7 +51,7 @@ struct Options {
     bool prescan = false;
     bool quiet = false;
     bool prompt = false;
-    TranslationJob defaults;  // option fields only
+    TranslationOptions translation;
     int cpcPoints = 100;
     bool zoomPositionGiven = false;
     bool originGiven = false;
@@ -76,8 +75,8 @@ bool ParseInt(const std::string& text, int& value, long long low, long long high
 // Returns -1 when the options are fine, else the exit status.
 int ParseOptions(int argc, char** argv, Options& o)
 {
-    TranslationJob& job = o.defaults;
-    job.m_promptApertures = 0;
+    TranslationOptions& options = o.translation;
+    options.m_promptApertures = 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -98,33 +97,35 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--prescan") {
             o.prescan = true;
         } else if (a == "--annotate") {
-            job.m_annotate = 1;
+            options.m_annotate = 1;
         } else if (a == "--dummies") {
-            job.m_translateDummies = 1;
+            options.m_translateDummies = 1;
         } else if (a == "--no-edges") {
-            job.m_edgesAndBevels = 0;
+            options.m_edgesAndBevels = 0;
         } else if (a == "--no-colour" || a == "--no-color") {
-            job.m_consistentColour = 0;
+            options.m_consistentColour = 0;
         } else if (a == "--semi-diameter") {
-            if (!value(v) || !ParseWholeNumber(v, job.m_defaultSemiDiameter) || job.m_defaultSemiDiameter <= 0.0)
+            if (!value(v) || !ParseWholeNumber(v, options.m_defaultSemiDiameter) ||
+                options.m_defaultSemiDiameter <= 0.0)
                 return UsageError("--semi-diameter needs a number greater than 0");
         } else if (a == "--prompt") {
             o.prompt = true;
-            job.m_promptApertures = 1;
+            options.m_promptApertures = 1;
         } else if (a == "--fresnel") {
-            job.m_coatingMode = 1;
+            options.m_coatingMode = 1;
         } else if (a == "--reflectivity") {
-            if (!value(v) || !ParseWholeNumber(v, job.m_mirrorReflectivity) || job.m_mirrorReflectivity < 0.0 ||
-                job.m_mirrorReflectivity > 1.0)
+            if (!value(v) || !ParseWholeNumber(v, options.m_mirrorReflectivity) || options.m_mirrorReflectivity < 0.0 ||
+                options.m_mirrorReflectivity > 1.0)
                 return UsageError("--reflectivity needs a number from 0 to 1");
         } else if (a == "--zoom-mode") {
-            if (!value(v) || !ParseInt(v, job.m_zoomMode, 0, 3)) return UsageError("--zoom-mode needs 0, 1, 2 or 3");
+            if (!value(v) || !ParseInt(v, options.m_zoomMode, 0, 3))
+                return UsageError("--zoom-mode needs 0, 1, 2 or 3");
         } else if (a == "--zoom-position") {
-            if (!value(v) || !ParseInt(v, job.m_zoomPosition, 1, 1000000))
+            if (!value(v) || !ParseInt(v, options.m_zoomPosition, 1, 1000000))
                 return UsageError("--zoom-position needs a whole number of at least 1");
             o.zoomPositionGiven = true;
         } else if (a == "--origin") {
-            if (!value(v) || !ParseInt(v, job.m_originSurface, 1, 100000000))
+            if (!value(v) || !ParseInt(v, options.m_originSurface, 1, 100000000))
                 return UsageError("--origin needs a surface number of at least 1");
             o.originGiven = true;
         } else if (a == "--cpc-points") {
@@ -191,42 +192,27 @@ int main(int argc, char** argv)
         return report.m_stoppedEarly ? 1 : 0;
     }
 
-    TranslationJob job;
-    const TranslationJob& d = o.defaults;
-    job.m_annotate = d.m_annotate;
-    job.m_translateDummies = d.m_translateDummies;
-    job.m_edgesAndBevels = d.m_edgesAndBevels;
-    job.m_consistentColour = d.m_consistentColour;
-    job.m_promptApertures = d.m_promptApertures;
-    job.m_defaultSemiDiameter = d.m_defaultSemiDiameter;
-    job.m_coatingMode = d.m_coatingMode;
-    job.m_mirrorReflectivity = d.m_mirrorReflectivity;
-    job.m_zoomMode = d.m_zoomMode;
-    job.m_zoomPosition = d.m_zoomPosition;
-    job.m_originSurface = d.m_originSurface;
-    job.m_inputPath = o.input;
-    job.m_outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
-    job.m_wavelengthCount = report.m_wavelengthCount;
-    job.m_fieldCount = report.m_fieldCount;
-    job.m_zoomCount = report.m_zoomCount;
+    TranslationOptions options = o.translation;
+    options.m_inputPath = o.input;
+    options.m_outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
 
     // The checks the wizard's last step makes before it translates.
     char message[128];
-    if (job.m_zoomMode == 1 && (job.m_zoomPosition < 1 || job.m_zoomPosition > report.m_zoomCount)) {
+    if (options.m_zoomMode == 1 && (options.m_zoomPosition < 1 || options.m_zoomPosition > report.m_zoomCount)) {
         std::snprintf(message, sizeof message, "Requested zoom position is out of range!\nMust be between 1 and %d",
                       report.m_zoomCount);
         ui.ShowMessage(message);
         return 2;
     }
-    if (job.m_zoomMode == 3 && (job.m_originSurface < 1 || job.m_originSurface > report.m_lastSurface)) {
+    if (options.m_zoomMode == 3 && (options.m_originSurface < 1 || options.m_originSurface > report.m_lastSurface)) {
         std::snprintf(message, sizeof message, "Requested surface is out of range!\nMust be between 1 and %d",
                       report.m_lastSurface);
         ui.ShowMessage(message);
         return 2;
     }
 
-    TranslationDriver driver(job, ui);
-    const bool ok = driver.Run();
-    if (!ok) return 1;
-    return driver.ReadingStoppedEarly() ? 1 : 0;
+    const ReadingContext counts = report.Counts();
+    const TranslationResult result = Translate(options, ui, &counts);
+    if (!result.m_ok) return 1;
+    return result.m_stoppedEarly ? 1 : 0;
 }

@@ -8,17 +8,12 @@
 
 #include "elements/CpcProfile.h"
 #include "lens/CODEVSurf.h"
-#include "seqread/Scanners.h"
+#include "lens/ShapeTraits.h"
+#include "text/Scanners.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The record holds radii; a radius of exactly 0 is a plane.
-double Curvature(double radius)
-{
-    return radius == 0.0 ? 0.0 : 1.0 / radius;
-}
 
 double ConicRadicand(double c, double k, double h2)
 {
@@ -231,11 +226,11 @@ struct SubstrateRow {
     SagFunction sag;
 };
 constexpr SubstrateRow kSubstrateTable[] = {
-    {1, HoeSphereSag},    // SPH
-    {2, HoeXToroidSag},   // XTO
-    {3, HoeYToroidSag},   // YTO
-    {4, HoeParabolaSag},  // PAR
-    {5, HoeAsphereSag},   // ASP
+    {kHoeSubstrateSphere, HoeSphereSag},
+    {kHoeSubstrateXToroid, HoeXToroidSag},
+    {kHoeSubstrateYToroid, HoeYToroidSag},
+    {kHoeSubstrateParabola, HoeParabolaSag},
+    {kHoeSubstrateAsphere, HoeAsphereSag},
 };
 
 double HologramSag(const CODEVSurf& s, double x, double y)
@@ -349,6 +344,7 @@ constexpr bool TableInKindOrder()
     return true;
 }
 static_assert(TableInKindOrder(), "the sag table is indexed by shape kind");
+static_assert(static_cast<std::size_t>(kKindCount) == kShapeKindCount, "every shape kind has a sag row");
 
 }  // namespace
 
@@ -360,7 +356,8 @@ double SurfaceSag(const CODEVSurf& s, double x, double y)
 
 bool IsSweptProfile(const CODEVSurf& s)
 {
-    return s.m_shapeKind == kShapeSpline || s.m_shapeKind == kShapeSpsEsp || s.m_shapeKind == kShapeSpsCpc;
+    const ShapeTraits* traits = TraitsOf(s.m_shapeKind);
+    return traits && traits->sweptProfile;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "entry/TranslationDriver.h"
+#include "entry/Translate.h"
 
 namespace {
 

@@ -3,16 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include <optional>
+
 #include "entry/AtomicFile.h"
-#include "entry/ReadingPass.h"
-#include "entry/TranslationJob.h"
+#include "entry/ZoomPreparation.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "platform/UserInterface.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
-#include "seqread/ZoomBlock.h"
+#include "text/Keyword.h"
+#include "text/Paths.h"
 
 namespace {
 
@@ -31,14 +32,15 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 }  // namespace
 
-TranslationDriver::TranslationDriver(TranslationJob& job, UserInterface& ui, HostState* host)
-    : m_job(job), m_ui(ui), m_host(host), m_parser(job, ui)
+TranslationDriver::TranslationDriver(const TranslationOptions& options, const ReadingContext& counts,
+                                     UserInterface& ui, HostState* host)
+    : m_options(options), m_ui(ui), m_host(host), m_parser(m_lens, counts, ui)
 {
 }
 
 bool TranslationDriver::ReadLens(SequenceReader& reader)
 {
-    const bool haveSurfaces = ReadSequence(m_job, m_parser, reader, m_ui);
+    const bool haveSurfaces = ReadSequence(m_parser, reader, m_ui);
     m_stoppedEarly = reader.StoppedAtBlankLine() || reader.SkippedLines() > 0;
     return haveSurfaces;
 }
@@ -47,7 +49,7 @@ bool TranslationDriver::Run()
 {
     m_filesWritten.clear();
     SequenceReader reader(m_ui);
-    if (!reader.Open(m_job.m_inputPath)) {
+    if (!reader.Open(m_options.m_inputPath)) {
         m_ui.ShowMessage("Cannot open CODE V lens file");
         return false;
     }
@@ -59,81 +61,118 @@ bool TranslationDriver::Run()
         return false;
     }
 
-    const int mode = m_job.m_zoomMode;
-    std::string first, last;
-    if (mode == 0) {
-        if (!WritePosition(m_job.m_outputPath, m_job.m_zoomPosition != 1 ? 1 : 0, 0, true)) return false;
-        first = last = m_job.m_outputPath;
-    } else if (mode == 1) {
-        m_job.m_outputPath = ZoomFileName(m_job.m_outputPath, m_job.m_zoomPosition);
-        if (!WritePosition(m_job.m_outputPath, m_job.m_zoomPosition, 0, true)) return false;
-        first = last = m_job.m_outputPath;
-    } else if (mode == 2 || mode == 3) {
-        if (m_job.m_zoomCount < 1 || m_job.m_zoomCount > kMaxZoomFiles) {
+    // The file is opened before anything is asked, as a run that cannot write
+    // should not put questions first.
+    std::optional<AtomicFile> out;
+    const Sink sink{
+        [&](const std::string& path) {
+            std::string error;
+            out.emplace();
+            if (out->Open(path, error)) return true;
+            m_ui.ShowMessage("Cannot open LUMARA lens file");
+            return false;
+        },
+        [&](const std::string& path, const std::string& text) {
+            std::string error;
+            if (out->Commit(text, error)) return true;
+            m_ui.ShowMessage("Cannot write LUMARA lens file " + path + ": " + error);
+            return false;
+        },
+    };
+    return WriteFiles(sink, true);
+}
+
+bool TranslationDriver::ReadText(const std::string& text)
+{
+    SequenceReader reader(m_ui);
+    reader.OpenText(text);
+    return ReadLens(reader);
+}
+
+bool TranslationDriver::RunText(const std::string& text, std::vector<std::string>& texts)
+{
+    m_filesWritten.clear();
+    const bool haveSurfaces = ReadText(text);
+    if (m_ui.Aborted()) return false;
+    if (!haveSurfaces) {
+        m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
+        return false;
+    }
+    const Sink sink{
+        [](const std::string&) { return true; },
+        [&](const std::string&, const std::string& inr) {
+            texts.push_back(inr);
+            return true;
+        },
+    };
+    return WriteFiles(sink, false);
+}
+
+bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
+{
+    const int mode = m_options.m_zoomMode;
+    const int zoomCount = m_parser.Context().m_zoomCount;
+    std::string output = m_options.m_outputPath;
+    if (mode == kZoomFirst) {
+        if (!WritePosition(sink, output, m_options.m_zoomPosition != 1 ? 1 : 0, 0)) return false;
+    } else if (mode == kZoomOnePosition) {
+        output = ZoomFileName(output, m_options.m_zoomPosition);
+        if (!WritePosition(sink, output, m_options.m_zoomPosition, 0)) return false;
+    } else if (mode == kZoomAllPositions || mode == kZoomAllFromOrigin) {
+        if (zoomCount < 1 || zoomCount > kMaxZoomFiles) {
             char message[96];
             std::snprintf(message, sizeof message, "The lens has %d zoom positions; nothing was translated",
-                          m_job.m_zoomCount);
+                          zoomCount);
             m_ui.ShowMessage(message);
             return false;
         }
-        const int origin = mode == 3 ? m_job.m_originSurface : 0;
-        for (int i = 1; i <= m_job.m_zoomCount; ++i) {
-            const std::string path = ZoomFileName(m_job.m_outputPath, i);
-            if (!WritePosition(path, i, origin, i == 1)) return false;
-            if (i == 1) first = path;
-            last = path;
-        }
+        const int origin = mode == kZoomAllFromOrigin ? m_options.m_originSurface : 0;
+        for (int i = 1; i <= zoomCount; ++i)
+            if (!WritePosition(sink, ZoomFileName(output, i), i, origin)) return false;
     } else {
         m_ui.ShowMessage("Unknown zoom mode; nothing was translated");
         return false;
     }
+    if (!toDisk) return true;
 
-    const bool singleFile = mode == 0 || mode == 1 || m_job.m_zoomCount == 1;
-    const bool hostQuiet = m_host && m_host->m_inputFlag && m_job.m_zoomCount <= 1;
+    const bool singleFile = mode == kZoomFirst || mode == kZoomOnePosition || zoomCount == 1;
+    const bool hostQuiet = m_host && m_host->m_inputFlag && zoomCount <= 1;
     if (!hostQuiet) {
-        m_ui.ShowCompletion(
-            singleFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s", m_job.m_inputPath,
-                                first)
-                       : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are %s\nthrough %s",
-                                m_job.m_inputPath, first, last));
+        const std::string& first = m_filesWritten.front();
+        const std::string& last = m_filesWritten.back();
+        m_ui.ShowCompletion(singleFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s",
+                                                m_options.m_inputPath, first)
+                                       : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are "
+                                                "%s\nthrough %s",
+                                                m_options.m_inputPath, first, last));
     }
     return true;
 }
 
-bool TranslationDriver::WritePosition(const std::string& path, int position, int origin, bool first)
+bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path, int position, int origin)
 {
-    // The file is opened before anything is asked, as a run that cannot write
-    // should not put questions first.
-    AtomicFile out;
-    std::string error;
-    if (!out.Open(path, error)) {
-        m_ui.ShowMessage("Cannot open LUMARA lens file");
-        return false;
-    }
-    if (first && m_job.m_zoomMode != 0 && m_host) m_host->m_outputPath = path;
+    if (!sink.open(path)) return false;
+    if (m_filesWritten.empty() && m_options.m_zoomMode != kZoomFirst && m_host) m_host->m_outputPath = path;
 
-    PrepareZoomPosition(m_job, m_parser, m_ui, position, origin);
+    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, origin);
     if (m_ui.Aborted()) {
         m_ui.ShowMessage("A question could not be answered; nothing was written to " + path);
         return false;
     }
-    SetNamePrefix(m_job, path);
+    WriteOptions writing = m_options.Writing();
+    SetNamePrefix(writing, path);
 
     InrStream file;
-    WriteInrScript(m_job, file);
+    WriteInrScript(m_lens, writing, file);
 
-    if (!out.Commit(file.Text(), error)) {
-        m_ui.ShowMessage("Cannot write LUMARA lens file " + path + ": " + error);
-        return false;
-    }
+    if (!sink.commit(path, file.Text())) return false;
     m_filesWritten.push_back(path);
     return true;
 }
 
 std::string ZoomFileName(const std::string& path, int position)
 {
-    const auto slash = path.find_last_of("/\\");
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t start = FileNameStart(path);
     std::string name = keyword::Upper(path.substr(start));
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_ZOOM%d", position);

@@ -1,41 +1,16 @@
 #include "inrwrite/ApertureBounds.h"
 
-#include <array>
-#include <cstddef>
-
 #include "elements/SagGeometry.h"
 #include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
+#include "lens/ShapeTraits.h"
 
 namespace {
 
-enum class BoundsKind {
-    kNone,            // splines, ideal lenses, other SPS kinds: nothing can bound them
-    kApertureClause,  // built-in and polynomial sags
-    kLocalBox,        // user functions, bounded by a box around their sag
-};
-
-// Indexed by shape kind; kinds past the end get no bounds.
-constexpr std::array<BoundsKind, 13> kBoundsByKind{
-    BoundsKind::kApertureClause,  // 0 sphere or plane
-    BoundsKind::kApertureClause,  // 1 CON
-    BoundsKind::kApertureClause,  // 2 ASP
-    BoundsKind::kApertureClause,  // 3 CYL
-    BoundsKind::kApertureClause,  // 4 XTO
-    BoundsKind::kApertureClause,  // 5 YTO
-    BoundsKind::kNone,            // 6 SPL
-    BoundsKind::kLocalBox,        // 7 AAS
-    BoundsKind::kApertureClause,  // 8 GRT
-    BoundsKind::kApertureClause,  // 9 HOE substrate
-    BoundsKind::kNone,            // 10 MOD
-    BoundsKind::kLocalBox,        // 11 SPS SCN
-    BoundsKind::kApertureClause,  // 12 SPS ODD
-};
-
 BoundsKind BoundsFor(int shapeKind)
 {
-    if (shapeKind < 0 || static_cast<std::size_t>(shapeKind) >= kBoundsByKind.size()) return BoundsKind::kNone;
-    return kBoundsByKind[static_cast<std::size_t>(shapeKind)];
+    const ShapeTraits* traits = TraitsOf(shapeKind);
+    return traits ? traits->bounds : BoundsKind::kNone;
 }
 
 // A circle is written as an ellipse: the record holds its radius twice.
@@ -88,22 +63,34 @@ void WriteApertureBounds(const CODEVSurf& s, InrStream& file, int annotate)
     }
 }
 
-void WriteFresnelSurface(CODEVSurf& s, InrStream& file, int annotate, int& entityCount)
+namespace {
+
+double FresnelBaseRadius(const CODEVSurf& s)
 {
-    if (!s.m_hasFresnel) return;
-    const double baseRadius = s.m_fresnelCurvature == 0.0 ? 0.0 : 1.0 / s.m_fresnelCurvature;
+    return s.m_fresnelCurvature == 0.0 ? 0.0 : 1.0 / s.m_fresnelCurvature;
+}
+
+}  // namespace
+
+bool WriteFresnelSurface(const CODEVSurf& s, InrStream& file, int annotate, int& entityCount)
+{
+    if (!s.m_hasFresnel) return false;
     file.Printf(annotate ? "\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E"
                          : "\nSURFACE\n  OPTICAL  Z  0  %E",
-                baseRadius);
-    // Bounded as the facet shape, before the record becomes the base sphere.
+                FresnelBaseRadius(s));
+    // Bounded as the facet shape.
     WriteApertureBounds(s, file, annotate);
-
-    // From here on, edges and everything else of this file see the base sphere.
-    s.m_radiusY = baseRadius;
-    s.m_radiusX = 0.0;
-    s.m_conicY = 0.0;
-    s.m_conicX = 0.0;
-    s.m_shapeKind = kShapeSphere;
     ++entityCount;
-    s.m_objectNumber = entityCount;
+    return true;
+}
+
+CODEVSurf FresnelBaseSphere(const CODEVSurf& s)
+{
+    CODEVSurf base = s;
+    base.m_radiusY = FresnelBaseRadius(s);
+    base.m_radiusX = 0.0;
+    base.m_conicY = 0.0;
+    base.m_conicX = 0.0;
+    base.m_shapeKind = kShapeSphere;
+    return base;
 }

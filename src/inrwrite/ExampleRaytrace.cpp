@@ -3,9 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 namespace {
@@ -26,12 +27,12 @@ struct ExampleRays {
     double m_objectDistance = 0.0;
 };
 
-ExampleRays ComputeExampleRays(const TranslationJob& job)
+ExampleRays ComputeExampleRays(const Lens& lens)
 {
     // A lens without an object or first surface still gets a well-formed block.
     static const CODEVSurf kEmptySurface;
-    const CODEVSurf* object = job.Surface(0) ? job.Surface(0) : &kEmptySurface;
-    const CODEVSurf* first = job.Surface(1) ? job.Surface(1) : &kEmptySurface;
+    const CODEVSurf* object = lens.Surface(0) ? lens.Surface(0) : &kEmptySurface;
+    const CODEVSurf* first = lens.Surface(1) ? lens.Surface(1) : &kEmptySurface;
 
     ExampleRays r;
     r.m_gridZ = first->m_placement.Element(2, 3);
@@ -39,22 +40,22 @@ ExampleRays ComputeExampleRays(const TranslationJob& job)
     r.m_objectDistance = object->m_thickness == 0.0 ? 1e10 : object->m_thickness;
 
     double h = 0.0;
-    if (job.m_objectNA == 0.0 && job.m_epdSemi == 0.0)
+    if (lens.m_objectNA == 0.0 && lens.m_epdSemi == 0.0)
         h = first->m_aperture[0];
-    else if (job.m_objectNA == 0.0)
-        h = job.m_epdSemi;
+    else if (lens.m_objectNA == 0.0)
+        h = lens.m_epdSemi;
     else
-        h = std::tan(std::asin(job.m_objectNA)) * r.m_objectDistance;
+        h = std::tan(std::asin(lens.m_objectNA)) * r.m_objectDistance;
 
-    r.m_xMax = h * (1.0 - FirstOf(job.m_vignetUpX));
-    r.m_xMin = -h * (1.0 - FirstOf(job.m_vignetLowX));
-    r.m_yMax = h * (1.0 - FirstOf(job.m_vignetUpY));
-    r.m_yMin = -h * (1.0 - FirstOf(job.m_vignetLowY));
+    r.m_xMax = h * (1.0 - FirstOf(lens.m_vignetUpX));
+    r.m_xMin = -h * (1.0 - FirstOf(lens.m_vignetLowX));
+    r.m_yMax = h * (1.0 - FirstOf(lens.m_vignetUpY));
+    r.m_yMin = -h * (1.0 - FirstOf(lens.m_vignetLowY));
     r.m_startZ = first->m_thickness >= 0.0 ? -2.0 * h : first->m_thickness - 2.0 * h;
 
-    r.m_fieldType = job.m_fieldType;
-    r.m_fieldX = FirstOf(job.m_fieldX);
-    r.m_fieldY = FirstOf(job.m_fieldY);
+    r.m_fieldType = lens.m_fieldType;
+    r.m_fieldX = FirstOf(lens.m_fieldX);
+    r.m_fieldY = FirstOf(lens.m_fieldY);
     return r;
 }
 
@@ -85,19 +86,19 @@ void WriteSource(const ExampleRays& r, InrStream& file)
 
 }  // namespace
 
-void WriteExampleRaytrace(const TranslationJob& job, InrStream& file)
+void WriteExampleRaytrace(const Lens& lens, const WriteOptions& options, InrStream& file)
 {
-    const ExampleRays rays = ComputeExampleRays(job);
+    const ExampleRays rays = ComputeExampleRays(lens);
 
-    if (job.m_annotate) file.Printf("\n!!Setup example profile and raytrace at reference wavelength");
-    file.Printf("\n\nWAVELENGTH  %f", job.m_refWavelength);
+    if (options.m_annotate) file.Printf("\n!!Setup example profile and raytrace at reference wavelength");
+    file.Printf("\n\nWAVELENGTH  %f", lens.m_refWavelength);
     file.Printf("\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin, rays.m_xMax, rays.m_yMin,
                 rays.m_yMax);
     WriteSource(rays, file);
     file.Printf("\nMOVE TO Z %f", rays.m_startZ);
     file.Printf("\nWINDOW Y Z\nPIXEL 362\nPROFILE OVERLAY\nTRACE PLOT\n");
 
-    if (job.m_annotate) file.Printf("\n\n!!Setup example rendering and raytrace at reference wavelength");
+    if (options.m_annotate) file.Printf("\n\n!!Setup example rendering and raytrace at reference wavelength");
     file.Printf("\n$IO VECTOR REWIND\nRAYS 0\n\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin,
                 rays.m_xMax, rays.m_yMin, rays.m_yMax);
     WriteSource(rays, file);

@@ -13,12 +13,6 @@
 
 namespace {
 
-// The record holds radii; a flat radius must not divide by zero.
-double Curvature(double radius)
-{
-    return radius == 0.0 ? 0.0 : 1.0 / radius;
-}
-
 void WriteBounds(const CODEVSurf& s, InrStream& file, bool annotate)
 {
     WriteApertureBounds(s, file, annotate ? 1 : 0);
@@ -174,11 +168,11 @@ void WriteToroidalSubstrateShape(const CODEVSurf& s, InrStream& file, bool annot
 {
     const double conic = s.PhaseCoeff(66);
     const double terms[4] = {s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69), s.PhaseCoeff(70)};
-    if (s.m_hoeSubstrate == 2) {
+    if (s.m_hoeSubstrate == kHoeSubstrateXToroid) {
         DefineXto(file, defined, true);
         WriteXTemplate(file, annotate,
                        {Curvature(s.m_radiusX), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusY});
-    } else if (s.m_hoeSubstrate == 3) {
+    } else if (s.m_hoeSubstrate == kHoeSubstrateYToroid) {
         DefineXto(file, defined, true);
         WriteYTemplate(file, annotate,
                        {Curvature(s.m_radiusY), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusX});

@@ -6,24 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/SurfaceShapes.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "seqread/Scanners.h"
+#include "lens/Lens.h"
+#include "text/Scanners.h"
 
 namespace {
 
-// m_diffractType values.
-enum DiffractType : int {
-    kLinearGrating = 1,  // GRT
-    kXyPhase = 2,        // HCT XY
-    kRadialPhase = 3,    // HCT R
-    kSpsGrating = 4,     // SPS coefficient 81
-};
 
 // Positions in m_hoePoints.
 enum HoePoint : std::size_t { kHx1 = 0, kHx2 = 1, kHy1 = 2, kHy2 = 3, kHz1 = 4, kHz2 = 5 };
@@ -69,9 +63,9 @@ constexpr GratingTemplates kTiltedGrating = {
     "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN "
     "direction 0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
 
-void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const TranslationJob& job, WriterState& state)
+void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const WriteOptions& options, WriterState& state)
 {
-    const bool sps = s.m_diffractType == kSpsGrating;
+    const bool sps = s.m_diffractType == kDiffractSpsGrating;
     const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
     const double gx = sps ? s.Coeff(kSpsDirection) : At(s.m_gratingDir, 0);
     const double gy = sps ? s.Coeff(kSpsDirection + 1) : At(s.m_gratingDir, 1);
@@ -81,7 +75,7 @@ void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const TranslationJo
     for (const GratingTemplates& axis : kAxisGratings)
         if (gx == axis.gx && gy == axis.gy && gz == axis.gz) row = &axis;
 
-    const char* format = !job.m_annotate ? row->plain : sps ? row->annotatedSps : row->annotatedGrt;
+    const char* format = !options.m_annotate ? row->plain : sps ? row->annotatedSps : row->annotatedGrt;
     file.Printf(format, spacing, gx, gy, gz);
     ++state.entityCount;
 }
@@ -130,7 +124,8 @@ void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool anno
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
 // the two-point part becomes its own object just before the surface.
-void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+void WriteTwoPointObject(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
+                         WriterState& state)
 {
     file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
                 "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
@@ -140,19 +135,21 @@ void WriteTwoPointObject(CODEVSurf& s, InrStream& file, int i, TranslationJob& j
                 "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
                 "TRAJECTORY.");
     // The shape call counts its own entity; no further step, so references
-    // built from the counter and m_objectNumber stay exact.
-    WriteSurfaceShape(s, file, state.m_direction, job.m_annotate, state.entityCount, state.m_defined);
+    // built from the counter and the surface's entity number stay exact.
+    WriteSurfaceShape(s, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
+    SurfaceEntry& entry = state.Entry(i);
+    entry.m_entity = state.entityCount;
 
     CODEVSurf named = s;
     named.m_label = "HOE_2PT";
-    WriteObjectLine(job, state, file, named, i);
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WriteObjectLine(lens, options, state, file, named, i);
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
 
-    s.m_diffractName = "2pt";
-    WriteInterfaceCoating(s, file, 0, job.m_annotate);
-    file.Printf("\n    %s  %f", job.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
-    WritePlacement(s, file, job.m_annotate);
-    s.m_diffractName = "phase";
+    entry.m_hologramRole = HologramRole::kTwoPoint;
+    WriteInterfaceCoating(s, entry.m_hologramRole, file, 0, options.m_annotate);
+    file.Printf("\n    %s  %f", options.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
+    WritePlacement(s, file, options.m_annotate);
+    entry.m_hologramRole = HologramRole::kPhase;
 }
 
 // The phase surface; c(k) = coefficient k / w, or the bare coefficient when
@@ -168,7 +165,7 @@ void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, doubl
         file.Printf("\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
                     "coefficients below are not divided by it.");
 
-    if (s.m_diffractType == kXyPhase) {
+    if (s.m_diffractType == kDiffractXyPhase) {
         file.Printf(annotate ? "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
                                "EXPLICIT function at coordinates 0 0 0"
                              : "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
@@ -188,10 +185,11 @@ void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, doubl
     ++state.entityCount;
 }
 
-void WriteHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+void WriteHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
+                   WriterState& state)
 {
-    const bool annotate = job.m_annotate != 0;
-    const double w = s.m_hoeWavelength * job.m_nmToLensUnits;
+    const bool annotate = options.m_annotate != 0;
+    const double w = s.m_hoeWavelength * lens.m_nmToLensUnits;
     // Without HOE there are no construction points: read them as 0.
     const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
 
@@ -203,23 +201,24 @@ void WriteHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, Wr
         if (s.PhaseCoeff(static_cast<std::size_t>(k)) != 0.0) hasPhase = true;
     if (!hasPhase) return;
 
-    if (twoPoint) WriteTwoPointObject(s, file, i, job, state);
+    if (twoPoint) WriteTwoPointObject(s, file, i, lens, options, state);
     WritePhaseSurface(s, file, annotate, w, state);
 }
 
 }  // namespace
 
-void WriteGratingOrHologram(CODEVSurf& s, InrStream& file, int i, TranslationJob& job, WriterState& state)
+void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
+                            WriterState& state)
 {
     if (s.m_isLensModule) return;
     switch (s.m_diffractType) {
-    case kLinearGrating:
-    case kSpsGrating:
-        WriteLinearGrating(s, file, job, state);
+    case kDiffractLinearGrating:
+    case kDiffractSpsGrating:
+        WriteLinearGrating(s, file, options, state);
         break;
-    case kXyPhase:
-    case kRadialPhase:
-        WriteHologram(s, file, i, job, state);
+    case kDiffractXyPhase:
+    case kDiffractRadialPhase:
+        WriteHologram(s, file, i, lens, options, state);
         break;
     default:
         break;

@@ -7,8 +7,10 @@
 #include <ctime>
 #include <string_view>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
+#include "lens/Lens.h"
+#include "materials/GlassNames.h"
 
 namespace {
 
@@ -59,18 +61,18 @@ std::string RunDateText()
     return DateText(t);
 }
 
-void WriteHeader(const TranslationJob& job, InrStream& file)
+void WriteHeader(const Lens& lens, const WriteOptions& options, InrStream& file)
 {
     // The date carries its own newline, so an empty line follows it.
     const std::string date = RunDateText() + "\n";
     file.Printf("!!CODE V to LUMARA translation %s\n", date.c_str());
-    file.Printf("!!CODE V file %s\n", job.m_inputPath.c_str());
-    file.Printf("!!CODE V Header %s\n", job.m_lensTitle.c_str());
-    file.Printf("!!Title %s\n", job.m_title.c_str());
-    file.Printf("!!Designers initials %s\n", job.m_designerInitials.c_str());
+    file.Printf("!!CODE V file %s\n", options.m_inputPath.c_str());
+    file.Printf("!!CODE V Header %s\n", lens.m_lensTitle.c_str());
+    file.Printf("!!Title %s\n", lens.m_title.c_str());
+    file.Printf("!!Designers initials %s\n", lens.m_designerInitials.c_str());
     file.Printf("\n$case upper");
     file.Printf("\nSYSTEM NEW");
-    switch (job.m_unitLetter) {
+    switch (lens.m_unitLetter) {
     case 'M': file.Printf("\nUNITS MILLIMETERS\n"); break;
     case 'C': file.Printf("\nUNITS CENTIMETERS\n"); break;
     case 'I': file.Printf("\nUNITS INCHES\n"); break;
@@ -78,12 +80,12 @@ void WriteHeader(const TranslationJob& job, InrStream& file)
     }
 }
 
-void WriteWavelengthsAndCoatings(const TranslationJob& job, InrStream& file)
+void WriteWavelengthsAndCoatings(const Lens& lens, const WriteOptions& options, InrStream& file)
 {
-    const int n = job.m_wavelengthCount;
+    const int n = lens.m_wavelengthCount;
     // A count without its values (WL never read) prints zeros rather than reading past the list.
     auto wavelength = [&](int k) {
-        return k < static_cast<int>(job.m_wavelengths.size()) ? job.m_wavelengths[k] : 0.0;
+        return k < static_cast<int>(lens.m_wavelengths.size()) ? lens.m_wavelengths[k] : 0.0;
     };
 
     file.Printf(n > 1 ? "\nWAVELENGTHS,\n" : "\nWAVELENGTH,\n");
@@ -102,14 +104,31 @@ void WriteWavelengthsAndCoatings(const TranslationJob& job, InrStream& file)
     file.Printf("   'TRANSMIT'\n");
     for (int k = 0; k < n; ++k) {
         if (k % 5 == 0) file.Printf("\n");
-        file.Printf("   %6.4f  0.0000,", job.m_mirrorReflectivity);
+        file.Printf("   %6.4f  0.0000,", options.m_mirrorReflectivity);
     }
     file.Printf("   'REFLECT'\n ");
 }
 
-void WritePrivateMedia(const TranslationJob& job, InrStream& file)
+void WriteModelGlassMedia(const Lens& lens, InrStream& file)
 {
-    for (const auto& glass : job.m_privateGlasses) {
+    if (lens.m_modelMedia.empty()) return;
+    file.Printf("\nMEDIA\n");
+    const int n = lens.m_wavelengthCount;
+    for (const int i : lens.m_modelMedia) {
+        if (i < 0 || static_cast<std::size_t>(i) >= lens.m_modelGlasses.size()) continue;
+        const ModelGlass& glass = lens.m_modelGlasses[static_cast<std::size_t>(i)];
+        for (int k = 0; k < n; ++k) {
+            const double wavelength = k < static_cast<int>(lens.m_wavelengths.size()) ? lens.m_wavelengths[k] : 0.0;
+            file.Printf("  %10.6f", ModelGlassIndex(glass.m_nd, glass.m_vd, wavelength));
+            if ((k + 1) % 5 == 0 && k != n - 1) file.Printf(",\n");
+        }
+        file.Printf("  '%s'\n", glass.m_name.c_str());
+    }
+}
+
+void WritePrivateMedia(const Lens& lens, InrStream& file)
+{
+    for (const auto& glass : lens.m_privateGlasses) {
         if (!glass || glass->m_gradientKind != 0) continue;  // gradient media are written per surface
         const int m = std::clamp(glass->m_count, 0, PRVCatGlass::kMaxValues);
 

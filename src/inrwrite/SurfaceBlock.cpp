@@ -2,22 +2,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
-#include <vector>
 
-#include "elements/ElementEdges.h"
-#include "entry/TranslationJob.h"
 #include "inrwrite/ApertureBounds.h"
+#include "inrwrite/ElementEdges.h"
 #include "inrwrite/ExampleRaytrace.h"
+#include "inrwrite/GradientMedia.h"
 #include "inrwrite/Gratings.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/Preamble.h"
 #include "inrwrite/SurfaceShapes.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
+#include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "materials/GlassNames.h"
-#include "materials/GradientMedia.h"
-#include "seqread/Scanners.h"
+#include "text/Paths.h"
+#include "text/Scanners.h"
 
 namespace {
 
@@ -37,60 +40,22 @@ std::string UpperWithUnderscores(const std::string& text, bool semicolons)
 }
 
 // Writes the surface's own objects (steps 6 to 13 of a block).
-void WriteSurfaceObjects(TranslationJob& job, WriterState& state, InrStream& file, int i);
+void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);
 
-void WriteDummyReflector(TranslationJob& job, WriterState& state, InrStream& file, CODEVSurf& s, int i);
-
-// What the writers change in the surface records lasts for one INR file:
-// entity numbers and diffraction names start empty, and a fresnel surface
-// turned into its base sphere is the facet shape again for the next file.
-class FileScope {
-public:
-    explicit FileScope(TranslationJob& job) : m_job(job)
-    {
-        for (const auto& s : job.m_surfaces) {
-            s->m_objectNumber = 0;
-            s->m_diffractName.clear();
-            m_facets.push_back({s->m_radiusY, s->m_radiusX, s->m_conicY, s->m_conicX, s->m_shapeKind});
-        }
-    }
-    ~FileScope()
-    {
-        for (std::size_t k = 0; k < m_facets.size() && k < m_job.m_surfaces.size(); ++k) {
-            CODEVSurf& s = *m_job.m_surfaces[k];
-            if (!s.m_hasFresnel) continue;
-            s.m_radiusY = m_facets[k].radiusY;
-            s.m_radiusX = m_facets[k].radiusX;
-            s.m_conicY = m_facets[k].conicY;
-            s.m_conicX = m_facets[k].conicX;
-            s.m_shapeKind = m_facets[k].shapeKind;
-        }
-    }
-    FileScope(const FileScope&) = delete;
-    FileScope& operator=(const FileScope&) = delete;
-
-private:
-    struct Facet {
-        double radiusY, radiusX, conicY, conicX;
-        int shapeKind;
-    };
-    TranslationJob& m_job;
-    std::vector<Facet> m_facets;
-};
+void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
+                         const CODEVSurf& s, int i);
 
 }  // namespace
 
-
-void SetNamePrefix(TranslationJob& job, const std::string& path)
+void SetNamePrefix(WriteOptions& options, const std::string& path)
 {
-    const auto slash = path.find_last_of("/\\");
-    const auto dot = path.find_last_of('.');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        job.m_namePrefix.clear();
+    const std::size_t start = FileNameStart(path);
+    const std::size_t dot = ExtensionDot(path);
+    if (dot == std::string::npos) {
+        options.m_namePrefix.clear();
         return;
     }
-    job.m_namePrefix = UpperWithUnderscores(path.substr(start, dot > start ? dot - start : 0), false);
+    options.m_namePrefix = UpperWithUnderscores(path.substr(start, dot > start ? dot - start : 0), false);
 }
 
 bool IsDummySurface(const CODEVSurf& s)
@@ -99,12 +64,12 @@ bool IsDummySurface(const CODEVSurf& s)
            !s.m_isLensModule;
 }
 
-std::string BuildObjectName(const TranslationJob& job, const WriterState& state, const CODEVSurf& s, int i,
-                            const std::string& suffix)
+std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
+                            const CODEVSurf& s, int i, const std::string& suffix)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, ".ELEMENT_%d", state.m_elementCount);
-    std::string name = job.m_namePrefix + buffer;
+    std::string name = options.m_namePrefix + buffer;
     for (const char* element : kElementSuffixes)
         if (suffix == element) {
             name += '.';
@@ -123,8 +88,8 @@ std::string BuildObjectName(const TranslationJob& job, const WriterState& state,
         bool applies;
         const char* tail;
     } tails[] = {
-        {i == job.m_stopSurface, ".ASTOP"},
-        {i == job.m_lastSurface, ".IMAGE"},
+        {i == lens.m_stopSurface, ".ASTOP"},
+        {i == lens.m_lastSurface, ".IMAGE"},
         {s.m_isLensModule != 0, ".LENS_MODULE"},
         {s.m_polarizerMode != 0, ".POLARIZER"},
         {s.m_hasFresnel != 0, ".FRESNEL_LENS"},
@@ -135,32 +100,35 @@ std::string BuildObjectName(const TranslationJob& job, const WriterState& state,
     return name;
 }
 
-void WriteObjectLine(const TranslationJob& job, const WriterState& state, InrStream& file, const CODEVSurf& s, int i)
+void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file,
+                     const CODEVSurf& s, int i)
 {
     std::string name;
-    if (s.m_diffractName == "phase") {
+    if (state.Role(i) == HologramRole::kPhase) {
         CODEVSurf named = s;
         named.m_label = "HOE_PHASE";
-        name = BuildObjectName(job, state, named, i, "");
+        name = BuildObjectName(lens, options, state, named, i, "");
     } else {
-        name = BuildObjectName(job, state, s, i, "");
+        name = BuildObjectName(lens, options, state, s, i, "");
     }
 
     // Entity list: {annotated, plain}.
     const char* entities[2] = {"", ""};
+    const ShapeTraits* traits = TraitsOf(s.m_shapeKind);
+    const EntityLayout layout = traits ? traits->entities : EntityLayout::kSurface;
     const double cpcType = s.Coeff(1);
-    if (s.m_shapeKind == kShapeSpline || s.m_shapeKind == kShapeSpsEsp) {
+    if (layout == EntityLayout::kSurfaceProfile) {
         entities[0] = "; with surface .1";
         entities[1] = "; .1";
-    } else if (s.m_shapeKind == kShapeSpsCpc && cpcType == 1.0) {
+    } else if (layout == EntityLayout::kCpcEdges && IsCpcType(cpcType, kCpcType1)) {
         entities[0] = "; with edge .1";
         entities[1] = "; .1";
-    } else if (s.m_shapeKind == kShapeSpsCpc && (cpcType == 2.0 || cpcType == 3.0)) {
+    } else if (layout == EntityLayout::kCpcEdges && (IsCpcType(cpcType, kCpcType2) || IsCpcType(cpcType, kCpcType3))) {
         entities[0] = "; with edge .1 q factor 1, edge .2 q factor 0, edge .3 q factor 1, edge .4 q factor 0,\n ";
         entities[1] = "; .1 1, .2 0, .3 1, .4 0";
     }
 
-    if (job.m_annotate) {
+    if (options.m_annotate) {
         file.Printf("\n  making new OBJECT%s named '%s'", entities[0], name.c_str());
         if (s.m_hasFresnel) file.Printf("\n  REDEFINE  surface NORMAL  using surface .2");
     } else {
@@ -191,21 +159,20 @@ void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate)
         if (line.value != 0.0 && !std::isnan(line.value)) file.Printf(annotate ? line.annotated : line.plain, line.value);
 }
 
-void WriteInrScript(TranslationJob& job, InrStream& file)
+void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& file)
 {
     WriterState state;
-    const FileScope scope(job);
 
-    WriteHeader(job, file);
-    WriteWavelengthsAndCoatings(job, file);
-    WriteGlassMedia(job, file);
-    if (!job.m_privateGlasses.empty()) WritePrivateMedia(job, file);
+    WriteHeader(lens, options, file);
+    WriteWavelengthsAndCoatings(lens, options, file);
+    WriteModelGlassMedia(lens, file);
+    if (!lens.m_privateGlasses.empty()) WritePrivateMedia(lens, file);
 
-    for (int i = 1; i <= job.m_lastSurface; ++i) {
-        CODEVSurf* s = job.Surface(i);
-        const CODEVSurf* p = job.Surface(i - 1);
+    for (int i = 1; i <= lens.m_lastSurface; ++i) {
+        const CODEVSurf* s = state.Surface(lens, i);
+        const CODEVSurf* p = state.Surface(lens, i - 1);
         if (s == nullptr || p == nullptr) break;
-        const bool last = i == job.m_lastSurface;
+        const bool last = i == lens.m_lastSurface;
 
         // The surface after a lens module belongs to the module.
         if (p->m_isLensModule && !last) continue;
@@ -226,68 +193,76 @@ void WriteInrScript(TranslationJob& job, InrStream& file)
         }
         if (state.m_colourIndex == 27) state.m_colourIndex = 1;
 
-        if (job.m_annotate) file.Printf("\n!!Start of CODE V surface / LUMARA object %d specification", i);
-        if (!last && IsDummySurface(*s) && !job.m_translateDummies) {
+        if (options.m_annotate) file.Printf("\n!!Start of CODE V surface / LUMARA object %d specification", i);
+        if (!last && IsDummySurface(*s) && !options.m_translateDummies) {
             file.Printf("\n\n!!This surface is a dummy surface and not translated\n");
         } else {
-            WriteSurfaceObjects(job, state, file, i);
+            WriteSurfaceObjects(lens, options, state, file, i);
         }
-        if (job.m_annotate) file.Printf("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
+        if (options.m_annotate) file.Printf("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
     }
 
-    WriteExampleRaytrace(job, file);
+    WriteExampleRaytrace(lens, options, file);
     file.Printf("\n$CASE");
 }
 
 namespace {
 
-void WriteSurfaceObjects(TranslationJob& job, WriterState& state, InrStream& file, int i)
+void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    CODEVSurf& s = *job.Surface(i);
-    const CODEVSurf& p = *job.Surface(i - 1);
-    const bool last = i == job.m_lastSurface;
+    const CODEVSurf& facet = *lens.Surface(i);
+    const CODEVSurf& p = *state.Surface(lens, i - 1);
+    const bool last = i == lens.m_lastSurface;
 
-    WriteGradientMedium(job, state, file, i);
-    WriteGratingOrHologram(s, file, i, job, state);
-    WriteSurfaceShape(s, file, state.m_direction, job.m_annotate, state.entityCount, state.m_defined);
-    WriteFresnelSurface(s, file, job.m_annotate, state.entityCount);
+    WriteGradientMedium(lens, options, state, file, i);
+    WriteGratingOrHologram(facet, file, i, lens, options, state);
+    WriteSurfaceShape(facet, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
+    SurfaceEntry& entry = state.Entry(i);
+    entry.m_entity = state.entityCount;
+    if (WriteFresnelSurface(facet, file, options.m_annotate, state.entityCount)) {
+        entry.m_entity = state.entityCount;
+        entry.m_fresnelBase = std::make_unique<const CODEVSurf>(FresnelBaseSphere(facet));
+    }
+    const CODEVSurf& s = *state.Surface(lens, i);
 
-    WriteObjectLine(job, state, file, s, i);
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WriteObjectLine(lens, options, state, file, s, i);
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
 
     // Behind a gradient-index medium the placement comes first.
-    if (state.GradientGlasses(job).Find(p.m_material)) {
-        WritePlacement(s, file, job.m_annotate);
-        if (!last) WriteInterfaceCoating(s, file, job.m_coatingMode, job.m_annotate);
+    if (state.GradientGlasses(lens).Find(p.m_material)) {
+        WritePlacement(s, file, options.m_annotate);
+        if (!last) WriteInterfaceCoating(s, state.Role(i), file, options.m_coatingMode, options.m_annotate);
     } else {
-        if (!last) WriteInterfaceCoating(s, file, job.m_coatingMode, job.m_annotate);
-        WritePlacement(s, file, job.m_annotate);
+        if (!last) WriteInterfaceCoating(s, state.Role(i), file, options.m_coatingMode, options.m_annotate);
+        WritePlacement(s, file, options.m_annotate);
     }
 
-    if (s.m_isMirror && s.m_diffractName == "phase") WriteDummyReflector(job, state, file, s, i);
+    if (s.m_isMirror && state.Role(i) == HologramRole::kPhase) WriteDummyReflector(lens, options, state, file, s, i);
 
-    if (job.m_edgesAndBevels) {
-        WriteElementEdges(job, state, file, i);
-        WriteMirrorSubstrate(job, state, file, i);
+    if (options.m_edgesAndBevels) {
+        WriteElementEdges(lens, options, state, file, i);
+        WriteMirrorSubstrate(lens, options, state, file, i);
     }
 }
 
 // A perfect reflector 0.001 behind a reflective phase hologram restores the
 // direction of propagation.
-void WriteDummyReflector(TranslationJob& job, WriterState& state, InrStream& file, CODEVSurf& s, int i)
+void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
+                         const CODEVSurf& s, int i)
 {
-    s.m_diffractName.clear();
-    file.Printf(job.m_annotate ? "\n\nSURFACE\n  PLANE surface at Z  0" : "\n\nSURFACE\n  PLANE  Z  0");
+    // The reflector is no part of the hologram.
+    state.Entry(i).m_hologramRole = HologramRole::kNone;
+    file.Printf(options.m_annotate ? "\n\nSURFACE\n  PLANE surface at Z  0" : "\n\nSURFACE\n  PLANE  Z  0");
     ++state.entityCount;
-    WriteApertureBounds(s, file, job.m_annotate);
+    WriteApertureBounds(s, file, options.m_annotate);
 
     CODEVSurf named = s;
     named.m_label = "HOE_DUM_REFL";
-    WriteObjectLine(job, state, file, named, i);
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    file.Printf("\n  %s", job.m_annotate ? "INTERFACE dummy reflector with 1.0 reflectivity" : "INTERFACE 1.0");
-    file.Printf("\n    %s  %f", job.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * 0.001);
-    WritePlacement(s, file, job.m_annotate);
+    WriteObjectLine(lens, options, state, file, named, i);
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    file.Printf("\n  %s", options.m_annotate ? "INTERFACE dummy reflector with 1.0 reflectivity" : "INTERFACE 1.0");
+    file.Printf("\n    %s  %f", options.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * 0.001);
+    WritePlacement(s, file, options.m_annotate);
 }
 
 }  // namespace

@@ -2,27 +2,28 @@
 
 #include <string>
 
-struct TranslationJob;
+struct Lens;
+struct WriteOptions;
 struct CODEVSurf;
 struct WriterState;
 class InrStream;
 
 // Writes the whole INR file for the prepared zoom position.
-void WriteInrScript(TranslationJob& job, InrStream& file);
+void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& file);
 
 // Object-name prefix from the INR file's name.
-void SetNamePrefix(TranslationJob& job, const std::string& path);
+void SetNamePrefix(WriteOptions& options, const std::string& path);
 
 bool IsDummySurface(const CODEVSurf& s);
 
 // Object name of surface i; suffix "" for the surface's own object, or one of
 // EDGE, BEVEL, BEVEL_A, MIRROR_BACK, MIRROR_EDGE.
-std::string BuildObjectName(const TranslationJob& job, const WriterState& state, const CODEVSurf& s, int i,
-                            const std::string& suffix);
+std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
+                            const CODEVSurf& s, int i, const std::string& suffix);
 
 // The OBJECT line of surface i.
-void WriteObjectLine(const TranslationJob& job, const WriterState& state, InrStream& file, const CODEVSurf& s,
-                     int i);
+void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file,
+                     const CODEVSurf& s, int i);
 
 // ROTATE and SHIFT lines that move an object built at the origin to the
 // surface's global placement.

@@ -10,14 +10,15 @@
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "seqread/Scanners.h"
+#include "lens/ShapeTraits.h"
+#include "text/Scanners.h"
 
 namespace {
 
 // Everything one shape writer needs; bundled so every row of the dispatch
 // table has the same signature.
 struct ShapeCall {
-    CODEVSurf& s;
+    const CODEVSurf& s;
     InrStream& file;
     int direction;
     bool annotate;
@@ -26,12 +27,6 @@ struct ShapeCall {
 };
 
 using ShapeWriter = void (*)(ShapeCall&);
-
-// The record holds radii; a flat radius must not divide by zero.
-double Curvature(double radius)
-{
-    return radius == 0.0 ? 0.0 : 1.0 / radius;
-}
 
 void WriteOpticalLine(ShapeCall& c, double radius, double conic)
 {
@@ -167,11 +162,11 @@ struct SubstrateRow {
 };
 
 constexpr std::array<SubstrateRow, 5> kSubstrateWriters{{
-    {1, WriteSphericalSubstrate},  // SPH
-    {2, WriteToroidalSubstrate},   // XTO
-    {3, WriteToroidalSubstrate},   // YTO
-    {4, WriteParabolicSubstrate},  // PAR
-    {5, WriteAsphericSubstrate},   // ASP
+    {kHoeSubstrateSphere, WriteSphericalSubstrate},
+    {kHoeSubstrateXToroid, WriteToroidalSubstrate},
+    {kHoeSubstrateYToroid, WriteToroidalSubstrate},
+    {kHoeSubstrateParabola, WriteParabolicSubstrate},
+    {kHoeSubstrateAsphere, WriteAsphericSubstrate},
 }};
 
 // Kind 9.
@@ -295,10 +290,11 @@ constexpr bool RowsInKindOrder()
     return true;
 }
 static_assert(RowsInKindOrder(), "shape table rows must follow the kind numbers");
+static_assert(kShapeWriters.size() == kShapeKindCount, "every shape kind has a writer");
 
 }  // namespace
 
-void WriteSurfaceShape(CODEVSurf& s, InrStream& file, int direction, int annotate, int& entityCount,
+void WriteSurfaceShape(const CODEVSurf& s, InrStream& file, int direction, int annotate, int& entityCount,
                        FunctionDefinitions& defined)
 {
     ShapeCall call{s, file, direction, annotate != 0, entityCount, defined};
@@ -306,5 +302,4 @@ void WriteSurfaceShape(CODEVSurf& s, InrStream& file, int direction, int annotat
         kShapeWriters[static_cast<std::size_t>(s.m_shapeKind)].write(call);
     // Every kind counts as one entity, even one that wrote nothing.
     ++entityCount;
-    s.m_objectNumber = entityCount;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "materials/GlassNames.h"
-
-struct TranslationJob;
 
 // Function definitions ($FCN) already written into the current INR file.
 struct FunctionDefinitions {
@@ -20,7 +22,22 @@ struct GradientDefinitions {
     bool m_sph = false;
 };
 
-// Running state of the writer for one INR file; a fresh one starts every file.
+// Which of the objects of a two-point hologram with phase terms is being
+// written: the two-point object first, then the phase object.
+enum class HologramRole { kNone, kTwoPoint, kPhase };
+
+// What one INR file derives for one surface while writing it.
+struct SurfaceEntry {
+    int m_entity = 0;  // number of the surface's newest entity; 0 until written
+    HologramRole m_hologramRole = HologramRole::kNone;
+    // Once a fresnel surface's base is written, the rest of the file (its
+    // object, coating, edges, substrate) sees the base sphere. Held apart so
+    // that references to it outlive a growing table.
+    std::unique_ptr<const CODEVSurf> m_fresnelBase;
+};
+
+// Running state of the writer for one INR file; a fresh one starts every
+// file, so nothing derived for one file reaches the next.
 struct WriterState {
     char m_signChar1 = ' ';  // blank, "-" after the first mirror, blank after the second, ...
     char m_signChar2 = '-';  // always the opposite of m_signChar1
@@ -32,10 +49,32 @@ struct WriterState {
     GradientDefinitions m_gradientDefined;
     // Built on first use: the private glasses do not change while a file is written.
     std::optional<GradientGlassIndex> m_gradientGlasses;
+    std::vector<SurfaceEntry> m_surfaces;  // by surface index
 
-    const GradientGlassIndex& GradientGlasses(const TranslationJob& job)
+    const GradientGlassIndex& GradientGlasses(const Lens& lens)
     {
-        if (!m_gradientGlasses) m_gradientGlasses.emplace(job);
+        if (!m_gradientGlasses) m_gradientGlasses.emplace(lens);
         return *m_gradientGlasses;
+    }
+
+    SurfaceEntry& Entry(int i)
+    {
+        const std::size_t k = i > 0 ? static_cast<std::size_t>(i) : 0;
+        if (m_surfaces.size() <= k) m_surfaces.resize(k + 1);
+        return m_surfaces[k];
+    }
+    const SurfaceEntry* Find(int i) const
+    {
+        return i >= 0 && static_cast<std::size_t>(i) < m_surfaces.size() ? &m_surfaces[static_cast<std::size_t>(i)]
+                                                                          : nullptr;
+    }
+    int Entity(int i) const { return Find(i) ? Find(i)->m_entity : 0; }
+    HologramRole Role(int i) const { return Find(i) ? Find(i)->m_hologramRole : HologramRole::kNone; }
+
+    // Surface i as this file sees it so far.
+    const CODEVSurf* Surface(const Lens& lens, int i) const
+    {
+        const SurfaceEntry* entry = Find(i);
+        return entry && entry->m_fresnelBase ? entry->m_fresnelBase.get() : lens.Surface(i);
     }
 };

@@ -4,48 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "lens/Kinds.h"
 #include "lens/TransformMatrix.h"
 
-// Surface shape kinds (m_shapeKind).
-enum ShapeKind : int {
-    kShapeSphere = 0,
-    kShapeConic = 1,
-    kShapeAsphere = 2,
-    kShapeCylinder = 3,
-    kShapeXToroid = 4,
-    kShapeYToroid = 5,
-    kShapeSpline = 6,
-    kShapeAnamorphic = 7,
-    kShapeGrating = 8,
-    kShapeHologram = 9,
-    kShapeLensModule = 10,
-    kShapeSpsScn = 11,
-    kShapeSpsOdd = 12,
-    kShapeSpsZrn = 13,
-    kShapeSpsXyp = 14,
-    kShapeSpsEsp = 15,
-    kShapeSpsCpc = 16,
-    kShapeSpsSeg = 17,
-    kShapeIdealLens = 18,
-};
-
-// Decenter kinds (m_decenterMode).
-enum DecenterMode : int {
-    kDecenterNone = 0,
-    kDecenterPlain = 1,
-    kDecenterAndReturn = 2,  // DAR
-    kDecenterReturn = 3,     // RET
-    kDecenterBend = 4,       // BEN
-    kDecenterReverse = 5,    // REV
-};
-
-// Aperture shapes (m_apertureShape).
-enum ApertureShape : int {
-    kApertureNone = 0,
-    kApertureCircular = 1,
-    kApertureRectangular = 2,
-    kApertureElliptical = 3,
-};
+// The record holds radii; a flat surface (radius 0) has curvature 0.
+inline double Curvature(double radius)
+{
+    return radius == 0.0 ? 0.0 : 1.0 / radius;
+}
 
 // One surface of the lens. Variable-length number blocks are vectors; an
 // empty vector is an array the sequence file never allocated.
@@ -64,11 +30,10 @@ struct CODEVSurf {
     std::string m_material = "AIR";
     std::string m_prevMaterial = "AIR";
     double m_grinStep = 0.0;
-    int m_diffractType = 0;
-    int m_hoeSubstrate = 0;
+    int m_diffractType = kDiffractNone;
+    int m_hoeSubstrate = kHoeSubstrateNone;
     int m_hoeVirtual1 = 0;
     int m_hoeVirtual2 = 0;
-    std::string m_diffractName;
     std::vector<double> m_hoePoints;    // HX1, HX2, HY1, HY2, HZ1, HZ2
     std::vector<double> m_gratingDir;   // GRX, GRY, GRZ
     std::vector<double> m_phaseCoeffs;  // 76, indexed by Cn
@@ -89,11 +54,10 @@ struct CODEVSurf {
     int m_apertureShape = kApertureNone;
     std::array<double, 5> m_aperture{};  // x semi, y semi, x dec, y dec, rotation
     std::string m_apertureLabel;
-    int m_apertureKind = 0;
+    int m_apertureKind = kApertureKindNone;
     std::string m_label;
     double m_mirrorCurvature = 0.0;
     double m_mirrorThickness = 0.0;
-    int m_objectNumber = 0;
 
     // Coefficient i, or 0 when the array does not reach it.
     double Coeff(std::size_t i) const { return i < m_coeffs.size() ? m_coeffs[i] : 0.0; }

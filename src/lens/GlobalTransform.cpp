@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "entry/TranslationJob.h"
+#include "lens/Lens.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ bool NonZero(double angle) { return angle != 0.0 && !std::isnan(angle); }
 
 }  // namespace
 
-void PlacementWalk::ComputeGlobalTransform(const TranslationJob& job, CODEVSurf& s, int index, bool isLast)
+void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int index, bool isLast)
 {
     TransformMatrix m = m_frame;
 
@@ -33,7 +33,7 @@ void PlacementWalk::ComputeGlobalTransform(const TranslationJob& job, CODEVSurf&
 
     double t = 0.0;
     if (index > 0) {
-        const CODEVSurf* previous = job.Surface(index - 1);
+        const CODEVSurf* previous = lens.Surface(index - 1);
         const double p = previous ? previous->m_thickness : 0.0;
         if (!isLast) t = std::fabs(p) < 1e8 ? p : 0.0;
         else t = p + s.m_thickness;
@@ -46,8 +46,8 @@ void PlacementWalk::ComputeGlobalTransform(const TranslationJob& job, CODEVSurf&
     auto returnFrame = [&](const TransformMatrix& otherwise) -> TransformMatrix {
         if (!s.m_hasReturn) return otherwise;
         if (s.m_returnSurface == index) return vertex;
-        const CODEVSurf* reference = job.Surface(s.m_returnSurface);
-        if (reference == nullptr || s.m_returnSurface > job.m_lastSurface) return otherwise;
+        const CODEVSurf* reference = lens.Surface(s.m_returnSurface);
+        if (reference == nullptr || s.m_returnSurface > lens.m_lastSurface) return otherwise;
         return reference->m_placement;
     };
 
@@ -87,9 +87,9 @@ void PlacementWalk::ComputeGlobalTransform(const TranslationJob& job, CODEVSurf&
     s.m_placement = m;
 }
 
-void ComputeAllPlacements(TranslationJob& job)
+void ComputeAllPlacements(Lens& lens)
 {
     PlacementWalk walk;
-    for (int i = 0; i <= job.m_lastSurface; ++i)
-        if (CODEVSurf* s = job.Surface(i)) walk.ComputeGlobalTransform(job, *s, i, i == job.m_lastSurface);
+    for (int i = 0; i <= lens.m_lastSurface; ++i)
+        if (CODEVSurf* s = lens.Surface(i)) walk.ComputeGlobalTransform(lens, *s, i, i == lens.m_lastSurface);
 }

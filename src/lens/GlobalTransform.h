@@ -2,7 +2,7 @@
 
 #include "lens/TransformMatrix.h"
 
-struct TranslationJob;
+struct Lens;
 struct CODEVSurf;
 
 // Walks the surfaces of one zoom position in order and gives each its
@@ -11,12 +11,12 @@ struct CODEVSurf;
 class PlacementWalk {
 public:
     // Sets the surface's m_placement and advances the current frame.
-    void ComputeGlobalTransform(const TranslationJob& job, CODEVSurf& surface, int index, bool isLast);
+    void ComputeGlobalTransform(const Lens& lens, CODEVSurf& surface, int index, bool isLast);
     const TransformMatrix& CurrentFrame() const { return m_frame; }
 
 private:
     TransformMatrix m_frame;
 };
 
-// Places every surface of the job from the object to the image surface.
-void ComputeAllPlacements(TranslationJob& job);
+// Places every surface of the lens from the object to the image surface.
+void ComputeAllPlacements(Lens& lens);

@@ -7,12 +7,11 @@
 #include <iterator>
 #include <string_view>
 
-#include "entry/TranslationJob.h"
-#include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "lens/Lens.h"
+#include "lens/PRVCatGlass.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 
 namespace {
 
@@ -22,17 +21,18 @@ struct CatalogRow {
     const char* m_suffix;
     const char* m_file;       // nullptr: never found
     bool m_dashAfterThree;    // French catalog writes ABC123 as ABC-123
+    bool m_namesNumbers;      // a number-like name with this suffix is a catalog glass, not a model glass
 };
 constexpr CatalogRow kCatalogs[] = {
-    {"_NSG", nullptr, false},
-    {"_CHANCE", nullptr, false},
-    {"_KODAK", nullptr, false},
-    {"_BAUSCH", nullptr, false},
-    {"_CORNING", nullptr, false},
-    {"_CORNFR", "French.cat", true},
-    {"_HOYA", "Hoya.cat", false},
-    {"_OHARA", "Ohara.cat", false},
-    {"_SCHOTT", "Schott.cat", false},
+    {"_NSG", nullptr, false, false},
+    {"_CHANCE", nullptr, false, true},
+    {"_KODAK", nullptr, false, true},
+    {"_BAUSCH", nullptr, false, true},
+    {"_CORNING", nullptr, false, true},
+    {"_CORNFR", "French.cat", true, true},
+    {"_HOYA", "Hoya.cat", false, true},
+    {"_OHARA", "Ohara.cat", false, true},
+    {"_SCHOTT", "Schott.cat", false, true},
 };
 
 // Special materials of the sequence language and the LUMARA material that
@@ -97,21 +97,6 @@ bool DecodeModelGlass(const std::string& name, double& nd, double& vd)
     return true;
 }
 
-void WriteModelMedia(const TranslationJob& job, const ModelGlass& glass, bool& header, InrStream& file)
-{
-    if (header) {
-        file.Printf("\nMEDIA\n");
-        header = false;
-    }
-    const int n = job.m_wavelengthCount;
-    for (int k = 0; k < n; ++k) {
-        const double wavelength = k < static_cast<int>(job.m_wavelengths.size()) ? job.m_wavelengths[k] : 0.0;
-        file.Printf("  %10.6f", ModelGlassIndex(glass.m_nd, glass.m_vd, wavelength));
-        if ((k + 1) % 5 == 0 && k != n - 1) file.Printf(",\n");
-    }
-    file.Printf("  '%s'\n", glass.m_name.c_str());
-}
-
 }  // namespace
 
 bool HasCatalogSuffix(const std::string& name)
@@ -119,20 +104,27 @@ bool HasCatalogSuffix(const std::string& name)
     return CatalogOf(name) != nullptr;
 }
 
-void WriteGlassMedia(TranslationJob& job, InrStream& file)
+bool IsNumberedCatalogGlass(const std::string& name)
+{
+    for (const CatalogRow& row : kCatalogs)
+        if (row.m_namesNumbers && keyword::Contains(name, row.m_suffix)) return true;
+    return false;
+}
+
+void NameMaterials(Lens& lens)
 {
     bool changed = false;  // surface i-1 got a new name that surface i must see as its medium before
-    bool header = true;
-    const GradientGlassIndex gradientGlasses(job);
-    for (int i = 0; i <= job.m_lastSurface; ++i) {
-        CODEVSurf* s = job.Surface(i);
+    lens.m_modelMedia.clear();
+    const GradientGlassIndex gradientGlasses(lens);
+    for (int i = 0; i <= lens.m_lastSurface; ++i) {
+        CODEVSurf* s = lens.Surface(i);
         if (s == nullptr) {
             changed = false;
             continue;
         }
         if (changed && i != 0) {
             const std::string oldName = s->m_prevMaterial;
-            s->m_prevMaterial = job.Surface(i - 1)->m_material;
+            s->m_prevMaterial = lens.Surface(i - 1)->m_material;
             changed = false;
             // A mirror stays in the medium in front of it: the new name goes on
             // to the surface after it, which would otherwise name a medium that
@@ -146,13 +138,13 @@ void WriteGlassMedia(TranslationJob& job, InrStream& file)
             continue;
 
         if (keyword::Contains(s->m_material, "_SPECIAL")) {
-            RenameSpecialMaterial(job, *s);
+            RenameSpecialMaterial(*s);
             changed = true;
             continue;
         }
 
-        if (job.m_modelGlasses.size() <= static_cast<std::size_t>(i)) job.m_modelGlasses.resize(i + 1);
-        ModelGlass& glass = job.m_modelGlasses[i];
+        if (lens.m_modelGlasses.size() <= static_cast<std::size_t>(i)) lens.m_modelGlasses.resize(i + 1);
+        ModelGlass& glass = lens.m_modelGlasses[i];
         // A later INR file of the run finds the name given by the first one
         // and restates the same medium.
         const bool renamedEarlier = !glass.m_name.empty() && s->m_material == glass.m_name;
@@ -165,7 +157,7 @@ void WriteGlassMedia(TranslationJob& job, InrStream& file)
             s->m_material = glass.m_name;
         }
         changed = true;
-        WriteModelMedia(job, glass, header, file);
+        lens.m_modelMedia.push_back(i);
     }
 }
 
@@ -199,7 +191,7 @@ void DispersionCoefficients(double wavelength, double c[4])
         c[r] = a.m_c[r] + (wavelength - a.m_wavelength) / (b.m_wavelength - a.m_wavelength) * (b.m_c[r] - a.m_c[r]);
 }
 
-void RenameSpecialMaterial(TranslationJob& /*job*/, CODEVSurf& surface)
+void RenameSpecialMaterial(CODEVSurf& surface)
 {
     // The base name is matched in any case, so that a lower-case file names the
     // same medium as its upper-case twin.
@@ -213,14 +205,9 @@ void RenameSpecialMaterial(TranslationJob& /*job*/, CODEVSurf& surface)
     surface.m_material = base;  // unknown: LUMARA may know the bare name
 }
 
-int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface)
+GradientGlassIndex::GradientGlassIndex(const Lens& lens)
 {
-    return GradientGlassIndex(job).Find(surface.m_material) ? 1 : 0;
-}
-
-GradientGlassIndex::GradientGlassIndex(const TranslationJob& job)
-{
-    for (const auto& glass : job.m_privateGlasses)
+    for (const auto& glass : lens.m_privateGlasses)
         if (glass && glass->m_gradientKind != 0) m_byName.try_emplace(glass->m_name, glass.get());
 }
 

@@ -3,34 +3,34 @@
 #include <string>
 #include <unordered_map>
 
-struct TranslationJob;
+struct Lens;
 struct CODEVSurf;
 struct PRVCatGlass;
-class InrStream;
 
 // Catalog suffixes in the order the catalog-name conversion tests them.
 bool HasCatalogSuffix(const std::string& name);
+// A number-like glass name that the pre-scan takes for a catalog glass
+// rather than a model glass, by its maker's suffix.
+bool IsNumberedCatalogGlass(const std::string& name);
 
-// Gives special materials and model glasses their LUMARA names and writes
-// the MEDIA lines of the model glasses.
-void WriteGlassMedia(TranslationJob& job, InrStream& file);
+// Gives special materials and model glasses their LUMARA names before an INR
+// file is written, and lists in lens.m_modelMedia the model glasses that file
+// defines. A model glass keeps the name the first file of a run gave it.
+void NameMaterials(Lens& lens);
 
 // Index of a model glass (nd, vd) at a wavelength in nanometres.
 double ModelGlassIndex(double nd, double vd, double wavelength);
 void DispersionCoefficients(double wavelength, double c[4]);
 
-void RenameSpecialMaterial(TranslationJob& job, CODEVSurf& surface);
+void RenameSpecialMaterial(CODEVSurf& surface);
 
-// 1 when the surface's material is a gradient-index private glass.
-int IsGradientGlass(const TranslationJob& job, const CODEVSurf& surface);
-
-// The gradient-index private glasses of a job by name, the first of each name
+// The gradient-index private glasses of a lens by name, the first of each name
 // in list order, for the writers that ask once per surface: a search of the
 // whole list for every surface made a lens with many private glasses and
 // many surfaces take time growing with the square of the file size.
 class GradientGlassIndex {
 public:
-    explicit GradientGlassIndex(const TranslationJob& job);
+    explicit GradientGlassIndex(const Lens& lens);
     const PRVCatGlass* Find(const std::string& material) const;
 
 private:

@@ -4,8 +4,8 @@
 #include <istream>
 #include <ostream>
 
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 
 namespace {
 

@@ -3,17 +3,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/TranslationJob.h"
+#include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "platform/UserInterface.h"
-#include "seqread/Keyword.h"
+#include "text/Keyword.h"
 
 namespace {
 
 const std::string kEmpty;
-
-// Shape commands: kind and the length of the fresh coefficient array (0 keeps
-// the array the surface has).
-constexpr int ShapeCode(int kind, int length) { return kind * 100 + length; }
 
 enum ApertureCommand { kCIR, kCIG, kREX, kREY, kREG, kELX, kELY, kELG, kADX, kADY };
 enum SurfaceValueField { kGSS, kCUM, kTHM, kMFL, kMRD };
@@ -39,14 +36,14 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
     using P = CommandParser;
     static const std::vector<Command> table = {
         {"A", &P::Coefficient, 0},
-        {"AAS", &P::Shape, ShapeCode(kShapeAnamorphic, 8)},
+        {"AAS", &P::Shape, kShapeAnamorphic},
         {"ADE", &P::Decenter, 3},
         {"ADX", &P::Aperture, kADX},
         {"ADY", &P::Aperture, kADY},
         {"AFI", &P::IdealLens, 0},
         {"AP", &P::Coefficient, 4},
         {"AR", &P::Coefficient, 0},
-        {"ASP", &P::Shape, ShapeCode(kShapeAsphere, 9)},
+        {"ASP", &P::Shape, kShapeAsphere},
         {"B", &P::Coefficient, 1},
         {"BDE", &P::Decenter, 4},
         {"BEN", &P::DecenterKind, kDecenterBend},
@@ -58,12 +55,12 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
         {"CIR", &P::Aperture, kCIR},
         {"CP", &P::Coefficient, 6},
         {"CR", &P::Coefficient, 2},
-        {"CON", &P::Shape, ShapeCode(kShapeConic, 0)},
+        {"CON", &P::Shape, kShapeConic},
         {"CUF", &P::Fresnel, 0},
         {"CUM", &P::SurfaceValue, kCUM},
         {"CUX", &P::Curvature, 1},
         {"CUY", &P::Curvature, 0},
-        {"CYL", &P::Shape, ShapeCode(kShapeCylinder, 0)},
+        {"CYL", &P::Shape, kShapeCylinder},
         {"D", &P::Coefficient, 3},
         {"DAR", &P::DecenterKind, kDecenterAndReturn},
         {"DIM", &P::Dimension, 0},
@@ -134,7 +131,7 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
         {"SP2", &P::Coefficient, 2},
         {"SP3", &P::Coefficient, 3},
         {"SP4", &P::Coefficient, 4},
-        {"SPL", &P::Shape, ShapeCode(kShapeSpline, 10)},
+        {"SPL", &P::Shape, kShapeSpline},
         {"SPS", &P::Sps, 0},
         {"STO", &P::Stop, 0},
         {"THI", &P::Thickness, 0},
@@ -145,18 +142,18 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
         {"VUX", &P::Vignetting, 2},
         {"VUY", &P::Vignetting, 3},
         {"WL", &P::Wavelengths, 0},
-        {"XAN", &P::Field, 0},
+        {"XAN", &P::FieldX, kFieldAngle},
         {"XDE", &P::Decenter, 0},
-        {"XIM", &P::Field, 2},
-        {"XOB", &P::Field, 1},
-        {"XRI", &P::Field, 3},
-        {"XTO", &P::Shape, ShapeCode(kShapeXToroid, 4)},
-        {"YAN", &P::Field, 10},
+        {"XIM", &P::FieldX, kFieldParaxialImage},
+        {"XOB", &P::FieldX, kFieldObject},
+        {"XRI", &P::FieldX, kFieldRealImage},
+        {"XTO", &P::Shape, kShapeXToroid},
+        {"YAN", &P::FieldY, kFieldAngle},
         {"YDE", &P::Decenter, 1},
-        {"YIM", &P::Field, 12},
-        {"YOB", &P::Field, 11},
-        {"YRI", &P::Field, 13},
-        {"YTO", &P::Shape, ShapeCode(kShapeYToroid, 4)},
+        {"YIM", &P::FieldY, kFieldParaxialImage},
+        {"YOB", &P::FieldY, kFieldObject},
+        {"YRI", &P::FieldY, kFieldRealImage},
+        {"YTO", &P::Shape, kShapeYToroid},
         {"ZDE", &P::Decenter, 2},
     };
     return table;
@@ -180,12 +177,12 @@ bool CommandParser::IsTableWord(const std::string& word)
 
 CODEVSurf* CommandParser::Current() const
 {
-    return m_job.Surface(m_current);
+    return m_lens.Surface(m_current);
 }
 
 QualifierContext CommandParser::Qualifiers() const
 {
-    return {m_job.m_stopSurface, m_job.m_lastSurface};
+    return {m_lens.m_stopSurface, m_lens.m_lastSurface};
 }
 
 bool CommandParser::Parse(const std::string& commandWord, const std::string& statement, int zoomPosition)
@@ -221,7 +218,7 @@ bool CommandParser::ReadZoomArgs(const std::vector<std::string>& tokens, int pos
     if (q1) {
         if (q1->m_letter == 'S') {
             // A zoom line for a surface the lens does not have changes nothing.
-            if (!q1->m_text.empty() || q1->m_number < 0 || q1->m_number > m_job.m_lastSurface) return false;
+            if (!q1->m_text.empty() || q1->m_number < 0 || q1->m_number > m_lens.m_lastSurface) return false;
             m_current = q1->m_number;
         } else if (q1->m_letter == 'F') {
             args.m_hasField = true;
@@ -262,7 +259,7 @@ void CommandParser::CreateSurface(const CommandArgs& a, int)
     if (const CODEVSurf* previous = Current()) surface->m_prevMaterial = previous->m_material;
     if (a.Has(0)) {
         const double first = a.Real(0);
-        surface->m_radiusY = m_job.m_radiusMode == 1 ? first : Reciprocal(first);
+        surface->m_radiusY = m_lens.m_radiusMode == 1 ? first : Reciprocal(first);
         surface->m_thickness = a.Real(1);
         if (!a.Has(2)) {
             surface->m_material = "AIR";
@@ -273,84 +270,94 @@ void CommandParser::CreateSurface(const CommandArgs& a, int)
             surface->m_material = keyword::MediumName(a.Word(2));
         }
     }
-    m_job.m_surfaces.push_back(std::move(surface));
-    m_current = static_cast<int>(m_job.m_surfaces.size()) - 1;
-    m_job.m_lastSurface += 1;
+    m_lens.m_surfaces.push_back(std::move(surface));
+    m_current = static_cast<int>(m_lens.m_surfaces.size()) - 1;
+    m_lens.m_lastSurface += 1;
 }
 
 void CommandParser::Dimension(const CommandArgs& a, int)
 {
     if (!a.Has(0) || a.Word(0).empty()) return;
     const char letter = keyword::Upper(a.Word(0).substr(0, 1))[0];
-    m_job.m_unitLetter = letter;
-    if (letter == 'M') m_job.m_nmToLensUnits = 1e-6;
-    else if (letter == 'C') m_job.m_nmToLensUnits = 1e-7;
-    else if (letter == 'I') m_job.m_nmToLensUnits = 3.937e-08;
+    m_lens.m_unitLetter = letter;
+    if (letter == 'M') m_lens.m_nmToLensUnits = 1e-6;
+    else if (letter == 'C') m_lens.m_nmToLensUnits = 1e-7;
+    else if (letter == 'I') m_lens.m_nmToLensUnits = 3.937e-08;
 }
 
 void CommandParser::RadiusMode(const CommandArgs& a, int)
 {
-    m_job.m_radiusMode = (!a.Has(0) || keyword::StartsWith(a.Word(0), "Y")) ? 1 : 0;
+    m_lens.m_radiusMode = (!a.Has(0) || keyword::StartsWith(a.Word(0), "Y")) ? 1 : 0;
 }
 
 void CommandParser::LensTitle(const CommandArgs& a, int)
 {
     const auto quote = a.m_statement.find('"');
-    m_job.m_lensTitle = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
+    m_lens.m_lensTitle = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
 }
 
 void CommandParser::QuotedText(const CommandArgs& a, int which)
 {
     const auto quote = a.m_statement.find('\'');
     std::string text = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
-    (which == 0 ? m_job.m_title : m_job.m_designerInitials) = std::move(text);
+    (which == 0 ? m_lens.m_title : m_lens.m_designerInitials) = std::move(text);
 }
 
 void CommandParser::EntrancePupil(const CommandArgs& a, int)
 {
-    m_job.m_epdSemi = a.Real(0) * 0.5;
+    m_lens.m_epdSemi = a.Real(0) * 0.5;
 }
 
 void CommandParser::ObjectNA(const CommandArgs& a, int)
 {
-    m_job.m_objectNA = a.Real(0);
+    m_lens.m_objectNA = a.Real(0);
 }
 
 void CommandParser::Wavelengths(const CommandArgs& a, int)
 {
     if (a.m_zoom) {
         const int n = a.m_lastQualifier;
-        if (a.m_hasLastQualifier && n >= 1 && n <= static_cast<int>(m_job.m_wavelengths.size()))
-            m_job.m_wavelengths[n - 1] = a.Real(0);
+        if (a.m_hasLastQualifier && n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size()))
+            m_lens.m_wavelengths[n - 1] = a.Real(0);
         return;
     }
-    const int count = m_job.m_wavelengthCount;
+    const int count = m_context.m_wavelengthCount;
     if (count <= 0) return;
-    m_job.m_wavelengths.assign(static_cast<std::size_t>(count), 0.0);
-    for (int k = 0; k < count; ++k) m_job.m_wavelengths[k] = a.Real(k);
+    m_lens.m_wavelengths.assign(static_cast<std::size_t>(count), 0.0);
+    for (int k = 0; k < count; ++k) m_lens.m_wavelengths[k] = a.Real(k);
     const int reference = static_cast<int>(std::floor((count + 1) * 0.5 + 0.1));
-    m_job.m_refWavelength = m_job.m_wavelengths[reference - 1];
+    m_lens.m_refWavelength = m_lens.m_wavelengths[reference - 1];
 }
 
 void CommandParser::ReferenceWavelength(const CommandArgs& a, int)
 {
     const int n = a.Int(0);
-    if (n >= 1 && n <= static_cast<int>(m_job.m_wavelengths.size())) m_job.m_refWavelength = m_job.m_wavelengths[n - 1];
+    if (n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size()))
+        m_lens.m_refWavelength = m_lens.m_wavelengths[n - 1];
 }
 
-// code: tens digit 0 for the X statements, 1 for Y; units digit the field type.
-void CommandParser::Field(const CommandArgs& a, int code)
+// The X or Y statements of one field type.
+void CommandParser::FieldX(const CommandArgs& a, int type)
 {
-    const bool isY = code >= 10;
-    std::vector<double>& mine = isY ? m_job.m_fieldY : m_job.m_fieldX;
-    std::vector<double>& other = isY ? m_job.m_fieldX : m_job.m_fieldY;
-    const std::size_t count = m_job.m_fieldCount > 0 ? static_cast<std::size_t>(m_job.m_fieldCount) : 0;
+    Field(a, false, type);
+}
+
+void CommandParser::FieldY(const CommandArgs& a, int type)
+{
+    Field(a, true, type);
+}
+
+void CommandParser::Field(const CommandArgs& a, bool isY, int type)
+{
+    std::vector<double>& mine = isY ? m_lens.m_fieldY : m_lens.m_fieldX;
+    std::vector<double>& other = isY ? m_lens.m_fieldX : m_lens.m_fieldY;
+    const std::size_t count = m_context.m_fieldCount > 0 ? static_cast<std::size_t>(m_context.m_fieldCount) : 0;
     if (a.m_zoom) {
         if (a.m_hasField && a.m_field >= 1 && static_cast<std::size_t>(a.m_field) <= mine.size())
             mine[a.m_field - 1] = a.Real(0);
         return;
     }
-    m_job.m_fieldType = code % 10;
+    m_lens.m_fieldType = type;
     if (count == 0) return;
     if (mine.empty()) mine.assign(count, 0.0);
     if (other.empty()) other.assign(count, 0.0);
@@ -359,15 +366,15 @@ void CommandParser::Field(const CommandArgs& a, int code)
 
 void CommandParser::Vignetting(const CommandArgs& a, int which)
 {
-    std::vector<double>* arrays[] = {&m_job.m_vignetLowX, &m_job.m_vignetLowY, &m_job.m_vignetUpX,
-                                     &m_job.m_vignetUpY};
+    std::vector<double>* arrays[] = {&m_lens.m_vignetLowX, &m_lens.m_vignetLowY, &m_lens.m_vignetUpX,
+                                     &m_lens.m_vignetUpY};
     std::vector<double>& values = *arrays[which];
     if (a.m_zoom) {
         if (a.m_hasField && a.m_field >= 1 && static_cast<std::size_t>(a.m_field) <= values.size())
             values[a.m_field - 1] = a.Real(0);
         return;
     }
-    const int count = m_job.m_fieldCount;
+    const int count = m_context.m_fieldCount;
     if (count <= 0) return;
     values.assign(static_cast<std::size_t>(count), 0.0);
     for (int k = 0; k < count; ++k) values[k] = a.Real(k);
@@ -375,7 +382,7 @@ void CommandParser::Vignetting(const CommandArgs& a, int which)
 
 void CommandParser::Stop(const CommandArgs&, int)
 {
-    if (Current()) m_job.m_stopSurface = m_current;
+    if (Current()) m_lens.m_stopSurface = m_current;
 }
 
 void CommandParser::Nothing(const CommandArgs&, int) {}
@@ -468,8 +475,8 @@ void CommandParser::LensModule(const CommandArgs&, int)
 
 void CommandParser::IdealLens(const CommandArgs& a, int)
 {
-    if (m_job.m_lastSurface <= 1) return;
-    CODEVSurf* s = m_job.Surface(m_job.m_lastSurface - 1);
+    if (m_lens.m_lastSurface <= 1) return;
+    CODEVSurf* s = m_lens.Surface(m_lens.m_lastSurface - 1);
     if (!s) return;
     s->m_shapeKind = kShapeIdealLens;
     s->m_moduleFocalLength = a.Real(0);
@@ -581,12 +588,12 @@ void CommandParser::Return(const CommandArgs& a, int)
 
 // ---- Shapes and coefficients -------------------------------------------------------
 
-void CommandParser::Shape(const CommandArgs&, int code)
+void CommandParser::Shape(const CommandArgs&, int kind)
 {
     CODEVSurf* s = Current();
     if (!s) return;
-    s->m_shapeKind = code / 100;
-    const int length = code % 100;
+    s->m_shapeKind = kind;
+    const int length = TraitsOf(kind)->coefficients;
     if (length > 0) s->m_coeffs.assign(static_cast<std::size_t>(length), 0.0);
 }
 
@@ -594,7 +601,7 @@ void CommandParser::Sps(const CommandArgs& a, int)
 {
     CODEVSurf* s = Current();
     if (!s) return;
-    s->m_coeffs.assign(85, 0.0);
+    s->m_coeffs.assign(kSpsCoefficients, 0.0);
     static const struct {
         const char* word;
         int kind;
@@ -641,7 +648,7 @@ void CommandParser::SpsCoefficient(const CommandArgs& a, int)
     if (!s || !CoefficientTarget(a, Qualifiers(), index, value)) return;
     if (index < 0 || static_cast<std::size_t>(index) >= s->m_coeffs.size()) return;
     s->m_coeffs[index] = value;
-    if (index == 81 && value != 0.0) s->m_diffractType = 4;
+    if (index == 81 && value != 0.0) s->m_diffractType = kDiffractSpsGrating;
 }
 
 void CommandParser::Grating(const CommandArgs&, int)
@@ -649,8 +656,8 @@ void CommandParser::Grating(const CommandArgs&, int)
     CODEVSurf* s = Current();
     if (!s) return;
     s->m_shapeKind = kShapeGrating;
-    s->m_diffractType = 1;
-    s->m_coeffs.assign(4, 0.0);
+    s->m_diffractType = kDiffractLinearGrating;
+    s->m_coeffs.assign(static_cast<std::size_t>(TraitsOf(kShapeGrating)->coefficients), 0.0);
     s->m_gratingDir = {0.0, 1.0, 0.0};
     s->m_diffractOrder = 0;
     s->m_gratingSpacing = 0.0;
@@ -689,9 +696,16 @@ void CommandParser::HologramSubstrate(const CommandArgs& a, int)
 {
     CODEVSurf* s = Current();
     if (!s) return;
-    static const char* kWords[] = {"SPH", "XTO", "YTO", "PAR", "ASP"};
-    for (int i = 0; i < 5; ++i)
-        if (keyword::Is(a.Word(0), kWords[i])) s->m_hoeSubstrate = i + 1;
+    static const struct {
+        const char* word;
+        HoeSubstrate substrate;
+    } kWords[] = {{"SPH", kHoeSubstrateSphere},
+                  {"XTO", kHoeSubstrateXToroid},
+                  {"YTO", kHoeSubstrateYToroid},
+                  {"PAR", kHoeSubstrateParabola},
+                  {"ASP", kHoeSubstrateAsphere}};
+    for (const auto& w : kWords)
+        if (keyword::Is(a.Word(0), w.word)) s->m_hoeSubstrate = w.substrate;
 }
 
 void CommandParser::HologramVirtual(const CommandArgs& a, int which)
@@ -712,15 +726,15 @@ void CommandParser::HologramPhaseType(const CommandArgs& a, int)
     CODEVSurf* s = Current();
     if (!s || !a.Has(0)) return;
     if (keyword::Is(a.Word(0), "XY")) {
-        s->m_diffractType = 2;
+        s->m_diffractType = kDiffractXyPhase;
         s->m_phaseCoeffCount = 65;
         s->m_phaseCoeffs.assign(76, 0.0);
     } else if (keyword::Is(a.Word(0), "R")) {
-        s->m_diffractType = 3;
+        s->m_diffractType = kDiffractRadialPhase;
         s->m_phaseCoeffCount = 10;
         s->m_phaseCoeffs.assign(76, 0.0);
     } else {
-        s->m_diffractType = 0;
+        s->m_diffractType = kDiffractNone;
     }
 }
 

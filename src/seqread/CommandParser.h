@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "seqread/Scanners.h"
+#include "seqread/ReadingContext.h"
+#include "text/Scanners.h"
 
-struct TranslationJob;
+struct Lens;
 struct CODEVSurf;
 class UserInterface;
 
@@ -33,17 +34,22 @@ struct CommandArgs {
 };
 
 // Interprets statements of the sequence file and stores what they say in the
-// job and its surface records. One parser serves one translation: it keeps
+// lens and its surface records. One parser serves one translation: it keeps
 // the current surface between statements.
 class CommandParser {
 public:
-    CommandParser(TranslationJob& job, UserInterface& ui) : m_job(job), m_ui(ui) {}
+    CommandParser(Lens& lens, const ReadingContext& context, UserInterface& ui)
+        : m_lens(lens), m_context(context), m_ui(ui)
+    {
+    }
 
     // True when the command word was recognised. zoomPosition 0 is an
     // ordinary statement; 1 or more applies a stored zoom line.
     bool Parse(const std::string& commandWord, const std::string& statement, int zoomPosition);
 
     int CurrentIndex() const { return m_current; }
+    Lens& Target() const { return m_lens; }
+    const ReadingContext& Context() const { return m_context; }
 
     using Handler = void (CommandParser::*)(const CommandArgs&, int);
     struct Command {
@@ -73,7 +79,9 @@ private:
     void ObjectNA(const CommandArgs& a, int);
     void Wavelengths(const CommandArgs& a, int);
     void ReferenceWavelength(const CommandArgs& a, int);
-    void Field(const CommandArgs& a, int code);
+    void FieldX(const CommandArgs& a, int type);
+    void FieldY(const CommandArgs& a, int type);
+    void Field(const CommandArgs& a, bool isY, int type);
     void Vignetting(const CommandArgs& a, int which);
     void Stop(const CommandArgs& a, int);
     void Nothing(const CommandArgs& a, int);
@@ -114,7 +122,8 @@ private:
     void HologramPhaseType(const CommandArgs& a, int);
     void HologramPhaseCoefficient(const CommandArgs& a, int);
 
-    TranslationJob& m_job;
+    Lens& m_lens;
+    ReadingContext m_context;
     UserInterface& m_ui;
     int m_current = -1;  // index of the current surface, -1 before any
 };

@@ -6,15 +6,3 @@
 // becomes ".inr", any other extension is replaced, and a name without one
 // gets ".inr" appended. The letter case of the path is kept.
 std::string DefaultInrPath(const std::string& path);
-
-// Values that one wizard step produces and a later one consumes.
-struct SheetValues {
-    std::string m_inputPath;
-    std::string m_outputPath;
-
-    void SetInputFile(const std::string& path)
-    {
-        m_inputPath = path;
-        m_outputPath = DefaultInrPath(path);
-    }
-};

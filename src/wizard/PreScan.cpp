@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "materials/GlassNames.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
 #include "seqread/SequenceReader.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 
 namespace {
 
@@ -94,9 +94,6 @@ const SubRow kSubRows[] = {
 
 const char* const kApertureCommands[] = {"CIR", "REY", "ELY", "CIG", "REG", "ELG"};
 const char* const kFieldCommands[] = {"XAN", "XOB", "YAN", "YOB", "XIM", "XRI", "YIM", "YRI"};
-// The catalog suffixes that make a number-like glass name a missing catalog glass.
-const char* const kNumberCatalogSuffixes[] = {"_OHARA", "_HOYA",    "_SCHOTT", "_CHANCE",
-                                              "_KODAK", "_CORNING", "_BAUSCH", "_CORNFR"};
 
 struct Recommendation {
     Flag flag;
@@ -239,7 +236,7 @@ private:
         if (tokens.size() < 4) return;
         const std::string& glass = tokens[3];
         if (ToReal(glass) != 0.0) {
-            if (HasNumberCatalogSuffix(glass)) {
+            if (IsNumberedCatalogGlass(glass)) {
                 Row(statement, "GLASS NOT FOUND");
                 m_flags[kMaterialNotFound] = true;
             } else {
@@ -258,13 +255,6 @@ private:
             Row(statement, "GLASS NOT FOUND");
             m_flags[kMaterialNotFound] = true;
         }
-    }
-
-    static bool HasNumberCatalogSuffix(const std::string& glass)
-    {
-        for (const char* suffix : kNumberCatalogSuffixes)
-            if (keyword::Contains(glass, suffix)) return true;
-        return false;
     }
 
     const std::string& m_catalogDir;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "seqread/ReadingContext.h"
+
 class UserInterface;
 
 // One finding of the pre-scan.
@@ -25,6 +27,9 @@ struct PreScanReport {
     int m_zoomCount = 1;
     bool m_opened = false;        // the file could be opened
     bool m_stoppedEarly = false;  // a blank line ended the scan, or a line was skipped
+
+    // The counts the reading pass needs.
+    ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }
 };
 
 // A fast pass over the statements of a sequence file that reports what will

@@ -1,11 +1,11 @@
 #pragma once
 
-struct TranslationJob;
 class CommandParser;
 class SequenceReader;
 class UserInterface;
 
 // The reading pass: every statement goes to the private-glass reader, the
 // zoom block reader or the command parser, until GO, the end of the file or
-// a blank line. True when at least two surfaces were read.
-bool ReadSequence(TranslationJob& job, CommandParser& parser, SequenceReader& reader, UserInterface& ui);
+// a blank line. The lens filled is the parser's. True when at least two
+// surfaces were read.
+bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& ui);

@@ -1,25 +1,18 @@
-#include "materials/GradientMedia.h"
+#include "inrwrite/GradientMedia.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "entry/TranslationJob.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/Lens.h"
+#include "lens/PRVCatGlass.h"
 
 namespace {
 
-// m_gradientKind values.
-enum GradientKind : int {
-    kAxial = 1,           // AXG
-    kSpherical = 2,       // SPG
-    kAxialRadial = 3,     // URN
-    kGradium = 4,         // AXG, glass flag G
-    kAxialRadialE = 5,    // URN, glass flag E: no LUMARA model
-};
 
 using Values = std::array<double, PRVCatGlass::kRows>;
 
@@ -145,22 +138,22 @@ struct ModelRow {
 };
 
 constexpr ModelRow kModels[] = {
-    {kAxial, WriteAxial, &GradientDefinitions::m_axg},
-    {kSpherical, WriteSpherical, &GradientDefinitions::m_sph},
-    {kAxialRadial, WriteAxialRadial, nullptr},
-    {kGradium, WriteGradium, &GradientDefinitions::m_lpt},
+    {kGradientAxial, WriteAxial, &GradientDefinitions::m_axg},
+    {kGradientSpherical, WriteSpherical, &GradientDefinitions::m_sph},
+    {kGradientAxialRadial, WriteAxialRadial, nullptr},
+    {kGradientGradium, WriteGradium, &GradientDefinitions::m_lpt},
 };
 
 }  // namespace
 
-void WriteGradientMedium(const TranslationJob& job, WriterState& state, InrStream& file, int i)
+void WriteGradientMedium(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* s = job.Surface(i);
+    const CODEVSurf* s = lens.Surface(i);
     if (s == nullptr) return;
-    const PRVCatGlass* glass = state.GradientGlasses(job).Find(s->m_material);
+    const PRVCatGlass* glass = state.GradientGlasses(lens).Find(s->m_material);
     if (glass == nullptr) return;
 
-    if (glass->m_gradientKind == kAxialRadialE) {
+    if (glass->m_gradientKind == kGradientAxialRadialE) {
         // No LUMARA model exists for it; say so rather than stay silent.
         file.Printf("\n\n!!NOTE: The gradient-index glass '%s' (URN with flag E) has no LUMARA\n!!      equivalent; "
                     "its medium is not defined in this file.",
@@ -173,13 +166,13 @@ void WriteGradientMedium(const TranslationJob& job, WriterState& state, InrStrea
         if (row.kind == glass->m_gradientKind) model = &row;
     if (model == nullptr) return;
 
-    GradientCall call{file, job.m_annotate != 0, state.m_direction, LengthScale(job.m_unitLetter),
-                      glass->ValuesAt(job.m_refWavelength), state.m_gradientDefined};
+    GradientCall call{file, options.m_annotate != 0, state.m_direction, LengthScale(lens.m_unitLetter),
+                      glass->ValuesAt(lens.m_refWavelength), state.m_gradientDefined};
     model->write(call);
 
     const double step = s->m_grinStep != 0.0 ? s->m_grinStep : glass->m_gradientStep;
-    file.Printf(job.m_annotate ? "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize %f  '%s'"
-                               : "\n\nMEDIA\n   1   GRIN  .1  2  %f  '%s'",
+    file.Printf(options.m_annotate ? "\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize %f  '%s'"
+                                   : "\n\nMEDIA\n   1   GRIN  .1  2  %f  '%s'",
                 step, glass->m_name.c_str());
     ++state.entityCount;
     if (model->defined != nullptr) state.m_gradientDefined.*(model->defined) = true;

@@ -1,4 +1,4 @@
-#include "materials/PRVCatGlass.h"
+#include "lens/PRVCatGlass.h"
 
 #include <algorithm>
 

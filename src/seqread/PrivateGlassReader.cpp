@@ -1,12 +1,12 @@
-#include "materials/PrivateGlassReader.h"
+#include "seqread/PrivateGlassReader.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "entry/TranslationJob.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "lens/Lens.h"
 #include "seqread/SequenceReader.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void StorePending(PrvState& st)
     st.pending = false;
 }
 
-void ReadGlassLine(TranslationJob& job, PrvState& st, const std::vector<std::string>& tokens)
+void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tokens)
 {
     StorePending(st);
     std::string name;
@@ -52,9 +52,9 @@ void ReadGlassLine(TranslationJob& job, PrvState& st, const std::vector<std::str
     for (std::size_t i = first; i < tokens.size() && indices.size() < PRVCatGlass::kMaxValues; ++i)
         indices.push_back(ToReal(tokens[i]));
     const std::size_t count = std::min(indices.size(), st.wavelengths.size());
-    job.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>(name, static_cast<int>(count),
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>(name, static_cast<int>(count),
                                                                  st.wavelengths.data(), indices.data()));
-    st.lastGlass = job.m_privateGlasses.back().get();
+    st.lastGlass = lens.m_privateGlasses.back().get();
 }
 
 void ReadGradientLine(PrvState& st, const std::vector<std::string>& tokens)
@@ -93,7 +93,7 @@ void ReadGradientLine(PrvState& st, const std::vector<std::string>& tokens)
 
 }  // namespace
 
-int ReadPrivateGlasses(TranslationJob& job, SequenceReader& reader)
+int ReadPrivateGlasses(Lens& lens, SequenceReader& reader)
 {
     PrvState st;
     std::string statement;
@@ -114,7 +114,7 @@ int ReadPrivateGlasses(TranslationJob& job, SequenceReader& reader)
                    keyword::StartsWith(first, "SPG")) {
             ReadGradientLine(st, tokens);
         } else if (first[0] == '\'') {
-            ReadGlassLine(job, st, tokens);
+            ReadGlassLine(lens, st, tokens);
         }
     }
     return 1;

@@ -1,4 +1,4 @@
-#include "seqread/Keyword.h"
+#include "text/Keyword.h"
 
 namespace keyword {
 

@@ -1,13 +1,14 @@
 #include <cmath>
 #include <string>
 
-#include "elements/ElementEdges.h"
 #include "elements/SagGeometry.h"
-#include "entry/TranslationJob.h"
+#include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 
 namespace {
 
@@ -32,16 +33,16 @@ double WallEnd(double thickness, double backCurvature, const ApertureBox& box)
 
 }  // namespace
 
-void WriteMirrorSubstrate(const TranslationJob& job, WriterState& state, InrStream& file, int i)
+void WriteMirrorSubstrate(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* mirror = job.Surface(i);
+    const CODEVSurf* mirror = state.Surface(lens, i);
     if (mirror == nullptr || !mirror->m_isMirror) return;
     const CODEVSurf& s = *mirror;
     const double thickness = s.m_mirrorThickness;
     if (thickness == 0.0) return;
-    if (s.m_shapeKind == kShapeSpsCpc && s.Coeff(1) != 1.0) return;
+    if (s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1)) return;
 
-    const int annotate = job.m_annotate;
+    const int annotate = options.m_annotate;
     const double a = s.m_aperture[0], b = s.m_aperture[1];
     const double dx = s.m_aperture[2], dy = s.m_aperture[3];
     const bool decentred = dx != 0.0 || dy != 0.0;
@@ -59,9 +60,9 @@ void WriteMirrorSubstrate(const TranslationJob& job, WriterState& state, InrStre
     file.Printf(annotate ? "\n  and %s aperture with x semiwidth %f  y semiwidth %f" : "  %s  %f  %f", shapeWord, a, b);
     if (decentred) file.Printf(annotate ? ",\n  obs 0.0 shift x %f shift y %f" : "  0.0  %f  %f", dx, dy);
     ++state.entityCount;
-    const std::string backName = BuildObjectName(job, state, s, i, "MIRROR_BACK");
+    const std::string backName = BuildObjectName(lens, options, state, s, i, "MIRROR_BACK");
     file.Printf(annotate ? "\n  making new OBJECT  named '%s'" : "\n  OBJECT  '%s'", backName.c_str());
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
     WritePlacement(s, file, annotate);
 
     // Wall from just in front of the mirror to beyond the back surface.
@@ -73,9 +74,9 @@ void WriteMirrorSubstrate(const TranslationJob& job, WriterState& state, InrStre
     if (decentred)
         file.Printf(annotate ? "\n  SHIFT  X  by %f\n  SHIFT Y  by %f" : "\n  SHIFT  X   %f\n  SHIFT Y   %f", dx, dy);
     ++state.entityCount;
-    const std::string wallName = BuildObjectName(job, state, s, i, "MIRROR_EDGE");
+    const std::string wallName = BuildObjectName(lens, options, state, s, i, "MIRROR_EDGE");
     file.Printf(annotate ? "\n  making new OBJECT  named '%s'" : "\n  OBJECT  '%s'", wallName.c_str());
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
     WritePlacement(s, file, annotate);
 
     // Fixed references back from the wall: .2 the back surface, .3 the entity

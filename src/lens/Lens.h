@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "lens/CODEVSurf.h"
-#include "materials/PRVCatGlass.h"
+#include "lens/PRVCatGlass.h"
 
-// Decoded model glass, kept so that every INR file of a run writes the
+// Model glass named for the INR files of a run, so that every file writes the
 // same MEDIA line for it.
 struct ModelGlass {
     std::string m_name;  // MODEL%d
@@ -15,27 +15,10 @@ struct ModelGlass {
     double m_vd = 0.0;
 };
 
-// Options and lens-wide data of one translation run.
-struct TranslationJob {
-    // Options.
-    int m_annotate = 0;
-    int m_translateDummies = 0;
-    int m_edgesAndBevels = 1;
-    int m_consistentColour = 1;
-    int m_promptApertures = 1;
-    double m_defaultSemiDiameter = 1.0;
-    int m_coatingMode = 0;
-    double m_mirrorReflectivity = 1.0;
-    std::string m_inputPath;
-    std::string m_outputPath;
-    int m_wavelengthCount = 0;
-    int m_fieldCount = 0;
-    int m_zoomCount = 1;
-    int m_zoomMode = 0;
-    int m_zoomPosition = 1;
-    int m_originSurface = 1;
-
-    // Lens-wide data.
+// Everything the sequence file says about the lens, filled by the readers.
+// Preparing a zoom position (zoom values, apertures, placements, material
+// names) changes it between files; the writers only read it.
+struct Lens {
     std::vector<std::unique_ptr<CODEVSurf>> m_surfaces;
     int m_lastSurface = -1;
     int m_stopSurface = 1;
@@ -49,17 +32,23 @@ struct TranslationJob {
     std::string m_title;
     double m_epdSemi = 0.0;
     double m_objectNA = 0.0;
+    int m_wavelengthCount = 0;          // wavelengths the file declares
     std::vector<double> m_wavelengths;  // empty: no WL read
     double m_refWavelength = 0.0;
-    int m_fieldType = 0;
+    int m_fieldType = kFieldAngle;
     std::vector<double> m_fieldX, m_fieldY;
     std::vector<double> m_vignetLowX, m_vignetLowY, m_vignetUpX, m_vignetUpY;
-    std::string m_namePrefix;
 
-    // Model glasses decoded by the first INR file of the run, by surface index.
+    // Model glasses named so far, by surface index, and the surfaces whose
+    // model glass the next INR file defines, in order.
     std::vector<ModelGlass> m_modelGlasses;
+    std::vector<int> m_modelMedia;
 
-    CODEVSurf* Surface(int index) const
+    const CODEVSurf* Surface(int index) const
+    {
+        return index >= 0 && index < static_cast<int>(m_surfaces.size()) ? m_surfaces[index].get() : nullptr;
+    }
+    CODEVSurf* Surface(int index)
     {
         return index >= 0 && index < static_cast<int>(m_surfaces.size()) ? m_surfaces[index].get() : nullptr;
     }

@@ -1,14 +1,15 @@
-#include "elements/ElementEdges.h"
+#include "inrwrite/ElementEdges.h"
 
 #include <string>
 
-#include "elements/Bevels.h"
 #include "elements/SagGeometry.h"
-#include "entry/TranslationJob.h"
+#include "inrwrite/Bevels.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
 
 namespace {
@@ -33,26 +34,27 @@ enum class FaceSizes { kEqual, kFrontLarger, kBackLarger, kMixed };
 
 // Everything one call writes with.
 struct ElementWriter {
-    const TranslationJob& job;
+    const Lens& lens;
+    const WriteOptions& options;
     WriterState& state;
     InrStream& file;
     Face front, back;
     double zF = 0.0, zB = 0.0;
 
-    int Annotate() const { return job.m_annotate; }
+    int Annotate() const { return options.m_annotate; }
     std::string Name(const char* suffix) const
     {
-        return BuildObjectName(job, state, front.surface, front.index, suffix);
+        return BuildObjectName(lens, options, state, front.surface, front.index, suffix);
     }
     void Colour()
     {
-        if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+        if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
     }
     void PlaceWith(const Face& face) { WritePlacement(face.surface, file, Annotate()); }
     void Bevel(double z, const BevelRing& inner, const BevelRing& outer, const char* suffix, const Face& placedWith,
                BevelTemplates templates = BevelTemplates::kNormal)
     {
-        WriteBevel(job, state, file, z, inner, outer, suffix, front.surface, front.index, placedWith.surface,
+        WriteBevel(lens, options, state, file, z, inner, outer, suffix, front.surface, front.index, placedWith.surface,
                    templates);
     }
 
@@ -127,13 +129,13 @@ struct ElementWriter {
     }
 
     // Position of a face's entity counted back from the newest, as ".n" counts.
-    int BackReference(const Face& face) const { return state.entityCount - face.surface.m_objectNumber + 1; }
+    int BackReference(const Face& face) const { return state.entityCount - state.Entity(face.index) + 1; }
     // A face bounds the wall when its entity is a surface that exists in this
     // file; a face never written (a dummy passed over) is left out like a
     // swept profile rather than pointing before the first entity.
     bool CanBound(const Face& face) const
     {
-        const int number = face.surface.m_objectNumber;
+        const int number = state.Entity(face.index);
         return !IsSweptProfile(face.surface) && number >= 1 && number <= state.entityCount;
     }
 
@@ -326,7 +328,7 @@ void ElementWriter::WriteDecentred()
 
 bool IsCpcOfOtherType(const CODEVSurf& s)
 {
-    return s.m_shapeKind == kShapeSpsCpc && s.Coeff(1) != 1.0;
+    return s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1);
 }
 
 // Glass between the two faces, and faces the edges can be built on.
@@ -341,36 +343,37 @@ bool ClosesAnElement(const CODEVSurf& p, const CODEVSurf& s, int i)
 }
 
 // An ideal thick lens: a tube of constant semi-width over its thickness.
-void WriteLensModuleEdge(const TranslationJob& job, WriterState& state, InrStream& file, const CODEVSurf& p,
-                         const CODEVSurf& s, int i)
+void WriteLensModuleEdge(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
+                         const CODEVSurf& p, const CODEVSurf& s, int i)
 {
     const double a = s.m_aperture[0];
     const double t = s.m_thickness;
-    const std::string name = BuildObjectName(job, state, p, i - 1, "EDGE");
-    file.Printf(job.m_annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
-                               : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
+    const std::string name = BuildObjectName(lens, options, state, p, i - 1, "EDGE");
+    const int annotate = options.m_annotate;
+    file.Printf(annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
+                           "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
+                         : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
                 a, a, t, a, a);
     ++state.entityCount;
-    file.Printf(job.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
-    if (job.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    WritePlacement(s, file, job.m_annotate);
+    file.Printf(options.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
+    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WritePlacement(s, file, options.m_annotate);
 }
 
 }  // namespace
 
-void WriteElementEdges(const TranslationJob& job, WriterState& state, InrStream& file, int i)
+void WriteElementEdges(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
 {
-    const CODEVSurf* s = job.Surface(i);
-    const CODEVSurf* p = job.Surface(i - 1);
+    const CODEVSurf* s = state.Surface(lens, i);
+    const CODEVSurf* p = state.Surface(lens, i - 1);
     if (s == nullptr || p == nullptr || !ClosesAnElement(*p, *s, i)) return;
 
     if (s->m_isLensModule) {
-        WriteLensModuleEdge(job, state, file, *p, *s, i);
+        WriteLensModuleEdge(lens, options, state, file, *p, *s, i);
         return;
     }
 
-    ElementWriter writer{job, state, file, Face(*p, i - 1), Face(*s, i)};
+    ElementWriter writer{lens, options, state, file, Face(*p, i - 1), Face(*s, i)};
     const TransformMatrix relative = p->m_placement.Inverse().Multiply(s->m_placement);
     const bool decentredApertures = writer.front.Decentred() || writer.back.Decentred();
     const bool coaxial = relative.IsIdentity() && !decentredApertures;

@@ -1,6 +1,7 @@
 #pragma once
 
-struct TranslationJob;
+struct Lens;
+struct WriteOptions;
 struct WriterState;
 struct CODEVSurf;
 class InrStream;
@@ -20,6 +21,6 @@ enum class BevelTemplates { kNormal, kAlternative };
 // the element wall: inner ring, outer ring, then the object spanned between
 // them, named after the front face and placed with placedWith. Adds two
 // entities; the outer ring is then .1 and the inner .2.
-void WriteBevel(const TranslationJob& job, WriterState& state, InrStream& file, double z, const BevelRing& inner,
-                const BevelRing& outer, const char* suffix, const CODEVSurf& front, int frontIndex,
-                const CODEVSurf& placedWith, BevelTemplates templates);
+void WriteBevel(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, double z,
+                const BevelRing& inner, const BevelRing& outer, const char* suffix, const CODEVSurf& front,
+                int frontIndex, const CODEVSurf& placedWith, BevelTemplates templates);

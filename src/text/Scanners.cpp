@@ -1,11 +1,11 @@
-#include "seqread/Scanners.h"
+#include "text/Scanners.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#include "seqread/Keyword.h"
+#include "text/Keyword.h"
 
 std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters)
 {

@@ -15,7 +15,7 @@ struct PRVCatGlass {
     int m_count = 0;
     std::array<double, kMaxValues> m_wavelengths{};
     std::array<double, kMaxValues> m_indices{};
-    int m_gradientKind = 0;  // 0 ordinary, 1 AXG, 2 SPG, 3 URN, 4 AXG+G, 5 URN+E
+    int m_gradientKind = 0;  // a GradientKind (lens/Kinds.h)
     double m_gradientStep = 0.0;
 
     PRVCatGlass() = default;

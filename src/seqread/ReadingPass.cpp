@@ -1,20 +1,22 @@
-#include "entry/ReadingPass.h"
+#include "seqread/ReadingPass.h"
 
 #include <string>
 #include <vector>
 
-#include "entry/TranslationJob.h"
-#include "materials/PrivateGlassReader.h"
+#include "lens/Lens.h"
 #include "platform/UserInterface.h"
 #include "seqread/CommandParser.h"
-#include "seqread/Keyword.h"
-#include "seqread/Scanners.h"
+#include "seqread/PrivateGlassReader.h"
 #include "seqread/SequenceReader.h"
 #include "seqread/ZoomBlock.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
 
-bool ReadSequence(TranslationJob& job, CommandParser& parser, SequenceReader& reader, UserInterface& ui)
+bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& ui)
 {
-    job.m_lastSurface = -1;
+    Lens& lens = parser.Target();
+    lens.m_lastSurface = -1;
+    lens.m_wavelengthCount = parser.Context().m_wavelengthCount;
     std::string statement;
     bool havePending = false;
     for (;;) {
@@ -23,12 +25,12 @@ bool ReadSequence(TranslationJob& job, CommandParser& parser, SequenceReader& re
         const std::vector<std::string> tokens = Tokenize(statement);
         if (tokens.empty()) continue;
         const std::string& first = tokens[0];
-        if (keyword::StartsWith(first, "GO") && job.m_lastSurface > 0) break;
+        if (keyword::StartsWith(first, "GO") && lens.m_lastSurface > 0) break;
         if (keyword::Is(first, "PRV")) {
-            ReadPrivateGlasses(job, reader);
+            ReadPrivateGlasses(lens, reader);
         } else if (keyword::Is(first, "ZOO")) {
             // The statement that ends the block is an ordinary one.
-            if (auto next = ReadZoomBlock(job, reader, statement)) {
+            if (auto next = ReadZoomBlock(lens, parser.Context().m_zoomCount, reader, statement)) {
                 statement = std::move(*next);
                 havePending = true;
             }
@@ -37,5 +39,5 @@ bool ReadSequence(TranslationJob& job, CommandParser& parser, SequenceReader& re
         }
         if (ui.Aborted()) break;
     }
-    return job.m_lastSurface >= 1;
+    return lens.m_lastSurface >= 1;
 }

@@ -1,0 +1,77 @@
+#include "entry/Translate.h"
+
+#include "entry/TranslationDriver.h"
+#include "platform/ScriptedUi.h"
+#include "platform/UserInterface.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+// Passes everything on to the caller's user interface and keeps a copy of
+// each message for the result.
+class RecordingUi : public UserInterface {
+public:
+    RecordingUi(UserInterface& inner, std::vector<std::string>& messages) : m_inner(inner), m_messages(messages) {}
+
+    void ShowMessage(const std::string& text) override
+    {
+        m_messages.push_back(text);
+        m_inner.ShowMessage(text);
+    }
+    void ShowCompletion(const std::string& text) override { m_inner.ShowCompletion(text); }
+    bool AskAperture(ApertureRequest& request) override { return m_inner.AskAperture(request); }
+    bool AskCpcEdgePoints(int surfaceNumber, int& edgePoints) override
+    {
+        return m_inner.AskCpcEdgePoints(surfaceNumber, edgePoints);
+    }
+    bool Aborted() const override { return m_inner.Aborted(); }
+
+private:
+    UserInterface& m_inner;
+    std::vector<std::string>& m_messages;
+};
+
+}  // namespace
+
+TranslationResult Translate(const TranslationOptions& options, UserInterface& ui, const ReadingContext* counts,
+                            HostState* host)
+{
+    TranslationResult result;
+    RecordingUi recording(ui, result.m_messages);
+    // What the reading pass reports, the scan would report first: it keeps quiet.
+    ScriptedUi quiet;
+    const ReadingContext context = counts ? *counts : PreScan(options.m_inputPath, "", quiet).Counts();
+    TranslationDriver driver(options, context, recording, host);
+    result.m_ok = driver.Run();
+    result.m_filesWritten = driver.FilesWritten();
+    result.m_stoppedEarly = driver.ReadingStoppedEarly();
+    result.m_aborted = ui.Aborted();
+    return result;
+}
+
+LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
+{
+    LensRead read;
+    ScriptedUi quiet;
+    read.m_counts = PreScanText(sequenceText, "", quiet).Counts();
+    TranslationDriver driver(TranslationOptions(), read.m_counts, ui);
+    read.m_haveSurfaces = driver.ReadText(sequenceText);
+    read.m_stoppedEarly = driver.ReadingStoppedEarly();
+    read.m_lens = driver.TakeLens();
+    return read;
+}
+
+TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
+                                UserInterface& ui, const ReadingContext* counts)
+{
+    TranslationResult result;
+    RecordingUi recording(ui, result.m_messages);
+    ScriptedUi quiet;
+    const ReadingContext context = counts ? *counts : PreScanText(sequenceText, "", quiet).Counts();
+    TranslationDriver driver(options, context, recording);
+    result.m_ok = driver.RunText(sequenceText, result.m_texts);
+    result.m_filesWritten = driver.FilesWritten();
+    result.m_stoppedEarly = driver.ReadingStoppedEarly();
+    result.m_aborted = ui.Aborted();
+    return result;
+}

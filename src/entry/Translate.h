@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "entry/TranslationOptions.h"
+#include "lens/Lens.h"
+#include "seqread/ReadingContext.h"
+
+class UserInterface;
+
+// What the plug-in protocol keeps for the host between calls.
+struct HostState {
+    std::string m_inputPath;
+    std::string m_outputPath;
+    int m_inputFlag = 0;  // set once the host supplied the input file
+};
+
+// What one translation did.
+struct TranslationResult {
+    bool m_ok = false;                        // every INR file was written (or produced)
+    std::vector<std::string> m_filesWritten;  // INR paths, in order of zoom position
+    std::vector<std::string> m_texts;         // TranslateText: one INR text per file, in the same order
+    std::vector<std::string> m_messages;      // the messages shown to the user, in order
+    bool m_stoppedEarly = false;              // the reading pass did not see the whole file
+    bool m_aborted = false;                   // a question could not be answered; nothing more was written
+};
+
+// The one way through the engine: pre-scan counts, reading pass, then per
+// INR file the zoom position, material names and the writers, as
+// options.m_zoomMode asks. Reads options.m_inputPath and writes beside
+// options.m_outputPath. counts: the pre-scan's counts when the caller has
+// already scanned the file; without them the file is scanned first. host:
+// the plug-in's state, which learns the first file written and keeps a
+// single-file run quiet.
+TranslationResult Translate(const TranslationOptions& options, UserInterface& ui,
+                            const ReadingContext* counts = nullptr, HostState* host = nullptr);
+
+// The same on sequence text held in memory; nothing is written to disk and
+// no completion message is shown. Object names come from
+// options.m_outputPath as they would for files (an empty path gives none).
+TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
+                                UserInterface& ui, const ReadingContext* counts = nullptr);
+
+// The reading half of TranslateText, for tools and tests that look at the
+// lens itself: the pre-scan's counts, then the reading pass. The counts come
+// back too, as preparing a zoom position needs them.
+struct LensRead {
+    Lens m_lens;
+    ReadingContext m_counts;
+    bool m_haveSurfaces = false;  // at least two surfaces were read
+    bool m_stoppedEarly = false;
+};
+LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui);
+
+// The INR path of zoom position n: "_ZOOM<n>" inserted into the path; only
+// the file name is upper-cased.
+std::string ZoomFileName(const std::string& path, int position);

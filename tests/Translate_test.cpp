@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entry/Translate.h"
+#include "platform/ScriptedUi.h"
+
+namespace {
+
+// A user who cannot answer: the first question aborts the run.
+class NoAnswerUi : public ScriptedUi {
+public:
+    bool AskAperture(ApertureRequest& request) override
+    {
+        m_aborted = true;
+        return ScriptedUi::AskAperture(request);
+    }
+    bool Aborted() const override { return m_aborted; }
+
+private:
+    bool m_aborted = false;
+};
+
+TEST(TranslateText, ResultSaysWhatHappened)
+{
+    const std::string zoomLens = "SO 0 1E10\nS 0 5\nCIR 4\nS 0 0\nCIR 4\nZOO 3\nZOO THI S1 5 6 7\nGO\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int zoomMode;
+        bool ok;
+        std::vector<std::string> files;
+        std::vector<std::string> messages;
+        bool stoppedEarly;
+    };
+    const Case cases[] = {
+        {"one file", "SO 0 1E10\nS 0 5\nCIR 4\nS 0 0\nCIR 4\n", kZoomFirst, true, {"out/lens.inr"}, {}, false},
+        {"every position", zoomLens, kZoomAllPositions, true,
+         {"out/LENS_ZOOM1.INR", "out/LENS_ZOOM2.INR", "out/LENS_ZOOM3.INR"}, {}, false},
+        {"one position", zoomLens, kZoomOnePosition, true, {"out/LENS_ZOOM1.INR"}, {}, false},
+        {"no surfaces", "SO 0 1E10\n", kZoomFirst, false, {},
+         {"Did not read any CODE V surfaces!\nTranslation terminated!"}, false},
+        // The reader stops at the blank sixth line and says so.
+        {"blank line", "SO 0 1E10\nS 0 5\nCIR 4\nS 0 0\nCIR 4\n\nS 0 1\n", kZoomFirst, true, {"out/lens.inr"},
+         {"Blank or unrecognizable line encountered on line 6\nDelete before proceeding!"}, true},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        TranslationOptions options;
+        options.m_promptApertures = 0;
+        options.m_outputPath = "out/lens.inr";
+        options.m_zoomMode = c.zoomMode;
+        const TranslationResult result = TranslateText(c.text, options, ui);
+        EXPECT_EQ(result.m_ok, c.ok) << c.what;
+        EXPECT_EQ(result.m_filesWritten, c.files) << c.what;
+        EXPECT_EQ(result.m_texts.size(), c.files.size()) << c.what;
+        EXPECT_EQ(result.m_messages, c.messages) << c.what;
+        EXPECT_EQ(result.m_stoppedEarly, c.stoppedEarly) << c.what;
+        EXPECT_FALSE(result.m_aborted) << c.what;
+    }
+}
+
+TEST(TranslateText, UnansweredQuestionWritesNothing)
+{
+    NoAnswerUi ui;
+    TranslationOptions options;
+    options.m_outputPath = "lens.inr";
+    const TranslationResult result = TranslateText("SO 0 1E10\nS 0 5\nS 0 0\n", options, ui);
+    EXPECT_FALSE(result.m_ok);
+    EXPECT_TRUE(result.m_aborted);
+    EXPECT_TRUE(result.m_texts.empty());
+    EXPECT_EQ(result.m_messages,
+              (std::vector<std::string>{"A question could not be answered; nothing was written to lens.inr"}));
+}
+
+}  // namespace
