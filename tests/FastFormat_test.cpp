@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -61,6 +63,39 @@ TEST(FastFormat, IntegersTextsAndCharacters)
     out.clear();
     AppendFormat(out, "%s %d %E %c %f", "mixed", 4, 0.001, 'x', -3.25);
     EXPECT_EQ(out, "mixed 4 1.000000E-03 x -3.250000");
+}
+
+}  // namespace
+
+namespace {
+
+// Many doubles of every magnitude the INR file sees, bit patterns included,
+// against the C library.
+TEST(FastFormat, RandomValuesMatchTheCLibrary)
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const char* formats[] = {"%f", "%.2f", "%6.4f", "%.9f", "%E", "%.0f"};
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = next();
+        double value;
+        if (i % 2 == 0) {
+            std::memcpy(&value, &bits, sizeof value);  // any double at all
+        } else {
+            // Decimal-looking values near rounding edges: k / 10^d, plus or minus an ulp.
+            const double k = static_cast<double>(static_cast<std::int64_t>(bits % 2000000001ULL) - 1000000000);
+            value = k / std::pow(10.0, static_cast<double>((bits >> 60) % 12));
+            if (bits & 0x100) value = std::nextafter(value, 0.0);
+            if (bits & 0x200) value = std::nextafter(value, 1e300);
+        }
+        const char* format = formats[i % 6];
+        ASSERT_EQ(Fast(format, value), Printf(format, value)) << format << " " << value;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "lens/Lens.h"
 #include "lens/ShapeTraits.h"
@@ -159,12 +160,28 @@ const std::vector<CommandParser::Command>& CommandParser::Table()
     return table;
 }
 
+namespace {
+
+// Up to three characters, ending at the first zero byte.
+std::string Prefix3(const char* word)
+{
+    return std::string(word, strnlen(word, 3));
+}
+
+}  // namespace
+
 const CommandParser::Command* CommandParser::Match(const std::string& commandWord)
 {
+    // A word names the first row that shares its first three letters (an
+    // exact match always does): one look-up by those letters.
+    static const std::unordered_map<std::string, const Command*> byPrefix = [] {
+        std::unordered_map<std::string, const Command*> index;
+        for (const Command& c : Table()) index.emplace(Prefix3(c.m_word), &c);
+        return index;
+    }();
     const std::string word = keyword::Upper(commandWord);
-    for (const Command& c : Table())
-        if (word == c.m_word || std::strncmp(word.c_str(), c.m_word, 3) == 0) return &c;
-    return nullptr;
+    const auto found = byPrefix.find(Prefix3(word.c_str()));
+    return found == byPrefix.end() ? nullptr : found->second;
 }
 
 bool CommandParser::IsTableWord(const std::string& word)

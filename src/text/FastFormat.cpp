@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,47 @@ void Pad(std::string& out, const Spec& s, const char* body, std::size_t size, bo
     }
 }
 
+// Fixed notation with up to 9 decimals, exactly rounded (ties to even, as
+// printf does in the default rounding mode), for |value| < 1e12: the binary
+// value is scaled in 128-bit integers, so no digit is ever guessed. Returns
+// the end of the digits, or nullptr when the value is out of that range.
+char* FixedDigits(char* p, double magnitude, int precision)
+{
+    if (!(magnitude < 1e12) || precision > 9) return nullptr;
+    static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                                100000000, 1000000000};
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
+    // mantissa * 2^(exponent - 53) == magnitude, mantissa < 2^53
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowers[precision];
+    unsigned __int128 units;
+    if (shift >= 0) {
+        units = scaled << shift;  // exponent <= 40 here, so no overflow
+    } else if (-shift >= 127) {
+        units = 0;  // far below half a unit of the last digit
+    } else {
+        const int down = -shift;
+        units = scaled >> down;
+        const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << down) - 1);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (down - 1);
+        if (rest > half || (rest == half && (units & 1))) ++units;
+    }
+    const auto whole = static_cast<std::uint64_t>(units / kPowers[precision]);
+    auto part = static_cast<std::uint64_t>(units % kPowers[precision]);
+    p = std::to_chars(p, p + 24, whole).ptr;
+    if (precision > 0) {
+        *p++ = '.';
+        for (int i = precision - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + part % 10);
+            part /= 10;
+        }
+        p += precision;
+    }
+    return p;
+}
+
 void FormatDouble(std::string& out, const Spec& s, double value)
 {
     char buffer[400];
@@ -58,6 +100,12 @@ void FormatDouble(std::string& out, const Spec& s, double value)
         p += 3;
     } else {
         const int precision = s.precision < 0 ? 6 : s.precision;
+        if (s.conversion == 'f' || s.conversion == 'F') {
+            if (char* end = FixedDigits(p, std::fabs(value), precision)) {
+                Pad(out, s, buffer, static_cast<std::size_t>(end - buffer), true);
+                return;
+            }
+        }
         const auto format = (s.conversion == 'f' || s.conversion == 'F') ? std::chars_format::fixed
                                                                           : std::chars_format::scientific;
         const auto result = std::to_chars(p, buffer + sizeof buffer, std::fabs(value), format, precision);
