@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Inspect.h"
 #include "entry/TranslationDriver.h"
 #include "entry/TranslationJob.h"
 #include "materials/GlassNames.h"
+#include "optics/JobLens.h"
+#include "platform/ExecutablePath.h"
 #include "platform/ConsoleUi.h"
 #include "seqread/Scanners.h"
 #include "wizard/DriverSheet.h"
@@ -29,7 +32,8 @@ constexpr const char* kUsage =
     "      --dummies         translate dummy surfaces\n"
     "      --no-edges        do not create element edges, bevels and mirror substrates\n"
     "      --no-colour       do not make element colours consistent\n"
-    "      --semi-diameter X default semidiameter for surfaces without an aperture (1.0)\n"
+    "      --semi-diameter X default semidiameter for surfaces without an aperture (1.0);\n"
+    "                        auto: the size of the paraxial marginal and chief rays\n"
     "      --prompt          ask for each missing aperture on the terminal\n"
     "      --fresnel         Fresnel transmission and reflection on refractive surfaces\n"
     "      --reflectivity R  default reflectivity of mirror surfaces (1.0)\n"
@@ -40,6 +44,10 @@ constexpr const char* kUsage =
     "      --cpc-points N    edge points for SPS CPC surfaces when not asking (100)\n"
     "      --catalog-dir DIR folder of the glass catalogs\n"
     "                        (default: $LUMARA_INSTALLATION_DIR/doc)\n"
+    "      --info            print the first-order data and the surfaces; translate nothing\n"
+    "      --json            with --info: the same as JSON\n"
+    "      --plot FILE.svg   draw the lens section with its paraxial rays; translate nothing\n"
+    "      --glass-data FILE glass dispersion table (default: glasses.tsv beside the program)\n"
     "  -q, --quiet           no completion message\n"
     "      --help            show this help\n"
     "      --version         show the version\n";
@@ -50,6 +58,8 @@ struct Options {
     std::string catalogDir;
     bool haveCatalogDir = false;
     bool prescan = false;
+    InspectRequest inspect;
+    std::string glassData;
     bool quiet = false;
     bool prompt = false;
     TranslationJob defaults;  // option fields only
@@ -106,7 +116,12 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--no-colour" || a == "--no-color") {
             job.m_consistentColour = 0;
         } else if (a == "--semi-diameter") {
-            if (!value(v) || !ParseWholeNumber(v, job.m_defaultSemiDiameter) || job.m_defaultSemiDiameter <= 0.0)
+            if (value(v) && (v == "auto" || v == "AUTO")) {
+                job.m_estimateApertures = 1;
+                continue;
+            }
+            job.m_estimateApertures = 0;
+            if (v.empty() || !ParseWholeNumber(v, job.m_defaultSemiDiameter) || job.m_defaultSemiDiameter <= 0.0)
                 return UsageError("--semi-diameter needs a number greater than 0");
         } else if (a == "--prompt") {
             o.prompt = true;
@@ -133,6 +148,14 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--catalog-dir") {
             if (!value(o.catalogDir)) return UsageError("--catalog-dir needs a folder");
             o.haveCatalogDir = true;
+        } else if (a == "--info") {
+            o.inspect.m_info = true;
+        } else if (a == "--json") {
+            o.inspect.m_info = o.inspect.m_json = true;
+        } else if (a == "--plot") {
+            if (!value(o.inspect.m_plotPath) || o.inspect.m_plotPath.empty()) return UsageError("--plot needs a file name");
+        } else if (a == "--glass-data") {
+            if (!value(o.glassData) || o.glassData.empty()) return UsageError("--glass-data needs a file name");
         } else if (a == "-q" || a == "--quiet") {
             o.quiet = true;
         } else if (a == "--") {
@@ -147,6 +170,7 @@ int ParseOptions(int argc, char** argv, Options& o)
         }
     }
     if (o.input.empty()) return UsageError("no sequence file given");
+    if (o.prompt && job.m_estimateApertures) return UsageError("--prompt and --semi-diameter auto exclude each other");
     return -1;
 }
 
@@ -199,6 +223,9 @@ int main(int argc, char** argv)
     job.m_consistentColour = d.m_consistentColour;
     job.m_promptApertures = d.m_promptApertures;
     job.m_defaultSemiDiameter = d.m_defaultSemiDiameter;
+    job.m_estimateApertures = d.m_estimateApertures;
+    job.m_glassDataPath = o.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argc > 0 ? argv[0] : nullptr))
+                                              : o.glassData;
     job.m_coatingMode = d.m_coatingMode;
     job.m_mirrorReflectivity = d.m_mirrorReflectivity;
     job.m_zoomMode = d.m_zoomMode;
@@ -225,8 +252,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (o.inspect.m_info || !o.inspect.m_plotPath.empty()) return Inspect(job, o.inspect, ui, std::cout);
+
     TranslationDriver driver(job, ui);
     const bool ok = driver.Run();
     if (!ok) return 1;
+    if (!o.quiet) TellAboutDefaultApertures(job, std::cerr);
     return driver.ReadingStoppedEarly() ? 1 : 0;
 }

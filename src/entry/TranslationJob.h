@@ -24,6 +24,10 @@ struct TranslationJob {
     int m_consistentColour = 1;
     int m_promptApertures = 1;
     double m_defaultSemiDiameter = 1.0;
+    // Unassigned apertures "estimate": surfaces without an aperture get the
+    // paraxial beam's size instead of the default (when not asking).
+    int m_estimateApertures = 0;
+    std::string m_glassDataPath;  // the glass table the estimate uses
     int m_coatingMode = 0;
     double m_mirrorReflectivity = 1.0;
     std::string m_inputPath;

@@ -47,6 +47,14 @@ enum ApertureShape : int {
     kApertureElliptical = 3,
 };
 
+// Where a surface's aperture came from (m_apertureAssigned).
+enum ApertureOrigin : int {
+    kApertureFromFile = 0,
+    kApertureDefault = 1,    // the default semidiameter
+    kApertureEstimated = 2,  // the paraxial beam's size at this zoom position
+    kApertureAnswered = 3,   // the user's answer
+};
+
 // One surface of the lens. Variable-length number blocks are vectors; an
 // empty vector is an array the sequence file never allocated.
 struct CODEVSurf {
@@ -90,6 +98,7 @@ struct CODEVSurf {
     std::array<double, 5> m_aperture{};  // x semi, y semi, x dec, y dec, rotation
     std::string m_apertureLabel;
     int m_apertureKind = 0;
+    int m_apertureAssigned = kApertureFromFile;
     std::string m_label;
     double m_mirrorCurvature = 0.0;
     double m_mirrorThickness = 0.0;

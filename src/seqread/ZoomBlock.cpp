@@ -70,9 +70,7 @@ void PrepareZoomPosition(TranslationJob& job, CommandParser& parser, UserInterfa
         }
     }
 
-    for (int i = 1; i <= job.m_lastSurface; ++i)
-        if (CODEVSurf* s = job.Surface(i))
-            PrepareAperture(*s, i, job.m_promptApertures, job.m_defaultSemiDiameter, job.m_epdSemi, ui);
+    PrepareApertures(job, ui);
 
     ComputeAllPlacements(job);
 
