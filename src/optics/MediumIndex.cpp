@@ -96,19 +96,22 @@ bool DecodeGlassCode(const std::string& name, double& nd, double& vd)
         return *end == '\0' && nd >= 1.0 && vd > 0.0 && std::isfinite(nd) && std::isfinite(vd);
     }
     const auto dot = name.find('.');
-    std::string digits;
+    const std::string whole = name.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (!AllDigits(whole) || (dot != std::string::npos && !AllDigits(fraction))) return false;
     if (dot == std::string::npos) {
-        if (name.size() != 6 || !AllDigits(name)) return false;
-        digits = name;
-    } else {
-        const std::string whole = name.substr(0, dot), fraction = name.substr(dot + 1);
-        if (whole.size() != 3 || !AllDigits(whole) || fraction.empty() || fraction.size() > 3 || !AllDigits(fraction))
-            return false;
-        digits = whole + fraction + std::string(3 - fraction.size(), '0');
+        // A six-digit glass code.
+        if (whole.size() != 6) return false;
+        nd = 1.0 + std::atof(whole.substr(0, 3).c_str()) / 1000.0;
+        vd = std::atof(whole.substr(3, 3).c_str()) / 10.0;
+        return vd > 0.0;
     }
-    nd = 1.0 + std::atof(digits.substr(0, 3).c_str()) / 1000.0;
-    vd = std::atof(digits.substr(3, 3).c_str()) / 10.0;
-    return vd > 0.0;
+    // The whole part gives the decimals of nd, the fraction vd / 100.
+    double x = std::atof(whole.c_str());
+    while (x > 1.0) x *= 0.1;
+    nd = 1.0 + x;
+    vd = 100.0 * std::atof(("0." + fraction).c_str());
+    return x > 0.0 && vd > 0.0;
 }
 
 double SpecialMaterialIndex(const std::string& base, double l)

@@ -128,10 +128,30 @@ private:
     double m_scale = 1.0, m_height = kMaxHeight, m_zCentre = 0.0, m_yCentre = 0.0;
 };
 
+// A lens whose surfaces were never placed is laid out along the axis, as
+// far objects are: surface 1 at the origin.
+OpticalLens Placed(const OpticalLens& lens)
+{
+    for (const OpticalSurface& s : lens.m_surfaces)
+        if (!s.m_placement.IsIdentity()) return lens;
+    OpticalLens placed = lens;
+    double z = 0.0;
+    for (std::size_t k = 1; k < placed.m_surfaces.size(); ++k) {
+        const double t = placed.m_surfaces[k - 1].m_thickness;
+        if (k > 1 && std::isfinite(t)) z += t;
+        placed.m_surfaces[k].m_placement = TransformMatrix::Translation(0.0, 0.0, z);
+    }
+    const double t0 = placed.m_surfaces.empty() ? 0.0 : placed.m_surfaces[0].m_thickness;
+    if (!placed.m_surfaces.empty() && std::isfinite(t0) && std::fabs(t0) < kInfiniteObjectDistance)
+        placed.m_surfaces[0].m_placement = TransformMatrix::Translation(0.0, 0.0, -t0);
+    return placed;
+}
+
 }  // namespace
 
-std::string DrawSection(const OpticalLens& lens, const ParaxialTrace& trace, const std::string& caption)
+std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace, const std::string& caption)
 {
+    const OpticalLens lens = Placed(unplaced);
     const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
     const bool traced = trace.m_ok && static_cast<int>(trace.m_yMarginal.size()) == last + 1;
     const bool objectShown = last >= 1 && std::fabs(lens.m_surfaces[0].m_thickness) < kInfiniteObjectDistance &&
