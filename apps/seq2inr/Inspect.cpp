@@ -102,7 +102,8 @@ int Inspect(TranslationJob& job, const InspectRequest& request, UserInterface& u
                           FormatLength(trace.m_firstOrder.m_fNumber).c_str());
             caption += text;
         }
-        if (!request.m_info)
+        // The estimate and the report have named unknown glasses already.
+        if (!request.m_info && !job.m_estimateApertures)
             for (const std::string& w : media.Warnings()) ui.ShowMessage("Warning: " + w);
         if (!trace.m_ok) ui.ShowMessage("Cannot trace the lens: " + trace.m_reason);
         if (!file.Commit(DrawSection(lens, trace, caption), error)) {

@@ -159,12 +159,14 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
 
     // Profiles over the modelled semi-aperture (the beam's when there is none).
     std::vector<std::vector<Point>> profiles(std::max(last + 1, 0));
+    std::vector<double> semis(std::max(last + 1, 0), 0.0);
     std::vector<Point> all;
     for (int k = objectShown ? 0 : 1; k <= last; ++k) {
         const OpticalSurface& s = lens.m_surfaces[k];
         double semi = s.m_semiAperture;
         if (!(semi > 0.0) && traced) semi = trace.BeamSemiAperture(k);
         if (!(semi > 0.0) || !std::isfinite(semi)) semi = 1.0;
+        semis[k] = semi;
         for (int i = 0; i <= kSamples; ++i) {
             const double y = -semi + 2.0 * semi * i / kSamples;
             profiles[k].push_back(OnSurface(s, y, Sag(s, y)));
@@ -239,8 +241,18 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
         const bool glass = k < static_cast<int>(trace.m_index.size()) ? std::fabs(trace.m_index[k]) != 1.0
                                                                        : lens.m_surfaces[k].m_medium != "AIR";
         if (!glass || lens.m_surfaces[k].m_mirror || profiles[k].empty() || profiles[k + 1].empty()) continue;
-        svg += canvas.Polyline({profiles[k].front(), profiles[k + 1].front()}, "edge");
-        svg += canvas.Polyline({profiles[k].back(), profiles[k + 1].back()}, "edge");
+        // A cylinder at the larger semi-aperture, then a flat bevel in to the
+        // edge of the smaller face, as the INR file builds them.
+        const OpticalSurface& front = lens.m_surfaces[k];
+        const OpticalSurface& back = lens.m_surfaces[k + 1];
+        for (const double side : {-1.0, 1.0}) {
+            const double a = side * semis[k], b = side * semis[k + 1];
+            const Point pa = side < 0 ? profiles[k].front() : profiles[k].back();
+            const Point pb = side < 0 ? profiles[k + 1].front() : profiles[k + 1].back();
+            const Point corner = std::fabs(a) >= std::fabs(b) ? OnSurface(back, a, Sag(back, b))
+                                                              : OnSurface(front, b, Sag(front, a));
+            svg += canvas.Polyline({pa, corner, pb}, "edge");
+        }
     }
 
     for (int k = objectShown ? 0 : 1; k <= last; ++k) {
