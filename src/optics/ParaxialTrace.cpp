@@ -133,6 +133,8 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
     if (!decentered.empty())
         out.m_notes.push_back("Decenters and tilts are ignored (surface " + SurfaceList(decentered) + ").");
 
+    out.m_power = s.power;
+
     const int stop = lens.m_stop;
     if (stop < 1 || stop >= last)
         return Fail(out, "The stop (surface " + std::to_string(stop) + ") is not between the object and the image.");

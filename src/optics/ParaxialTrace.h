@@ -36,6 +36,7 @@ struct ParaxialTrace {
     std::vector<std::string> m_notes;   // what the trace ignored or assumed
     double m_wavelength = 0.0;          // nanometres
     std::vector<double> m_index;        // after each surface, negative after an odd number of mirrors
+    std::vector<double> m_power;        // of each surface
     std::vector<std::string> m_mediumSource;
     std::vector<double> m_yMarginal, m_uMarginal, m_yChief, m_uChief;
     FirstOrderData m_firstOrder;

@@ -128,6 +128,48 @@ private:
     double m_scale = 1.0, m_height = kMaxHeight, m_zCentre = 0.0, m_yCentre = 0.0;
 };
 
+Point Plus(const Point& a, const Point& b, double k) { return {a.z + k * b.z, a.y + k * b.y}; }
+double Dot(const Point& a, const Point& b) { return a.z * b.z + a.y * b.y; }
+
+// A paraxial ray followed through the surfaces as they are placed: it meets
+// each surface's tangent plane where it really crosses it and turns there by
+// the surface's paraxial power, so that decentred and tilted surfaces (and
+// folds) bend the drawn path as the INR file places them. Starts at the
+// object point (first 0) or on surface 1 (first 1).
+std::vector<Point> FollowRay(const OpticalLens& lens, const ParaxialTrace& t, int first, double y0, double y1,
+                             double u0)
+{
+    std::vector<Point> points;
+    const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
+    const OpticalSurface& start = lens.m_surfaces[first];
+    const double dz0 = t.m_index[0] < 0.0 ? -1.0 : 1.0;
+    Point d = Direction(start, u0 * dz0, dz0);
+    Point p = first == 0 ? OnSurface(start, y0, 0.0) : OnSurface(start, y1, 0.0);
+    if (first == 0) points.push_back(p);
+    for (int k = 1; k <= last; ++k) {
+        const OpticalSurface& s = lens.m_surfaces[k];
+        const Point o = OnSurface(s, 0.0, 0.0), ey = Direction(s, 1.0, 0.0), ez = Direction(s, 0.0, 1.0);
+        // p + a d = o + h ey
+        const double det = -d.z * ey.y + ey.z * d.y;
+        if (std::fabs(det) < 1e-12) break;
+        const Point rhs{o.z - p.z, o.y - p.y};
+        const double h = (d.z * rhs.y - d.y * rhs.z) / det;
+        if (!std::isfinite(h)) break;
+        points.push_back(OnSurface(s, h, Sag(s, h)));
+        if (k == last) break;
+        const double dzl = Dot(d, ez), dyl = Dot(d, ey);
+        if (std::fabs(dzl) < 1e-12) break;
+        const double nu = t.m_index[k - 1] * dyl / dzl - h * t.m_power[k];
+        const double dz = t.m_index[k] < 0.0 ? -1.0 : 1.0;
+        const Point turned = Plus(Point{dz * ez.z, dz * ez.y}, ey, dz * nu / t.m_index[k]);
+        const double length = std::hypot(turned.z, turned.y);
+        if (!(length > 0.0) || !std::isfinite(length)) break;
+        d = {turned.z / length, turned.y / length};
+        p = Plus(o, ey, h);
+    }
+    return points;
+}
+
 // A lens whose surfaces were never placed is laid out along the axis, as
 // far objects are: surface 1 at the origin.
 OpticalLens Placed(const OpticalLens& lens)
@@ -153,7 +195,9 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
 {
     const OpticalLens lens = Placed(unplaced);
     const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
-    const bool traced = trace.m_ok && static_cast<int>(trace.m_yMarginal.size()) == last + 1;
+    const bool traced = trace.m_ok && static_cast<int>(trace.m_yMarginal.size()) == last + 1 &&
+                        static_cast<int>(trace.m_power.size()) == last + 1 &&
+                        static_cast<int>(trace.m_index.size()) == last + 1;
     const bool objectShown = last >= 1 && std::fabs(lens.m_surfaces[0].m_thickness) < kInfiniteObjectDistance &&
                              traced && std::isfinite(trace.m_yMarginal[0]);
 
@@ -179,13 +223,9 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
     if (traced) {
         for (int which = 0; which < 3; ++which) {
             const std::vector<double>& y = which == 2 ? trace.m_yChief : trace.m_yMarginal;
+            const std::vector<double>& u = which == 2 ? trace.m_uChief : trace.m_uMarginal;
             const double sign = which == 1 ? -1.0 : 1.0;
-            std::vector<Point> ray;
-            for (int k = objectShown ? 0 : 1; k <= last; ++k) {
-                const OpticalSurface& s = lens.m_surfaces[k];
-                ray.push_back(OnSurface(s, sign * y[k], Sag(s, sign * y[k])));
-            }
-            rays.push_back(std::move(ray));
+            rays.push_back(FollowRay(lens, trace, objectShown ? 0 : 1, sign * y[0], sign * y[1], sign * u[0]));
         }
         for (const auto& ray : rays) all.insert(all.end(), ray.begin(), ray.end());
     }
@@ -201,6 +241,7 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
             const Point d = Direction(lens.m_surfaces[1], sign * u[0], 1.0);
             const double length = std::hypot(d.z, d.y);
             if (!(length > 0.0) || !std::isfinite(length)) continue;
+            if (rays[which].empty()) continue;
             const Point start = rays[which].front();
             rays[which].insert(rays[which].begin(),
                                Point{start.z - lead * d.z / length, start.y - lead * d.y / length});
