@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -204,7 +205,7 @@ std::string FormatInfoJson(const InfoReport& report)
             const bool traced = t.m_ok && i < t.m_yMarginal.size();
             const char* origin = "";
             SemiApertureText(p, i, origin);
-            double semi = s.m_apertureGiven ? s.m_semiAperture : traced && i > 0 ? t.BeamSemiAperture(i) : NAN;
+            double semi = s.m_apertureGiven ? s.m_semiAperture : traced && i > 0 ? t.BeamSemiAperture(i) : std::numeric_limits<double>::quiet_NaN();
             out += i ? ",\n        {" : "\n        {";
             out += "\"surface\": " + std::to_string(i);
             out += ", \"radius\": " + JsonNumber(s.m_radius);

@@ -117,7 +117,10 @@ public:
         bool any = false;
         for (const Point& p : points) {
             if (!Finite(p)) continue;
-            out += (any ? " " : "") + Number(X(p)) + "," + Number(Y(p));
+            if (any) out += ' ';
+            out += Number(X(p));
+            out += ',';
+            out += Number(Y(p));
             any = true;
         }
         return any ? out + "\"/>\n" : std::string();
