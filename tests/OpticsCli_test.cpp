@@ -76,6 +76,18 @@ TEST(OpticsCommandLine, InfoAsTextAndJson)
     EXPECT_NEAR(JsonValue(json.out, "exitPupilDiameter"), 57.3201, 2e-4);
     EXPECT_EQ(json.out.front(), '{');
     EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+
+    // One block per zoom position.
+    const CliRun zoom = Seq2inr({"--info", std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq"});
+    EXPECT_NE(zoom.out.find("Zoom position 3 of 3"), std::string::npos) << zoom.out;
+
+    // A file that holds no lens still answers in JSON.
+    TempDir dir;
+    WriteFile(dir.Path("none.seq"), "TIT 'nothing'\n");
+    const CliRun none = Seq2inr({"--info", "--json", dir.Path("none.seq")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "{\n  \"file\": \"" + dir.Path("none.seq") +
+                            "\",\n  \"error\": \"Did not read any CODE V surfaces!\"\n}\n");
 }
 
 TEST(OpticsCommandLine, PlotWritesOnlyTheDrawing)

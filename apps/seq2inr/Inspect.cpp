@@ -40,18 +40,17 @@ void AddWarnings(std::vector<std::string>& to, const std::vector<std::string>& f
 int Inspect(TranslationJob& job, const InspectRequest& request, UserInterface& ui, std::ostream& out)
 {
     TranslationDriver driver(job, ui);
+    auto fail = [&](const std::string& message) {
+        ui.ShowMessage(message);
+        if (request.m_json) out << FormatInfoJsonError(job.m_inputPath, message);
+        return 1;
+    };
     {
         SequenceReader reader(ui);
-        if (!reader.Open(job.m_inputPath)) {
-            ui.ShowMessage("Cannot open CODE V lens file");
-            return 1;
-        }
+        if (!reader.Open(job.m_inputPath)) return fail("Cannot open CODE V lens file");
         const bool haveSurfaces = driver.ReadLens(reader);
-        if (ui.Aborted()) return 1;
-        if (!haveSurfaces) {
-            ui.ShowMessage("Did not read any CODE V surfaces!");
-            return 1;
-        }
+        if (ui.Aborted()) return fail("A question could not be answered");
+        if (!haveSurfaces) return fail("Did not read any CODE V surfaces!");
     }
 
     GlassCatalog catalog;

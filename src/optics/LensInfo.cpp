@@ -223,3 +223,8 @@ std::string FormatInfoJson(const InfoReport& report)
     out += "\n  ]\n}\n";
     return out;
 }
+
+std::string FormatInfoJsonError(const std::string& file, const std::string& message)
+{
+    return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(message) + "\n}\n";
+}

@@ -28,5 +28,8 @@ std::string FormatInfoText(const InfoReport& report);
 // The same as one JSON object; numbers that are infinite or undefined are null.
 std::string FormatInfoJson(const InfoReport& report);
 
+// The JSON answer for a file that holds no lens.
+std::string FormatInfoJsonError(const std::string& file, const std::string& message);
+
 // A number with four decimals, or "infinite".
 std::string FormatLength(double value);
