@@ -370,6 +370,31 @@ TEST(SectionPlot, MirrorAndScaleBar)
     EXPECT_EQ(svg.find("inf"), std::string::npos);
 }
 
+TEST(SectionPlot, FoldMirrorTurnsTheRayAsPlaced)
+{
+    // A flat mirror at 45 degrees, 10 behind surface 1: a ray parallel to the
+    // axis at height 1 meets it 1 off its vertex and leaves at right angles,
+    // reaching the image plane (the axis line through the fold) straight below or above.
+    OpticalLens lens;
+    lens.m_surfaces = {Surface(0, 1e11), Surface(0, 10), Surface(0, -20, "AIR", true), Surface(0, 0)};
+    lens.m_surfaces[2].m_placement =
+        TransformMatrix::Translation(0, 0, 10).Multiply(TransformMatrix::Rotation('X', 45));
+    lens.m_surfaces[3].m_placement =
+        TransformMatrix::Translation(0, 0, 10).Multiply(TransformMatrix::Rotation('X', 90));
+    lens.m_referenceWavelength = 550;
+    lens.m_entrancePupilDiameter = 2;
+    const ParaxialTrace t = Trace(lens);
+    ASSERT_TRUE(t.m_ok) << t.m_reason;
+    const auto points = FollowPlacedRay(lens, t, 1.0, 0.0);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_NEAR(points[0][0], 0.0, 1e-12);
+    EXPECT_NEAR(points[0][1], 1.0, 1e-12);
+    EXPECT_NEAR(std::fabs(points[1][0] - 10.0), 1.0, 1e-9);
+    EXPECT_NEAR(points[1][1], 1.0, 1e-9);
+    EXPECT_NEAR(points[2][0], points[1][0], 1e-9);
+    EXPECT_NEAR(points[2][1], 0.0, 1e-9);
+}
+
 TEST(ApertureEstimate, BeamSizePerZoomPosition)
 {
     // The thick singlet as a sequence file (model glass 500.600: n 1.5 at the

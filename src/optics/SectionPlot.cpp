@@ -337,3 +337,13 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
     svg += "</svg>\n";
     return svg;
 }
+
+std::vector<std::array<double, 2>> FollowPlacedRay(const OpticalLens& lens, const ParaxialTrace& trace, double y1,
+                                                   double u0)
+{
+    std::vector<std::array<double, 2>> out;
+    const std::size_t n = lens.m_surfaces.size();
+    if (n < 3 || trace.m_index.size() != n || trace.m_power.size() != n) return out;
+    for (const Point& p : FollowRay(lens, trace, 1, 0.0, y1, u0)) out.push_back({p.z, p.y});
+    return out;
+}
