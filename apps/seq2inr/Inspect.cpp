@@ -42,11 +42,16 @@ int Inspect(const TranslationOptions& options, const ReadingContext& counts, con
 {
     const std::string& input = options.m_inputPath;
     TranslationDriver driver(options, counts, ui);
-    if (!driver.ReadInput()) {  // it has said why
-        if (request.m_json)
-            out << FormatInfoJsonError(input, ui.Aborted() ? "A question could not be answered"
-                                                           : "Did not read any CODE V surfaces!");
+    auto fail = [&](const std::string& message) {
+        ui.ShowMessage(message);
+        if (request.m_json) out << FormatInfoJsonError(input, message);
         return 1;
+    };
+    switch (driver.ReadInput()) {
+    case TranslationDriver::ReadOutcome::kRead: break;
+    case TranslationDriver::ReadOutcome::kCannotOpen: return fail("Cannot open CODE V lens file");
+    case TranslationDriver::ReadOutcome::kAborted: return fail("A question could not be answered");
+    case TranslationDriver::ReadOutcome::kNoSurfaces: return fail("Did not read any CODE V surfaces!");
     }
     const Lens& lens = driver.GetLens();
 

@@ -52,26 +52,20 @@ void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
     m_beamSizing.emplace(m_options.m_glassDataPath, ScanSystemApertures(rewound), m_ui);
 }
 
-bool TranslationDriver::ReadInput()
+TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
 {
     SequenceReader reader(m_ui);
-    if (!reader.Open(m_options.m_inputPath)) {
-        m_ui.ShowMessage("Cannot open CODE V lens file");
-        return false;
-    }
+    if (!reader.Open(m_options.m_inputPath)) return ReadOutcome::kCannotOpen;
     const bool haveSurfaces = ReadLens(reader);
     reader.Close();
-    if (m_ui.Aborted()) return false;
-    if (!haveSurfaces) {
-        m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
-        return false;
-    }
+    if (m_ui.Aborted()) return ReadOutcome::kAborted;
+    if (!haveSurfaces) return ReadOutcome::kNoSurfaces;
     if (m_options.SizesAperturesToBeam()) {
         ScriptedUi quiet;  // the reading pass has reported on the file already
         SequenceReader again(quiet);
         if (again.Open(m_options.m_inputPath)) PrepareBeamSizing(again);
     }
-    return true;
+    return ReadOutcome::kRead;
 }
 
 void TranslationDriver::ApplyZoomPosition(int position)
@@ -87,7 +81,14 @@ void TranslationDriver::PreparePosition(int position)
 bool TranslationDriver::Run()
 {
     m_filesWritten.clear();
-    if (!ReadInput()) return false;
+    switch (ReadInput()) {
+    case ReadOutcome::kRead: break;
+    case ReadOutcome::kCannotOpen: m_ui.ShowMessage("Cannot open CODE V lens file"); return false;
+    case ReadOutcome::kAborted: return false;
+    case ReadOutcome::kNoSurfaces:
+        m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
+        return false;
+    }
 
     // The file is opened before anything is asked, as a run that cannot write
     // should not put questions first.

@@ -35,10 +35,11 @@ public:
     int DefaultApertureCount() const { return m_defaultApertures; }
 
     // For looking at the lens instead of translating it: reads
-    // options.m_inputPath (false, having said why, when there is no lens),
-    // then applies one position's zoom lines alone, or prepares a position
-    // as its INR file would be.
-    bool ReadInput();
+    // options.m_inputPath (the caller says what went wrong), then applies one
+    // position's zoom lines alone, or prepares a position as its INR file
+    // would be.
+    enum class ReadOutcome { kRead, kCannotOpen, kAborted, kNoSurfaces };
+    ReadOutcome ReadInput();
     const Lens& GetLens() const { return m_lens; }
     int ZoomCount() const { return m_parser.Context().m_zoomCount; }
     void ApplyZoomPosition(int position);
