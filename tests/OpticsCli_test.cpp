@@ -32,8 +32,16 @@ CliRun Seq2inr(const std::vector<std::string>& args)
 {
     TempDir io;
     std::string command = Quote(SEQ2INR_BINARY);
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " </dev/null >" + Quote(io.Path("out")) + " 2>" + Quote(io.Path("err"));
+    // Appended piece by piece: "literal" + std::string trips a false
+    // -Wrestrict of GCC 12 in Release builds.
+    for (const auto& a : args) {
+        command += ' ';
+        command += Quote(a);
+    }
+    command += " </dev/null >";
+    command += Quote(io.Path("out"));
+    command += " 2>";
+    command += Quote(io.Path("err"));
     CliRun r;
     r.status = Shell(command);
     r.out = ReadFile(io.Path("out"));
