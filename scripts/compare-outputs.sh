@@ -48,6 +48,7 @@ optionsets=(
   "--annotate --dummies --fresnel --zoom-mode 2"
   "--catalog-dir $root/../shared/glassdata"
   "--prescan"
+  "--prompt --cpc-points 10"
 )
 
 lenses=("$root"/examples/*.seq)
@@ -62,6 +63,7 @@ for lens in "${lenses[@]}"; do
       bin=$refbin; [[ $side == new ]] && bin=$newbin
       # Both sides run in the same folder, so that paths in messages agree.
       dir=$work/run; rm -rf "$dir" "$work/$side"; mkdir -p "$dir"
+      # No input: a run that asks (--prompt) meets the end of its answers.
       # shellcheck disable=SC2086
       (cd "$dir" && "$bin" -q $opts -o "$dir/out.inr" "$lens" </dev/null >stdout 2>stderr; echo $? >status) || true
       mv "$dir" "$work/$side"

@@ -7,21 +7,15 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "seqread/CommandParser.h"
-#include "seqread/ReadingPass.h"
-#include "seqread/SequenceReader.h"
-#include "wizard/PreScan.h"
+#include "entry/Translate.h"
 
 std::unique_ptr<ReadResult> ReadLens(const std::string& text, ScriptedUi ui)
 {
     auto result = std::make_unique<ReadResult>();
     result->ui = std::move(ui);
-    result->counts = PreScanText(text, "", result->ui).Counts();
-    result->ui.m_messages.clear();
-    CommandParser parser(result->lens, result->counts, result->ui);
-    SequenceReader reader(result->ui);
-    reader.OpenText(text);
-    ReadSequence(parser, reader, result->ui);
+    LensRead read = ReadLensText(text, result->ui);
+    result->lens = std::move(read.m_lens);
+    result->counts = read.m_counts;
     return result;
 }
 

@@ -50,6 +50,18 @@ TranslationResult Translate(const TranslationOptions& options, UserInterface& ui
     return result;
 }
 
+LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
+{
+    LensRead read;
+    ScriptedUi quiet;
+    read.m_counts = PreScanText(sequenceText, "", quiet).Counts();
+    TranslationDriver driver(TranslationOptions(), read.m_counts, ui);
+    read.m_haveSurfaces = driver.ReadText(sequenceText);
+    read.m_stoppedEarly = driver.ReadingStoppedEarly();
+    read.m_lens = driver.TakeLens();
+    return read;
+}
+
 TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
                                 UserInterface& ui, const ReadingContext* counts)
 {

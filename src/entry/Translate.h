@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entry/TranslationOptions.h"
+#include "lens/Lens.h"
 #include "seqread/ReadingContext.h"
 
 class UserInterface;
@@ -41,6 +42,17 @@ TranslationResult Translate(const TranslationOptions& options, UserInterface& ui
 // options.m_outputPath as they would for files (an empty path gives none).
 TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
                                 UserInterface& ui, const ReadingContext* counts = nullptr);
+
+// The reading half of TranslateText, for tools and tests that look at the
+// lens itself: the pre-scan's counts, then the reading pass. The counts come
+// back too, as preparing a zoom position needs them.
+struct LensRead {
+    Lens m_lens;
+    ReadingContext m_counts;
+    bool m_haveSurfaces = false;  // at least two surfaces were read
+    bool m_stoppedEarly = false;
+};
+LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui);
 
 // The INR path of zoom position n: "_ZOOM<n>" inserted into the path; only
 // the file name is upper-cased.

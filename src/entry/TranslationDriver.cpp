@@ -111,12 +111,17 @@ bool TranslationDriver::Run()
     return WriteFiles(sink, true);
 }
 
+bool TranslationDriver::ReadText(const std::string& text)
+{
+    SequenceReader reader(m_ui);
+    reader.OpenText(text);
+    return ReadLens(reader);
+}
+
 bool TranslationDriver::RunText(const std::string& text, std::vector<std::string>& texts)
 {
     m_filesWritten.clear();
-    SequenceReader reader(m_ui);
-    reader.OpenText(text);
-    const bool haveSurfaces = ReadLens(reader);
+    const bool haveSurfaces = ReadText(text);
     if (m_ui.Aborted()) return false;
     if (!haveSurfaces) {
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");

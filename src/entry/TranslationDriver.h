@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/Translate.h"
@@ -27,6 +28,11 @@ public:
     bool Run();
     // Reading and writing of text in memory: the INR texts go to texts.
     bool RunText(const std::string& text, std::vector<std::string>& texts);
+    // The reading pass alone, of text in memory; false when fewer than two
+    // surfaces were read.
+    bool ReadText(const std::string& text);
+    // The lens read, for a caller that only reads; the driver is done with it.
+    Lens TakeLens() { return std::move(m_lens); }
 
     const std::vector<std::string>& FilesWritten() const { return m_filesWritten; }
     // True when the reading pass did not see the whole file.
