@@ -10,6 +10,7 @@ layers=(
   "lens"
   "seqread"
   "materials elements"
+  "optics"
   "inrwrite"
   "wizard"
   "entry"

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Inspect.h"
 #include "entry/Translate.h"
 #include "materials/GlassNames.h"
+#include "optics/LensView.h"
 #include "platform/ConsoleUi.h"
+#include "platform/ExecutablePath.h"
 #include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PreScan.h"
@@ -28,7 +31,8 @@ constexpr const char* kUsage =
     "      --dummies         translate dummy surfaces\n"
     "      --no-edges        do not create element edges, bevels and mirror substrates\n"
     "      --no-colour       do not make element colours consistent\n"
-    "      --semi-diameter X default semidiameter for surfaces without an aperture (1.0)\n"
+    "      --semi-diameter X default semidiameter for surfaces without an aperture (1.0);\n"
+    "                        auto: the size of the paraxial marginal and chief rays\n"
     "      --prompt          ask for each missing aperture on the terminal\n"
     "      --fresnel         Fresnel transmission and reflection on refractive surfaces\n"
     "      --reflectivity R  default reflectivity of mirror surfaces (1.0)\n"
@@ -39,6 +43,10 @@ constexpr const char* kUsage =
     "      --cpc-points N    edge points for SPS CPC surfaces when not asking (100)\n"
     "      --catalog-dir DIR folder of the glass catalogs\n"
     "                        (default: $LUMARA_INSTALLATION_DIR/doc)\n"
+    "      --info            print the first-order data and the surfaces; translate nothing\n"
+    "      --json            with --info: the same as JSON\n"
+    "      --plot FILE.svg   draw the lens section with its paraxial rays; translate nothing\n"
+    "      --glass-data FILE glass dispersion table (default: glasses.tsv beside the program)\n"
     "  -q, --quiet           no completion message\n"
     "      --help            show this help\n"
     "      --version         show the version\n";
@@ -49,6 +57,8 @@ struct Options {
     std::string catalogDir;
     bool haveCatalogDir = false;
     bool prescan = false;
+    InspectRequest inspect;
+    std::string glassData;
     bool quiet = false;
     bool prompt = false;
     TranslationOptions translation;
@@ -105,7 +115,12 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--no-colour" || a == "--no-color") {
             options.m_consistentColour = 0;
         } else if (a == "--semi-diameter") {
-            if (!value(v) || !ParseWholeNumber(v, options.m_defaultSemiDiameter) ||
+            if (value(v) && (v == "auto" || v == "AUTO")) {
+                options.m_estimateApertures = 1;
+                continue;
+            }
+            options.m_estimateApertures = 0;
+            if (v.empty() || !ParseWholeNumber(v, options.m_defaultSemiDiameter) ||
                 options.m_defaultSemiDiameter <= 0.0)
                 return UsageError("--semi-diameter needs a number greater than 0");
         } else if (a == "--prompt") {
@@ -134,6 +149,14 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--catalog-dir") {
             if (!value(o.catalogDir)) return UsageError("--catalog-dir needs a folder");
             o.haveCatalogDir = true;
+        } else if (a == "--info") {
+            o.inspect.m_info = true;
+        } else if (a == "--json") {
+            o.inspect.m_info = o.inspect.m_json = true;
+        } else if (a == "--plot") {
+            if (!value(o.inspect.m_plotPath) || o.inspect.m_plotPath.empty()) return UsageError("--plot needs a file name");
+        } else if (a == "--glass-data") {
+            if (!value(o.glassData) || o.glassData.empty()) return UsageError("--glass-data needs a file name");
         } else if (a == "-q" || a == "--quiet") {
             o.quiet = true;
         } else if (a == "--") {
@@ -148,6 +171,7 @@ int ParseOptions(int argc, char** argv, Options& o)
         }
     }
     if (o.input.empty()) return UsageError("no sequence file given");
+    if (o.prompt && options.m_estimateApertures) return UsageError("--prompt and --semi-diameter auto exclude each other");
     return -1;
 }
 
@@ -195,6 +219,8 @@ int main(int argc, char** argv)
     TranslationOptions options = o.translation;
     options.m_inputPath = o.input;
     options.m_outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
+    options.m_glassDataPath =
+        o.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argc > 0 ? argv[0] : nullptr)) : o.glassData;
 
     // The checks the wizard's last step makes before it translates.
     char message[128];
@@ -212,7 +238,10 @@ int main(int argc, char** argv)
     }
 
     const ReadingContext counts = report.Counts();
+    if (o.inspect.m_info || !o.inspect.m_plotPath.empty()) return Inspect(options, counts, o.inspect, ui, std::cout);
+
     const TranslationResult result = Translate(options, ui, &counts);
     if (!result.m_ok) return 1;
+    if (!o.quiet) TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, std::cerr);
     return result.m_stoppedEarly ? 1 : 0;
 }

@@ -45,6 +45,7 @@ TranslationResult Translate(const TranslationOptions& options, UserInterface& ui
     result.m_ok = driver.Run();
     result.m_filesWritten = driver.FilesWritten();
     result.m_stoppedEarly = driver.ReadingStoppedEarly();
+    result.m_defaultApertures = driver.DefaultApertureCount();
     result.m_aborted = ui.Aborted();
     return result;
 }
@@ -72,6 +73,7 @@ TranslationResult TranslateText(const std::string& sequenceText, const Translati
     result.m_ok = driver.RunText(sequenceText, result.m_texts);
     result.m_filesWritten = driver.FilesWritten();
     result.m_stoppedEarly = driver.ReadingStoppedEarly();
+    result.m_defaultApertures = driver.DefaultApertureCount();
     result.m_aborted = ui.Aborted();
     return result;
 }

@@ -24,6 +24,7 @@ struct TranslationResult {
     std::vector<std::string> m_messages;      // the messages shown to the user, in order
     bool m_stoppedEarly = false;              // the reading pass did not see the whole file
     bool m_aborted = false;                   // a question could not be answered; nothing more was written
+    int m_defaultApertures = 0;               // surfaces of the last file that got the default semidiameter
 };
 
 // The one way through the engine: pre-scan counts, reading pass, then per

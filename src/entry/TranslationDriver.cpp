@@ -9,6 +9,7 @@
 #include "entry/ZoomPreparation.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
@@ -45,18 +46,46 @@ bool TranslationDriver::ReadLens(SequenceReader& reader)
     return haveSurfaces;
 }
 
+void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
+{
+    if (!m_options.SizesAperturesToBeam()) return;
+    m_beamSizing.emplace(m_options.m_glassDataPath, ScanSystemApertures(rewound), m_ui);
+}
+
+TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
+{
+    SequenceReader reader(m_ui);
+    if (!reader.Open(m_options.m_inputPath)) return ReadOutcome::kCannotOpen;
+    const bool haveSurfaces = ReadLens(reader);
+    reader.Close();
+    if (m_ui.Aborted()) return ReadOutcome::kAborted;
+    if (!haveSurfaces) return ReadOutcome::kNoSurfaces;
+    if (m_options.SizesAperturesToBeam()) {
+        ScriptedUi quiet;  // the reading pass has reported on the file already
+        SequenceReader again(quiet);
+        if (again.Open(m_options.m_inputPath)) PrepareBeamSizing(again);
+    }
+    return ReadOutcome::kRead;
+}
+
+void TranslationDriver::ApplyZoomPosition(int position)
+{
+    ApplyZoomLines(m_lens, m_parser, position);
+}
+
+void TranslationDriver::PreparePosition(int position)
+{
+    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, 0, m_beamSizing ? &*m_beamSizing : nullptr);
+}
+
 bool TranslationDriver::Run()
 {
     m_filesWritten.clear();
-    SequenceReader reader(m_ui);
-    if (!reader.Open(m_options.m_inputPath)) {
-        m_ui.ShowMessage("Cannot open CODE V lens file");
-        return false;
-    }
-    const bool haveSurfaces = ReadLens(reader);
-    reader.Close();
-    if (m_ui.Aborted()) return false;
-    if (!haveSurfaces) {
+    switch (ReadInput()) {
+    case ReadOutcome::kRead: break;
+    case ReadOutcome::kCannotOpen: m_ui.ShowMessage("Cannot open CODE V lens file"); return false;
+    case ReadOutcome::kAborted: return false;
+    case ReadOutcome::kNoSurfaces:
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
     }
@@ -97,6 +126,12 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
     if (!haveSurfaces) {
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
+    }
+    if (m_options.SizesAperturesToBeam()) {
+        ScriptedUi quiet;
+        SequenceReader again(quiet);
+        again.OpenText(text);
+        PrepareBeamSizing(again);
     }
     const Sink sink{
         [](const std::string&) { return true; },
@@ -154,7 +189,8 @@ bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path,
     if (!sink.open(path)) return false;
     if (m_filesWritten.empty() && m_options.m_zoomMode != kZoomFirst && m_host) m_host->m_outputPath = path;
 
-    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, origin);
+    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, origin,
+                        m_beamSizing ? &*m_beamSizing : nullptr);
     if (m_ui.Aborted()) {
         m_ui.ShowMessage("A question could not be answered; nothing was written to " + path);
         return false;
@@ -167,6 +203,10 @@ bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path,
 
     if (!sink.commit(path, file.Text())) return false;
     m_filesWritten.push_back(path);
+    m_defaultApertures = 0;
+    for (int i = 1; i <= m_lens.m_lastSurface; ++i)
+        if (const CODEVSurf* s = m_lens.Surface(i); s && s->m_apertureAssigned == kApertureDefault)
+            ++m_defaultApertures;
     return true;
 }
 

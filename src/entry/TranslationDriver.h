@@ -1,13 +1,15 @@
 #pragma once
 
 #include <functional>
-#include <utility>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/Translate.h"
 #include "entry/TranslationOptions.h"
 #include "lens/Lens.h"
+#include "optics/LensView.h"
 #include "seqread/CommandParser.h"
 #include "seqread/ReadingContext.h"
 
@@ -35,6 +37,19 @@ public:
     const std::vector<std::string>& FilesWritten() const { return m_filesWritten; }
     // True when the reading pass did not see the whole file.
     bool ReadingStoppedEarly() const { return m_stoppedEarly; }
+    // Surfaces of the last file written that got the default semidiameter.
+    int DefaultApertureCount() const { return m_defaultApertures; }
+
+    // For looking at the lens instead of translating it: reads
+    // options.m_inputPath (the caller says what went wrong), then applies one
+    // position's zoom lines alone, or prepares a position as its INR file
+    // would be.
+    enum class ReadOutcome { kRead, kCannotOpen, kAborted, kNoSurfaces };
+    ReadOutcome ReadInput();
+    const Lens& GetLens() const { return m_lens; }
+    int ZoomCount() const { return m_parser.Context().m_zoomCount; }
+    void ApplyZoomPosition(int position);
+    void PreparePosition(int position);
 
 private:
     // Where one INR text goes: to the file at path, or to memory. Open is
@@ -45,6 +60,9 @@ private:
     };
 
     bool ReadLens(SequenceReader& reader);
+    // Once the lens is read: what sizing apertures to the beam needs, when
+    // the options ask for it. rewound: the input, open at its start again.
+    void PrepareBeamSizing(SequenceReader& rewound);
     bool WriteFiles(const Sink& sink, bool toDisk);
     bool WritePosition(const Sink& sink, const std::string& path, int position, int origin);
 
@@ -53,6 +71,8 @@ private:
     HostState* m_host;
     Lens m_lens;
     CommandParser m_parser;
+    std::optional<BeamSizing> m_beamSizing;
     std::vector<std::string> m_filesWritten;
     bool m_stoppedEarly = false;
+    int m_defaultApertures = 0;
 };

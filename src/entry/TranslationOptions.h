@@ -16,9 +16,13 @@ struct TranslationOptions {
     int m_coatingMode = 0;
     double m_mirrorReflectivity = 1.0;
 
-    // Surfaces without an aperture: asked for, or given the default.
+    // Surfaces without an aperture: asked for, or given the default, or
+    // (m_estimateApertures, when not asking) sized to the paraxial beam of
+    // each zoom position, with indices from the glass table m_glassDataPath.
     int m_promptApertures = 1;
     double m_defaultSemiDiameter = 1.0;
+    int m_estimateApertures = 0;
+    std::string m_glassDataPath;
 
     // A ZoomMode: with kZoomOnePosition the position m_zoomPosition, with
     // kZoomAllFromOrigin the origin at surface m_originSurface.
@@ -28,6 +32,8 @@ struct TranslationOptions {
 
     std::string m_inputPath;
     std::string m_outputPath;
+
+    bool SizesAperturesToBeam() const { return m_estimateApertures && !m_promptApertures; }
 
     WriteOptions Writing() const
     {

@@ -7,23 +7,31 @@
 #include "lens/GlobalTransform.h"
 #include "lens/Lens.h"
 #include "materials/GlassNames.h"
+#include "optics/LensView.h"
 #include "seqread/CommandParser.h"
 #include "text/Scanners.h"
 #include "wizard/ApertureCompletion.h"
 
-void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOptions& options, UserInterface& ui,
-                         int position, int originSurface)
+void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
 {
-    if (position != 0) {
-        for (const std::string& line : lens.m_zoomLines) {
-            const std::vector<std::string> tokens = Tokenize(line);
-            if (!tokens.empty()) parser.Parse(tokens[0], line, position);
-        }
+    if (position == 0) return;
+    for (const std::string& line : lens.m_zoomLines) {
+        const std::vector<std::string> tokens = Tokenize(line);
+        if (!tokens.empty()) parser.Parse(tokens[0], line, position);
     }
+}
 
-    for (int i = 1; i <= lens.m_lastSurface; ++i)
-        if (CODEVSurf* s = lens.Surface(i))
-            PrepareAperture(*s, i, options.m_promptApertures, options.m_defaultSemiDiameter, lens.m_epdSemi, ui);
+void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOptions& options, UserInterface& ui,
+                         int position, int originSurface, const BeamSizing* beamSizing)
+{
+    ApplyZoomLines(lens, parser, position);
+
+    std::vector<double> estimates;
+    if (beamSizing != nullptr && options.SizesAperturesToBeam()) {
+        ForgetEstimatedApertures(lens);
+        estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
+    }
+    PrepareApertures(lens, options.m_promptApertures, options.m_defaultSemiDiameter, estimates, ui);
 
     ComputeAllPlacements(lens);
 

@@ -2,12 +2,19 @@
 
 struct Lens;
 struct TranslationOptions;
+class BeamSizing;
 class CommandParser;
 class UserInterface;
+
+// Applies the zoom lines of one position (0: none) through the parser that
+// read the lens, and nothing else.
+void ApplyZoomLines(Lens& lens, CommandParser& parser, int position);
 
 // Makes the lens ready for the INR file of one zoom position: applies the
 // zoom lines of that position (0: none) through the parser that read the
 // lens, completes missing apertures, places every surface (relative to
 // surface originSurface when that is not 0) and names the materials.
+// beamSizing: when given, surfaces without an aperture are sized to the
+// paraxial beam of this position when options.SizesAperturesToBeam().
 void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOptions& options, UserInterface& ui,
-                         int position, int originSurface);
+                         int position, int originSurface, const BeamSizing* beamSizing = nullptr);

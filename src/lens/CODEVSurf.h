@@ -55,6 +55,7 @@ struct CODEVSurf {
     std::array<double, 5> m_aperture{};  // x semi, y semi, x dec, y dec, rotation
     std::string m_apertureLabel;
     int m_apertureKind = kApertureKindNone;
+    int m_apertureAssigned = kApertureFromFile;  // an ApertureOrigin
     std::string m_label;
     double m_mirrorCurvature = 0.0;
     double m_mirrorThickness = 0.0;

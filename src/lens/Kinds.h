@@ -46,6 +46,14 @@ enum ApertureShape : int {
     kApertureElliptical = 3,
 };
 
+// Where a surface's aperture came from (m_apertureAssigned).
+enum ApertureOrigin : int {
+    kApertureFromFile = 0,
+    kApertureDefault = 1,    // the default semidiameter
+    kApertureEstimated = 2,  // the paraxial beam's size at this zoom position
+    kApertureAnswered = 3,   // the user's answer
+};
+
 // Diffraction on a surface (m_diffractType).
 enum DiffractType : int {
     kDiffractNone = 0,

@@ -1,6 +1,7 @@
 #include "wizard/ApertureCompletion.h"
 
 #include "lens/CODEVSurf.h"
+#include "lens/Lens.h"
 #include "platform/UserInterface.h"
 
 namespace {
@@ -12,6 +13,7 @@ void AssignDefault(CODEVSurf& s, int surfaceNumber, double defaultSemiDiameter, 
     s.m_apertureShape = kApertureCircular;
     s.m_aperture[0] = s.m_aperture[1] = semi;
     s.m_aperture[2] = s.m_aperture[3] = 0.0;
+    s.m_apertureAssigned = kApertureDefault;
 }
 
 }  // namespace
@@ -38,6 +40,7 @@ void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double def
         return;
     }
     const double x = request.m_xSemi, y = request.m_ySemi;
+    s.m_apertureAssigned = kApertureAnswered;
     s.m_aperture[2] = request.m_xDecenter;
     s.m_aperture[3] = request.m_yDecenter;
     switch (request.m_apertureType) {
@@ -45,5 +48,34 @@ void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double def
     case 2: s.m_apertureShape = kApertureRectangular; s.m_aperture[0] = s.m_aperture[1] = x; break;
     case 3: s.m_apertureShape = kApertureRectangular; s.m_aperture[0] = x; s.m_aperture[1] = y; break;
     default: s.m_apertureShape = kApertureCircular; s.m_aperture[0] = s.m_aperture[1] = x; break;
+    }
+}
+
+void ForgetEstimatedApertures(Lens& lens)
+{
+    for (int i = 1; i <= lens.m_lastSurface; ++i) {
+        CODEVSurf* s = lens.Surface(i);
+        if (s && s->m_apertureAssigned == kApertureEstimated) {
+            s->m_apertureShape = kApertureNone;
+            s->m_apertureAssigned = kApertureFromFile;
+        }
+    }
+}
+
+void PrepareApertures(Lens& lens, int promptFlag, double defaultSemiDiameter, const std::vector<double>& estimates,
+                      UserInterface& ui)
+{
+    for (int i = 1; i <= lens.m_lastSurface; ++i) {
+        CODEVSurf* s = lens.Surface(i);
+        if (s == nullptr) continue;
+        const double estimate = i < static_cast<int>(estimates.size()) ? estimates[i] : 0.0;
+        if (s->m_apertureShape == kApertureNone && estimate > 0.0) {
+            s->m_apertureShape = kApertureCircular;
+            s->m_aperture[0] = s->m_aperture[1] = estimate;
+            s->m_aperture[2] = s->m_aperture[3] = 0.0;
+            s->m_apertureAssigned = kApertureEstimated;
+            continue;
+        }
+        PrepareAperture(*s, i, promptFlag, defaultSemiDiameter, lens.m_epdSemi, ui);
     }
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// One catalog glass: a dispersion formula over a wavelength range.
+struct CatalogGlass {
+    std::string m_vendor;  // as the data file spells it, e.g. SCHOTT
+    std::string m_name;    // e.g. N-BK7
+    int m_formula = 0;     // 1, 2 or 3, see the data file's header
+    double m_minMicrons = 0.0;
+    double m_maxMicrons = 0.0;
+    std::vector<double> m_coefficients;
+
+    // Index at a wavelength in micrometres; 0 when the formula gives no real
+    // index there.
+    double Index(double microns) const;
+};
+
+// The dispersion data of the shipped glass table. Names compare without
+// hyphens, blanks and letter case (NBK7 finds N-BK7).
+class GlassCatalog {
+public:
+    // False, with the reason, when the file cannot be read or holds no glass.
+    bool Load(const std::string& path, std::string& error);
+    bool Load(std::istream& in, std::string& error);
+
+    // A glass of one vendor, or of any vendor (empty vendor) in the order
+    // SCHOTT, OHARA, HOYA, CDGM, SUMITA, HIKARI, then any other.
+    const CatalogGlass* Find(std::string_view vendor, std::string_view name) const;
+    bool HasVendor(std::string_view vendor) const;
+    std::size_t Size() const { return m_glasses.size(); }
+    const std::string& Path() const { return m_path; }
+
+    static std::string Key(std::string_view name);
+
+private:
+    std::vector<CatalogGlass> m_glasses;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_byName;  // key -> glasses of every vendor
+    std::string m_path;
+};

@@ -1,0 +1,153 @@
+#include "optics/LensView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "elements/SagGeometry.h"
+#include "lens/Lens.h"
+#include "materials/GlassNames.h"
+#include "optics/MediumIndex.h"
+#include "optics/ParaxialTrace.h"
+#include "platform/UserInterface.h"
+#include "seqread/SequenceReader.h"
+#include "text/Keyword.h"
+#include "text/Scanners.h"
+
+namespace {
+
+bool IsDecentered(const CODEVSurf& s)
+{
+    if (s.m_decenterMode == kDecenterNone) return false;
+    for (double v : s.m_decenter)
+        if (v != 0.0) return true;
+    return s.m_decenterMode == kDecenterReverse || s.m_decenterMode == kDecenterReturn;
+}
+
+// The medium name as the file gave it, for media the writer has renamed.
+std::string OriginalMedium(const Lens& lens, const std::string& name)
+{
+    for (const ModelGlass& g : lens.m_modelGlasses) {
+        if (g.m_name != name) continue;
+        char code[64];
+        std::snprintf(code, sizeof code, "%.6f:%.4f", g.m_nd, g.m_vd);
+        return code;
+    }
+    return name;
+}
+
+}  // namespace
+
+SystemApertureStatements ScanSystemApertures(SequenceReader& reader)
+{
+    SystemApertureStatements out;
+    std::string statement;
+    while (reader.ReadStatement(statement)) {
+        const std::vector<std::string> tokens = Tokenize(statement);
+        if (tokens.size() < 2) continue;
+        if (keyword::Is(tokens[0], "FNO")) out.m_fNumber = ToReal(tokens[1]);
+        else if (keyword::Is(tokens[0], "NA")) out.m_imageNA = ToReal(tokens[1]);
+        else if (keyword::Is(tokens[0], "EPD") || keyword::Is(tokens[0], "NAO")) out = {};  // the later one holds
+    }
+    if (!(out.m_fNumber > 0.0) || !std::isfinite(out.m_fNumber)) out.m_fNumber = 0.0;
+    if (!(out.m_imageNA > 0.0) || !std::isfinite(out.m_imageNA)) out.m_imageNA = 0.0;
+    return out;
+}
+
+OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertures, int zoomPosition)
+{
+    OpticalLens lens;
+    lens.m_zoomPosition = zoomPosition;
+    lens.m_stop = model.m_stopSurface;
+    lens.m_wavelengths = model.m_wavelengths;
+    lens.m_referenceWavelength = model.m_refWavelength;
+    lens.m_fieldKind = model.m_fieldType;
+    lens.m_fieldX = model.m_fieldX;
+    lens.m_fieldY = model.m_fieldY;
+    lens.m_entrancePupilDiameter = 2.0 * model.m_epdSemi;
+    lens.m_objectNA = model.m_objectNA;
+    if (lens.m_entrancePupilDiameter <= 0.0 && lens.m_objectNA <= 0.0) {
+        lens.m_fNumber = apertures.m_fNumber;
+        lens.m_imageNA = apertures.m_imageNA;
+    }
+    lens.m_unitLetter = model.m_unitLetter ? model.m_unitLetter : 'M';
+    for (const auto& g : model.m_privateGlasses) {
+        if (!g) continue;
+        ListedMedium m;
+        m.m_name = g->m_name;
+        for (int k = 0; k < g->m_count && k < PRVCatGlass::kMaxValues; ++k) {
+            m.m_wavelengths.push_back(g->m_wavelengths[k]);
+            m.m_indices.push_back(g->m_indices[k]);
+        }
+        lens.m_listedMedia.push_back(std::move(m));
+    }
+
+    const GradientGlassIndex gradients(model);
+    const int last = std::min(model.m_lastSurface, static_cast<int>(model.m_surfaces.size()) - 1);
+    for (int i = 0; i <= last; ++i) {
+        const CODEVSurf* s = model.Surface(i);
+        if (s == nullptr) break;
+        OpticalSurface o;
+        o.m_radius = s->m_radiusY;
+        o.m_thickness = s->m_thickness;
+        o.m_medium = OriginalMedium(model, s->m_material);
+        o.m_mirror = s->m_isMirror != 0;
+        o.m_label = s->m_label;
+        o.m_placement = s->m_placement;
+        o.m_decentered = IsDecentered(*s);
+        o.m_apertureGiven = s->m_apertureShape != kApertureNone && s->m_apertureAssigned == kApertureFromFile;
+        if (s->m_apertureShape != kApertureNone)
+            o.m_semiAperture = s->m_apertureShape == kApertureCircular ? s->m_aperture[0] : s->m_aperture[1];
+        if (s->m_hasFresnel && s->m_fresnelCurvature != 0.0) o.m_radius = 1.0 / s->m_fresnelCurvature;
+        if (s->m_shapeKind == kShapeIdealLens || s->m_isLensModule) {
+            o.m_thinLensFocalLength = s->m_moduleFocalLength;
+            if (s->m_moduleFocalLength == 0.0) o.m_ignoredPower = "lens module without focal length";
+        }
+        if (s->m_shapeKind == kShapeGrating || s->m_shapeKind == kShapeHologram || s->m_diffractType != 0)
+            o.m_ignoredPower = "diffractive power";
+        if (gradients.Find(s->m_material) != nullptr) o.m_ignoredPower = "index gradient of " + s->m_material;
+        const CODEVSurf copy = *s;
+        o.m_sag = [copy](double y) { return SurfaceSag(copy, 0.0, y); };
+        lens.m_surfaces.push_back(std::move(o));
+    }
+    return lens;
+}
+
+BeamSizing::BeamSizing(const std::string& glassDataPath, const SystemApertureStatements& apertures,
+                       UserInterface& ui)
+    : m_apertures(apertures)
+{
+    std::string error;
+    m_haveCatalog = !glassDataPath.empty() && m_catalog.Load(glassDataPath, error);
+    if (!m_haveCatalog)
+        ui.ShowMessage(glassDataPath.empty() ? std::string("No glass data found; catalog glasses get index 1.6")
+                                             : "Glass data not loaded: " + error);
+}
+
+std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& sizing, int zoomPosition,
+                                          UserInterface& ui)
+{
+    const OpticalLens lens = ViewOfLens(model, sizing.Apertures(), zoomPosition);
+    MediumIndex media(sizing.Catalog(), lens.m_listedMedia);
+    const ParaxialTrace trace = TraceParaxial(lens, media);
+    for (const std::string& w : media.Warnings()) ui.ShowMessage("Warning: " + w);
+    if (!trace.m_ok) {
+        ui.ShowMessage("Apertures cannot be estimated: " + trace.m_reason +
+                       "\nSurfaces without an aperture get the default semidiameter.");
+        return {};
+    }
+    std::vector<double> semi(lens.m_surfaces.size(), 0.0);
+    for (std::size_t i = 1; i < semi.size(); ++i) semi[i] = trace.BeamSemiAperture(i);
+    return semi;
+}
+
+std::string DefaultGlassDataPath(const std::string& executableDir)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir(executableDir);
+    std::error_code ec;
+    for (const fs::path& candidate : {dir / "glasses.tsv", dir / ".." / "share" / "seq2inr" / "glasses.tsv"})
+        if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+    return {};
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "optics/GlassCatalog.h"
+#include "optics/OpticalLens.h"
+
+struct Lens;
+class SequenceReader;
+class UserInterface;
+
+// The system apertures that the translation itself does not read.
+struct SystemApertureStatements {
+    double m_fNumber = 0.0;  // FNO
+    double m_imageNA = 0.0;  // NA
+};
+
+// The last FNO and NA statements of the sequence the reader is open on.
+SystemApertureStatements ScanSystemApertures(SequenceReader& reader);
+
+// The optics' view of the lens's surfaces as they stand (one zoom position).
+OpticalLens ViewOfLens(const Lens& lens, const SystemApertureStatements& apertures, int zoomPosition);
+
+// What sizing apertures to the paraxial beam needs besides the lens: the
+// glass table (loaded once for a whole run) and the FNO/NA statements.
+class BeamSizing {
+public:
+    // Loads the glass table at glassDataPath (empty: none found), saying so
+    // when it cannot.
+    BeamSizing(const std::string& glassDataPath, const SystemApertureStatements& apertures, UserInterface& ui);
+
+    const GlassCatalog* Catalog() const { return m_haveCatalog ? &m_catalog : nullptr; }
+    const SystemApertureStatements& Apertures() const { return m_apertures; }
+
+private:
+    GlassCatalog m_catalog;
+    bool m_haveCatalog = false;
+    SystemApertureStatements m_apertures;
+};
+
+// The semi-aperture the paraxial beam fills on every surface of the lens as
+// it stands, by surface index; empty, with a message to the user, when the
+// lens cannot be traced.
+std::vector<double> EstimateSemiApertures(const Lens& lens, const BeamSizing& sizing, int zoomPosition,
+                                          UserInterface& ui);
+
+// The glass data file beside the program: DIR/glasses.tsv, else
+// DIR/../share/seq2inr/glasses.tsv, for the folder DIR of the executable.
+std::string DefaultGlassDataPath(const std::string& executableDir);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "optics/OpticalLens.h"
+
+class GlassCatalog;
+
+// How an index was found.
+struct MediumLookup {
+    double m_index = 1.0;
+    std::string m_source;  // e.g. "SCHOTT N-BK7", "model nd 1.5170 vd 64.20", "unknown"
+    bool m_known = true;
+};
+
+// Index of any medium a lens names, at any wavelength in nanometres: air,
+// model glasses, private glasses, catalog glasses, special materials whose
+// formula is known. An unknown medium gets kUnknownIndex and one warning.
+class MediumIndex {
+public:
+    static constexpr double kUnknownIndex = 1.6;
+
+    MediumIndex(const GlassCatalog* catalog, const std::vector<ListedMedium>& listed);
+
+    MediumLookup Find(const std::string& medium, double nanometres);
+    double Index(const std::string& medium, double nanometres) { return Find(medium, nanometres).m_index; }
+
+    // Warnings so far, each once, in the order they arose.
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
+
+private:
+    void Warn(const std::string& text);
+
+    const GlassCatalog* m_catalog;
+    const std::vector<ListedMedium>& m_listed;
+    std::vector<std::string> m_warnings;
+};
+
+// A numeric glass name as nd and vd: a six-digit code "517642" (nd 1.517,
+// vd 64.2), the file form "517.642" or "517000.642000" (whole part: the
+// decimals of nd; fraction: vd / 100), or "1.517:64.2". False for anything else.
+bool DecodeGlassCode(const std::string& name, double& nd, double& vd);
+
+// Index of a special material at a wavelength in micrometres, 0 when its
+// formula is not known here.
+double SpecialMaterialIndex(const std::string& base, double microns);

@@ -1,0 +1,293 @@
+#include "optics/ParaxialTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "optics/MediumIndex.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDLine = 587.56;
+constexpr double kTiny = 1e-14;
+
+// Heights at every surface and slopes after every surface.
+struct Ray {
+    std::vector<double> y, u;
+};
+
+struct System {
+    int last = 0;  // image surface
+    std::vector<double> n, power, t;
+};
+
+// A ray leaving the object side with height y1 at surface 1 and slope u0.
+Ray Trace(const System& s, double y1, double u0)
+{
+    Ray r;
+    r.y.assign(s.last + 1, 0.0);
+    r.u.assign(s.last + 1, 0.0);
+    r.u[0] = u0;
+    r.y[0] = y1 - u0 * s.t[0];
+    r.y[1] = y1;
+    for (int k = 1; k < s.last; ++k) {
+        const double nu = s.n[k - 1] * r.u[k - 1] - r.y[k] * s.power[k];
+        r.u[k] = nu / s.n[k];
+        r.y[k + 1] = r.y[k] + s.t[k] * r.u[k];
+    }
+    r.u[s.last] = r.u[s.last - 1];
+    return r;
+}
+
+Ray Combine(const Ray& a, double ka, const Ray& b, double kb)
+{
+    Ray r = a;
+    for (std::size_t i = 0; i < r.y.size(); ++i) {
+        r.y[i] = ka * a.y[i] + kb * b.y[i];
+        r.u[i] = ka * a.u[i] + kb * b.u[i];
+    }
+    return r;
+}
+
+std::string SurfaceList(const std::vector<int>& surfaces)
+{
+    std::string text;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        if (i == 6) return text + ", ...";
+        text += (i ? ", " : "") + std::to_string(surfaces[i]);
+    }
+    return text;
+}
+
+ParaxialTrace Fail(ParaxialTrace t, const std::string& reason)
+{
+    t.m_ok = false;
+    t.m_reason = reason;
+    return t;
+}
+
+}  // namespace
+
+double ParaxialTrace::BeamSemiAperture(std::size_t i) const
+{
+    if (i >= m_yMarginal.size() || i >= m_yChief.size()) return 0.0;
+    const double v = std::fabs(m_yMarginal[i]) + std::fabs(m_yChief[i]);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
+{
+    ParaxialTrace out;
+    const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
+    if (last < 2) return Fail(out, "The lens has no surface between the object and the image.");
+
+    out.m_wavelength = lens.m_referenceWavelength;
+    if (!(out.m_wavelength > 0.0) || !std::isfinite(out.m_wavelength)) {
+        out.m_wavelength = kDLine;
+        out.m_notes.push_back("No reference wavelength is given; the trace uses 587.56 nm.");
+    }
+
+    System s;
+    s.last = last;
+    s.n.assign(last + 1, 1.0);
+    s.power.assign(last + 1, 0.0);
+    s.t.assign(last + 1, 0.0);
+    out.m_index.assign(last + 1, 1.0);
+    out.m_mediumSource.assign(last + 1, "air");
+    std::vector<int> decentered;
+    double sign = 1.0;
+    for (int k = 0; k <= last; ++k) {
+        const OpticalSurface& surface = lens.m_surfaces[k];
+        if (!std::isfinite(surface.m_radius) || !std::isfinite(surface.m_thickness) ||
+            !std::isfinite(surface.m_thinLensFocalLength)) {
+            return Fail(out, "Surface " + std::to_string(k) + " has a value that is not a finite number.");
+        }
+        s.t[k] = surface.m_thickness;
+        if (k > 0 && k < last && surface.m_mirror) {
+            sign = -sign;
+            s.n[k] = -s.n[k - 1];
+            out.m_mediumSource[k] = "mirror";
+        } else if (k > 0 && k == last) {
+            s.n[k] = s.n[k - 1];
+            out.m_mediumSource[k] = out.m_mediumSource[k - 1];
+        } else {
+            const MediumLookup found = media.Find(surface.m_medium, out.m_wavelength);
+            if (!(found.m_index > 0.0) || !std::isfinite(found.m_index))
+                return Fail(out, "Medium " + surface.m_medium + " has no index at the reference wavelength.");
+            s.n[k] = sign * found.m_index;
+            out.m_mediumSource[k] = found.m_source;
+        }
+        out.m_index[k] = s.n[k];
+        if (k > 0 && k < last) {
+            const double c = surface.m_radius != 0.0 ? 1.0 / surface.m_radius : 0.0;
+            s.power[k] = c * (s.n[k] - s.n[k - 1]);
+            if (surface.m_thinLensFocalLength != 0.0) s.power[k] += 1.0 / surface.m_thinLensFocalLength;
+            if (!surface.m_ignoredPower.empty())
+                out.m_notes.push_back("Surface " + std::to_string(k) + ": " + surface.m_ignoredPower + " ignored.");
+        }
+        if (surface.m_decentered && k > 0) decentered.push_back(k);
+    }
+    if (!decentered.empty())
+        out.m_notes.push_back("Decenters and tilts are ignored (surface " + SurfaceList(decentered) + ").");
+
+    out.m_power = s.power;
+
+    const int stop = lens.m_stop;
+    if (stop < 1 || stop >= last)
+        return Fail(out, "The stop (surface " + std::to_string(stop) + ") is not between the object and the image.");
+
+    FirstOrderData& fo = out.m_firstOrder;
+    const double t0 = s.t[0];
+    fo.m_objectDistance = t0;
+    fo.m_objectAtInfinity = std::fabs(t0) >= kInfiniteObjectDistance;
+    fo.m_totalTrack = 0.0;
+    for (int k = 1; k < last; ++k) fo.m_totalTrack += s.t[k];
+
+    const Ray a = Trace(s, 1.0, 0.0);  // parallel to the axis at unit height
+    const Ray b = Trace(s, 0.0, 1.0);  // through the vertex of surface 1 at unit slope
+    const int lastLens = last - 1;
+    const double nLast = s.n[lastLens];
+
+    // Power and the focal points.
+    const double alpha = nLast * a.u[lastLens], beta = nLast * b.u[lastLens];
+    const double power = -alpha;
+    fo.m_afocal = std::fabs(power) < kTiny;
+    fo.m_efl = fo.m_afocal ? kInf : 1.0 / power;
+    fo.m_bfl = fo.m_afocal ? kInf : -a.y[lastLens] / a.u[lastLens];
+    fo.m_ffl = fo.m_afocal ? kInf : beta / alpha;
+
+    // The chief ray of unit slope through the entrance pupil's centre, or the
+    // ray parallel to the axis when the pupil is at infinity.
+    const double yas = a.y[stop], ybs = b.y[stop];
+    if (std::fabs(yas) < kTiny && std::fabs(ybs) < kTiny)
+        return Fail(out, "The stop is imaged onto the object: no ray can pass through its centre.");
+    const bool telecentric = std::fabs(yas) <= kTiny * std::fabs(ybs) || std::fabs(yas) < kTiny;
+    const double E = telecentric ? kInf : ybs / yas;
+    const Ray unitChief = telecentric ? a : Combine(a, -E, b, 1.0);
+    fo.m_entrancePupil = E;
+
+    // The marginal ray.
+    const bool infinite = fo.m_objectAtInfinity;
+    const double n0 = std::fabs(s.n[0]);
+    Ray marginal;
+    if (infinite) {
+        double h = 0.0;
+        if (lens.m_entrancePupilDiameter > 0.0) {
+            h = 0.5 * lens.m_entrancePupilDiameter;
+        } else if (lens.m_objectNA > 0.0) {
+            return Fail(out, "NAO sets the aperture of an object at a finite distance, but the object is at infinity.");
+        } else if (lens.m_fNumber > 0.0 || lens.m_imageNA > 0.0) {
+            if (fo.m_afocal) return Fail(out, "The lens is afocal: FNO or NA cannot set its aperture.");
+            h = lens.m_fNumber > 0.0 ? std::fabs(fo.m_efl) / (2.0 * lens.m_fNumber)
+                                     : lens.m_imageNA * std::fabs(fo.m_efl);
+            out.m_notes.push_back(lens.m_fNumber > 0.0 ? "The entrance pupil diameter is EFL / FNO."
+                                                       : "The entrance pupil diameter is 2 NA EFL.");
+        } else {
+            return Fail(out, "The file gives no aperture (EPD, FNO, NA or NAO).");
+        }
+        marginal = Combine(a, h, b, 0.0);
+    } else {
+        double um = 0.0;
+        const Ray unit = Combine(a, t0, b, 1.0);  // from the axial object point at unit slope
+        if (lens.m_entrancePupilDiameter > 0.0) {
+            if (telecentric)
+                return Fail(out, "The entrance pupil is at infinity, so EPD cannot set the aperture; give NAO.");
+            const double distance = t0 + E;
+            if (std::fabs(distance) < kTiny) return Fail(out, "The entrance pupil lies in the object plane.");
+            um = 0.5 * lens.m_entrancePupilDiameter / distance;
+        } else if (lens.m_objectNA > 0.0) {
+            if (lens.m_objectNA >= n0) return Fail(out, "NAO is not smaller than the index of object space.");
+            um = lens.m_objectNA / n0;
+        } else if (lens.m_fNumber > 0.0 || lens.m_imageNA > 0.0) {
+            const double w = std::fabs(nLast * unit.u[lastLens]);
+            if (w < kTiny) return Fail(out, "The axial image is at infinity: FNO or NA cannot set the aperture.");
+            const double target = lens.m_fNumber > 0.0 ? 0.5 / lens.m_fNumber : lens.m_imageNA;
+            um = target / w;
+            out.m_notes.push_back(lens.m_fNumber > 0.0 ? "FNO is taken as the working f-number of the image space."
+                                                       : "NA is taken as n'u' of the marginal ray in image space.");
+        } else {
+            return Fail(out, "The file gives no aperture (EPD, FNO, NA or NAO).");
+        }
+        marginal = Combine(unit, um, unit, 0.0);
+    }
+    if (infinite) {
+        fo.m_entrancePupilDiameter = 2.0 * std::fabs(marginal.y[1]);
+    } else {
+        fo.m_entrancePupilDiameter = telecentric ? kInf : 2.0 * std::fabs(marginal.y[1] + marginal.u[0] * E);
+    }
+
+    // Image and exit pupil.
+    const double um = marginal.u[lastLens];
+    const double w = std::fabs(nLast * um);
+    fo.m_fNumber = w < kTiny ? kInf : 0.5 / w;
+    fo.m_imageDistance = std::fabs(um) < kTiny ? kInf : -marginal.y[lastLens] / um;
+    const double uc = unitChief.u[lastLens];
+    fo.m_exitPupil = std::fabs(uc) < kTiny ? kInf : -unitChief.y[lastLens] / uc;
+    fo.m_exitPupilDiameter = std::isfinite(fo.m_exitPupil)
+                                 ? 2.0 * std::fabs(marginal.y[lastLens] + fo.m_exitPupil * um)
+                                 : kInf;
+
+    // The chief ray of the largest field.
+    double field = 0.0;
+    const std::size_t fields = std::max(lens.m_fieldX.size(), lens.m_fieldY.size());
+    for (std::size_t i = 0; i < fields; ++i) {
+        const double x = i < lens.m_fieldX.size() ? lens.m_fieldX[i] : 0.0;
+        const double y = i < lens.m_fieldY.size() ? lens.m_fieldY[i] : 0.0;
+        if (std::isfinite(x) && std::isfinite(y)) field = std::max(field, std::hypot(x, y));
+    }
+    fo.m_field = field;
+    if (fields == 0) out.m_notes.push_back("No field is given; the chief ray lies on the axis.");
+    Ray chief = Combine(unitChief, 0.0, unitChief, 0.0);
+    if (field > 0.0) {
+        switch (lens.m_fieldKind) {
+        case kFieldAngle:
+            if (field >= 90.0) return Fail(out, "A field angle of 90 degrees or more has no paraxial chief ray.");
+            if (telecentric) return Fail(out, "The entrance pupil is at infinity: field angles cannot be traced.");
+            chief = Combine(unitChief, std::tan(field * 3.14159265358979323846 / 180.0), unitChief, 0.0);
+            break;
+        case kFieldObject:
+            if (infinite) return Fail(out, "Object heights need an object at a finite distance.");
+            if (telecentric) {
+                chief = Combine(unitChief, field, unitChief, 0.0);
+            } else {
+                const double distance = t0 + E;
+                if (std::fabs(distance) < kTiny) return Fail(out, "The entrance pupil lies in the object plane.");
+                const double u0 = -field / distance;
+                chief = Combine(a, field + u0 * t0, b, u0);
+            }
+            break;
+        default: {
+            const double height = std::isfinite(fo.m_imageDistance)
+                                      ? unitChief.y[lastLens] + fo.m_imageDistance * unitChief.u[lastLens]
+                                      : 0.0;
+            if (std::fabs(height) < kTiny) return Fail(out, "Image heights cannot set the field of this lens.");
+            chief = Combine(unitChief, field / height, unitChief, 0.0);
+            if (lens.m_fieldKind == kFieldRealImage)
+                out.m_notes.push_back("Real image heights are traced as paraxial image heights.");
+            break;
+        }
+        }
+    }
+    fo.m_imageHeight = std::isfinite(fo.m_imageDistance)
+                           ? chief.y[lastLens] + fo.m_imageDistance * chief.u[lastLens]
+                           : kInf;
+
+    out.m_yMarginal = marginal.y;
+    out.m_uMarginal = marginal.u;
+    out.m_yChief = chief.y;
+    out.m_uChief = chief.u;
+    if (infinite) {
+        // Heights in an object plane at infinity mean nothing.
+        out.m_yMarginal[0] = out.m_yChief[0] = kNaN;
+    }
+    for (int k = 1; k <= last; ++k) {
+        if (!std::isfinite(out.m_yMarginal[k]) || !std::isfinite(out.m_yChief[k]) ||
+            !std::isfinite(out.m_uMarginal[k]) || !std::isfinite(out.m_uChief[k]))
+            return Fail(out, "The paraxial rays do not stay finite (surface " + std::to_string(k) + ").");
+    }
+    out.m_ok = true;
+    return out;
+}

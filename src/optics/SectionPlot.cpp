@@ -1,0 +1,349 @@
+#include "optics/SectionPlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSamples = 48;
+constexpr double kWidth = 960.0;
+constexpr double kMaxHeight = 640.0;
+constexpr double kMargin = 40.0;
+constexpr double kCaptionSpace = 56.0;
+
+struct Point {
+    double z = 0.0, y = 0.0;
+};
+
+bool Finite(const Point& p) { return std::isfinite(p.z) && std::isfinite(p.y); }
+
+double Sag(const OpticalSurface& s, double y)
+{
+    double v = 0.0;
+    if (s.m_sag) {
+        v = s.m_sag(y);
+    } else if (s.m_radius != 0.0) {
+        const double c = 1.0 / s.m_radius, root = 1.0 - c * c * y * y;
+        v = root >= 0.0 ? c * y * y / (1.0 + std::sqrt(root)) : 0.0;
+    }
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// A point of the surface's YZ section, in global coordinates.
+Point OnSurface(const OpticalSurface& s, double y, double sag)
+{
+    const TransformMatrix& m = s.m_placement;
+    return {m.Element(2, 1) * y + m.Element(2, 2) * sag + m.Element(2, 3),
+            m.Element(1, 1) * y + m.Element(1, 2) * sag + m.Element(1, 3)};
+}
+
+Point Direction(const OpticalSurface& s, double dy, double dz)
+{
+    const TransformMatrix& m = s.m_placement;
+    return {m.Element(2, 1) * dy + m.Element(2, 2) * dz, m.Element(1, 1) * dy + m.Element(1, 2) * dz};
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+// The largest of 1, 2 and 5 times a power of ten not above x.
+double RoundDown125(double x)
+{
+    const double p = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {5.0, 2.0, 1.0})
+        if (m * p <= x) return m * p;
+    return p;
+}
+
+const char* UnitName(char letter)
+{
+    switch (letter) {
+    case 'C': return "cm";
+    case 'I': return "in";
+    default: return "mm";
+    }
+}
+
+class Canvas {
+public:
+    void Fit(const std::vector<Point>& points)
+    {
+        for (const Point& p : points) {
+            if (!Finite(p)) continue;
+            m_zMin = std::min(m_zMin, p.z);
+            m_zMax = std::max(m_zMax, p.z);
+            m_yMin = std::min(m_yMin, p.y);
+            m_yMax = std::max(m_yMax, p.y);
+        }
+        if (m_zMin > m_zMax) m_zMin = m_zMax = m_yMin = m_yMax = 0.0;
+        const double span = std::max({m_zMax - m_zMin, m_yMax - m_yMin, 1e-9});
+        // A flat drawing still gets some height.
+        const double dz = std::max(m_zMax - m_zMin, span * 0.05), dy = std::max(m_yMax - m_yMin, span * 0.05);
+        m_scale = std::min((kWidth - 2 * kMargin) / dz, (kMaxHeight - 2 * kMargin) / dy);
+        m_height = dy * m_scale + 2 * kMargin + kCaptionSpace;
+        m_zCentre = 0.5 * (m_zMin + m_zMax);
+        m_yCentre = 0.5 * (m_yMin + m_yMax);
+    }
+    double X(const Point& p) const { return kWidth / 2 + (p.z - m_zCentre) * m_scale; }
+    double Y(const Point& p) const { return (m_height - kCaptionSpace) / 2 - (p.y - m_yCentre) * m_scale; }
+    double Scale() const { return m_scale; }
+    double Height() const { return m_height; }
+    double Span() const { return m_zMax - m_zMin; }
+
+    std::string Polyline(const std::vector<Point>& points, const char* style) const
+    {
+        std::string out = "<polyline class=\"" + std::string(style) + "\" points=\"";
+        bool any = false;
+        for (const Point& p : points) {
+            if (!Finite(p)) continue;
+            if (any) out += ' ';
+            out += Number(X(p));
+            out += ',';
+            out += Number(Y(p));
+            any = true;
+        }
+        return any ? out + "\"/>\n" : std::string();
+    }
+
+private:
+    double m_zMin = 1e300, m_zMax = -1e300, m_yMin = 1e300, m_yMax = -1e300;
+    double m_scale = 1.0, m_height = kMaxHeight, m_zCentre = 0.0, m_yCentre = 0.0;
+};
+
+Point Plus(const Point& a, const Point& b, double k) { return {a.z + k * b.z, a.y + k * b.y}; }
+double Dot(const Point& a, const Point& b) { return a.z * b.z + a.y * b.y; }
+
+// A paraxial ray followed through the surfaces as they are placed: it meets
+// each surface's tangent plane where it really crosses it and turns there by
+// the surface's paraxial power, so that decentred and tilted surfaces (and
+// folds) bend the drawn path as the INR file places them. Starts at the
+// object point (first 0) or on surface 1 (first 1).
+std::vector<Point> FollowRay(const OpticalLens& lens, const ParaxialTrace& t, int first, double y0, double y1,
+                             double u0)
+{
+    std::vector<Point> points;
+    const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
+    const OpticalSurface& start = lens.m_surfaces[first];
+    const double dz0 = t.m_index[0] < 0.0 ? -1.0 : 1.0;
+    Point d = Direction(start, u0 * dz0, dz0);
+    Point p = first == 0 ? OnSurface(start, y0, 0.0) : OnSurface(start, y1, 0.0);
+    if (first == 0) points.push_back(p);
+    for (int k = 1; k <= last; ++k) {
+        const OpticalSurface& s = lens.m_surfaces[k];
+        const Point o = OnSurface(s, 0.0, 0.0), ey = Direction(s, 1.0, 0.0), ez = Direction(s, 0.0, 1.0);
+        // p + a d = o + h ey
+        const double det = -d.z * ey.y + ey.z * d.y;
+        if (std::fabs(det) < 1e-12) break;
+        const Point rhs{o.z - p.z, o.y - p.y};
+        const double h = (d.z * rhs.y - d.y * rhs.z) / det;
+        if (!std::isfinite(h)) break;
+        points.push_back(OnSurface(s, h, Sag(s, h)));
+        if (k == last) break;
+        const double dzl = Dot(d, ez), dyl = Dot(d, ey);
+        if (std::fabs(dzl) < 1e-12) break;
+        const double nu = t.m_index[k - 1] * dyl / dzl - h * t.m_power[k];
+        const double dz = t.m_index[k] < 0.0 ? -1.0 : 1.0;
+        const Point turned = Plus(Point{dz * ez.z, dz * ez.y}, ey, dz * nu / t.m_index[k]);
+        const double length = std::hypot(turned.z, turned.y);
+        if (!(length > 0.0) || !std::isfinite(length)) break;
+        d = {turned.z / length, turned.y / length};
+        p = Plus(o, ey, h);
+    }
+    return points;
+}
+
+// A lens whose surfaces were never placed is laid out along the axis, as
+// far objects are: surface 1 at the origin.
+OpticalLens Placed(const OpticalLens& lens)
+{
+    for (const OpticalSurface& s : lens.m_surfaces)
+        if (!s.m_placement.IsIdentity()) return lens;
+    OpticalLens placed = lens;
+    double z = 0.0;
+    for (std::size_t k = 1; k < placed.m_surfaces.size(); ++k) {
+        const double t = placed.m_surfaces[k - 1].m_thickness;
+        if (k > 1 && std::isfinite(t)) z += t;
+        placed.m_surfaces[k].m_placement = TransformMatrix::Translation(0.0, 0.0, z);
+    }
+    const double t0 = placed.m_surfaces.empty() ? 0.0 : placed.m_surfaces[0].m_thickness;
+    if (!placed.m_surfaces.empty() && std::isfinite(t0) && std::fabs(t0) < kInfiniteObjectDistance)
+        placed.m_surfaces[0].m_placement = TransformMatrix::Translation(0.0, 0.0, -t0);
+    return placed;
+}
+
+}  // namespace
+
+std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace, const std::string& caption)
+{
+    const OpticalLens lens = Placed(unplaced);
+    const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
+    const bool traced = trace.m_ok && static_cast<int>(trace.m_yMarginal.size()) == last + 1 &&
+                        static_cast<int>(trace.m_power.size()) == last + 1 &&
+                        static_cast<int>(trace.m_index.size()) == last + 1;
+    const bool objectShown = last >= 1 && std::fabs(lens.m_surfaces[0].m_thickness) < kInfiniteObjectDistance &&
+                             traced && std::isfinite(trace.m_yMarginal[0]);
+
+    // Profiles over the modelled semi-aperture (the beam's when there is none).
+    std::vector<std::vector<Point>> profiles(std::max(last + 1, 0));
+    std::vector<double> semis(std::max(last + 1, 0), 0.0);
+    std::vector<Point> all;
+    for (int k = objectShown ? 0 : 1; k <= last; ++k) {
+        const OpticalSurface& s = lens.m_surfaces[k];
+        double semi = s.m_semiAperture;
+        if (!(semi > 0.0) && traced) semi = trace.BeamSemiAperture(k);
+        if (!(semi > 0.0) || !std::isfinite(semi)) semi = 1.0;
+        semis[k] = semi;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double y = -semi + 2.0 * semi * i / kSamples;
+            profiles[k].push_back(OnSurface(s, y, Sag(s, y)));
+        }
+        all.insert(all.end(), profiles[k].begin(), profiles[k].end());
+    }
+
+    // Rays: surface points from surface 1 (or the object) to the image.
+    std::vector<std::vector<Point>> rays;
+    if (traced) {
+        for (int which = 0; which < 3; ++which) {
+            const std::vector<double>& y = which == 2 ? trace.m_yChief : trace.m_yMarginal;
+            const std::vector<double>& u = which == 2 ? trace.m_uChief : trace.m_uMarginal;
+            const double sign = which == 1 ? -1.0 : 1.0;
+            rays.push_back(FollowRay(lens, trace, objectShown ? 0 : 1, sign * y[0], sign * y[1], sign * u[0]));
+        }
+        for (const auto& ray : rays) all.insert(all.end(), ray.begin(), ray.end());
+    }
+
+    Canvas canvas;
+    canvas.Fit(all);
+    if (traced && !objectShown && last >= 1) {
+        // The rays come in from the left over a quarter of the drawing.
+        const double lead = 0.25 * std::max(canvas.Span(), 1e-9);
+        for (int which = 0; which < 3; ++which) {
+            const std::vector<double>& u = which == 2 ? trace.m_uChief : trace.m_uMarginal;
+            const double sign = which == 1 ? -1.0 : 1.0;
+            const Point d = Direction(lens.m_surfaces[1], sign * u[0], 1.0);
+            const double length = std::hypot(d.z, d.y);
+            if (!(length > 0.0) || !std::isfinite(length)) continue;
+            if (rays[which].empty()) continue;
+            const Point start = rays[which].front();
+            rays[which].insert(rays[which].begin(),
+                               Point{start.z - lead * d.z / length, start.y - lead * d.y / length});
+            all.push_back(rays[which].front());
+        }
+        canvas.Fit(all);
+    }
+
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(kWidth) + "\" height=\"" +
+           Number(canvas.Height()) + "\" viewBox=\"0 0 " + Number(kWidth) + " " + Number(canvas.Height()) + "\">\n";
+    svg += "<style>\n"
+           "  .surface { fill: none; stroke: #222; stroke-width: 1.5; }\n"
+           "  .mirror { fill: none; stroke: #1f3f8f; stroke-width: 2.5; }\n"
+           "  .hatch { stroke: #1f3f8f; stroke-width: 1; }\n"
+           "  .edge { fill: none; stroke: #222; stroke-width: 1; }\n"
+           "  .image { fill: none; stroke: #888; stroke-width: 1; stroke-dasharray: 4 3; }\n"
+           "  .marginal { fill: none; stroke: #d62728; stroke-width: 1; }\n"
+           "  .chief { fill: none; stroke: #2ca02c; stroke-width: 1; }\n"
+           "  .axis { stroke: #bbb; stroke-width: 0.5; stroke-dasharray: 8 4; }\n"
+           "  .bar { stroke: #000; stroke-width: 2; }\n"
+           "  text { font-family: sans-serif; font-size: 13px; fill: #000; }\n"
+           "</style>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+
+    // Optical axis of the first surface.
+    if (last >= 1) {
+        const OpticalSurface& first = lens.m_surfaces[1];
+        const Point o = OnSurface(first, 0.0, 0.0), d = Direction(first, 0.0, 1.0);
+        const double reach = 2.0 * kWidth / canvas.Scale();
+        svg += canvas.Polyline({{o.z - reach * d.z, o.y - reach * d.y}, {o.z + reach * d.z, o.y + reach * d.y}},
+                               "axis");
+    }
+
+    // Element edges: the ends of two faces with glass between them.
+    for (int k = 1; k + 1 < last; ++k) {
+        const bool glass = k < static_cast<int>(trace.m_index.size()) ? std::fabs(trace.m_index[k]) != 1.0
+                                                                       : lens.m_surfaces[k].m_medium != "AIR";
+        if (!glass || lens.m_surfaces[k].m_mirror || profiles[k].empty() || profiles[k + 1].empty()) continue;
+        // A cylinder at the larger semi-aperture, then a flat bevel in to the
+        // edge of the smaller face, as the INR file builds them.
+        const OpticalSurface& front = lens.m_surfaces[k];
+        const OpticalSurface& back = lens.m_surfaces[k + 1];
+        for (const double side : {-1.0, 1.0}) {
+            const double a = side * semis[k], b = side * semis[k + 1];
+            const Point pa = side < 0 ? profiles[k].front() : profiles[k].back();
+            const Point pb = side < 0 ? profiles[k + 1].front() : profiles[k + 1].back();
+            const Point corner = std::fabs(a) >= std::fabs(b) ? OnSurface(back, a, Sag(back, b))
+                                                              : OnSurface(front, b, Sag(front, a));
+            svg += canvas.Polyline({pa, corner, pb}, "edge");
+        }
+    }
+
+    for (int k = objectShown ? 0 : 1; k <= last; ++k) {
+        const OpticalSurface& s = lens.m_surfaces[k];
+        const bool mirror = s.m_mirror && k > 0 && k < last;
+        svg += canvas.Polyline(profiles[k], mirror ? "mirror" : (k == last || k == 0) ? "image" : "surface");
+        if (!mirror) continue;
+        // Hatching on the back: the side the light does not come from.
+        const double before = k - 1 < static_cast<int>(trace.m_index.size()) ? trace.m_index[k - 1] : 1.0;
+        const double back = before < 0.0 ? -1.0 : 1.0;
+        const double tick = 6.0 / canvas.Scale();
+        for (int i = 0; i <= kSamples; i += 4) {
+            const Point p = profiles[k][i];
+            const Point d = Direction(s, -tick * 0.6, back * tick);
+            svg += canvas.Polyline({p, {p.z + d.z, p.y + d.y}}, "hatch");
+        }
+    }
+
+    if (traced) {
+        svg += canvas.Polyline(rays[0], "marginal");
+        svg += canvas.Polyline(rays[1], "marginal");
+        svg += canvas.Polyline(rays[2], "chief");
+    }
+
+    // Scale bar and caption.
+    const double bar = RoundDown125(std::max(canvas.Span(), 1e-6) * 0.2);
+    const double barY = canvas.Height() - kCaptionSpace + 18.0;
+    char barLabel[64];
+    std::snprintf(barLabel, sizeof barLabel, "%g %s", bar, UnitName(lens.m_unitLetter));
+    svg += "<line class=\"bar\" x1=\"" + Number(kMargin) + "\" y1=\"" + Number(barY) + "\" x2=\"" +
+           Number(kMargin + bar * canvas.Scale()) + "\" y2=\"" + Number(barY) + "\"/>\n";
+    svg += "<text x=\"" + Number(kMargin + bar * canvas.Scale() + 8.0) + "\" y=\"" + Number(barY + 4.0) + "\">" +
+           Escape(barLabel) + "</text>\n";
+    std::string legend = traced ? "red: marginal ray, green: chief ray (paraxial)"
+                                : "Cannot trace the lens: " + trace.m_reason;
+    svg += "<text x=\"" + Number(kMargin) + "\" y=\"" + Number(barY + 26.0) + "\">" + Escape(caption) + " - " +
+           Escape(legend) + "</text>\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+std::vector<std::array<double, 2>> FollowPlacedRay(const OpticalLens& lens, const ParaxialTrace& trace, double y1,
+                                                   double u0)
+{
+    std::vector<std::array<double, 2>> out;
+    const std::size_t n = lens.m_surfaces.size();
+    if (n < 3 || trace.m_index.size() != n || trace.m_power.size() != n) return out;
+    for (const Point& p : FollowRay(lens, trace, 1, 0.0, y1, u0)) out.push_back({p.z, p.y});
+    return out;
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+int Shell(const std::string& command)
+{
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+CliRun Seq2inr(const std::vector<std::string>& args)
+{
+    TempDir io;
+    std::string command = Quote(SEQ2INR_BINARY);
+    // Appended piece by piece: "literal" + std::string trips a false
+    // -Wrestrict of GCC 12 in Release builds.
+    for (const auto& a : args) {
+        command += ' ';
+        command += Quote(a);
+    }
+    command += " </dev/null >";
+    command += Quote(io.Path("out"));
+    command += " 2>";
+    command += Quote(io.Path("err"));
+    CliRun r;
+    r.status = Shell(command);
+    r.out = ReadFile(io.Path("out"));
+    r.err = ReadFile(io.Path("err"));
+    return r;
+}
+
+bool HaveRsvg() { return Shell("command -v rsvg-convert >/dev/null 2>&1") == 0; }
+
+// True when rsvg-convert renders the file.
+bool Renders(const std::string& svg)
+{
+    return Shell("rsvg-convert " + Quote(svg) + " -o " + Quote(svg + ".png") + " 2>/dev/null") == 0 &&
+           std::filesystem::file_size(svg + ".png") > 0;
+}
+
+double JsonValue(const std::string& json, const std::string& key)
+{
+    const auto at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) return -1e300;
+    return std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+const std::string kExample = std::string(SEQ2INR_EXAMPLES_DIR) + "/double_gauss.seq";
+
+}  // namespace
+
+TEST(OpticsCommandLine, InfoAsTextAndJson)
+{
+    const CliRun text = Seq2inr({"--info", kExample});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Entrance pupil position          57.9120  from surface 1"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("6 STO"), std::string::npos);
+    EXPECT_NE(text.out.find("estimated"), std::string::npos);
+
+    const CliRun json = Seq2inr({"--info", "--json", kExample});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NEAR(JsonValue(json.out, "efl"), 100.0038, 2e-4);
+    EXPECT_NEAR(JsonValue(json.out, "exitPupilDiameter"), 57.3201, 2e-4);
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+
+    // One block per zoom position.
+    const CliRun zoom = Seq2inr({"--info", std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq"});
+    EXPECT_NE(zoom.out.find("Zoom position 3 of 3"), std::string::npos) << zoom.out;
+
+    // A file that holds no lens still answers in JSON.
+    TempDir dir;
+    WriteFile(dir.Path("none.seq"), "TIT 'nothing'\n");
+    const CliRun none = Seq2inr({"--info", "--json", dir.Path("none.seq")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "{\n  \"file\": \"" + dir.Path("none.seq") +
+                            "\",\n  \"error\": \"Did not read any CODE V surfaces!\"\n}\n");
+}
+
+TEST(OpticsCommandLine, PlotWritesOnlyTheDrawing)
+{
+    TempDir dir;
+    const std::string lens = dir.Path("lens.seq");
+    WriteFile(lens, ReadFile(kExample));
+    const CliRun r = Seq2inr({"--semi-diameter", "auto", "--plot", dir.Path("lens.svg"), lens});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("lens.inr")));
+    const std::string svg = ReadFile(dir.Path("lens.svg"));
+    EXPECT_NE(svg.find("class=\"marginal\""), std::string::npos);
+    if (HaveRsvg()) {
+        EXPECT_TRUE(Renders(dir.Path("lens.svg")));
+    }
+
+    const CliRun bad = Seq2inr({"--plot", dir.Path("no/such/folder/x.svg"), lens});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Cannot write the drawing"), std::string::npos) << bad.err;
+}
+
+TEST(OpticsCommandLine, SemiDiameterAuto)
+{
+    TempDir dir;
+    const std::string lens = dir.Path("lens.seq");
+    WriteFile(lens, ReadFile(kExample));
+    const CliRun plain = Seq2inr({"-o", dir.Path("plain.inr"), lens});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    // Eleven surfaces and the image had no aperture; surface 1 got the pupil.
+    EXPECT_NE(plain.err.find("12 surfaces had no aperture and got the default semidiameter 1."), std::string::npos)
+        << plain.err;
+    EXPECT_NE(plain.err.find("--semi-diameter auto"), std::string::npos);
+
+    const CliRun sized = Seq2inr({"--semi-diameter", "auto", "-o", dir.Path("auto.inr"), lens});
+    EXPECT_EQ(sized.status, 0) << sized.err;
+    EXPECT_EQ(sized.err.find("--semi-diameter auto"), std::string::npos) << sized.err;
+    EXPECT_NE(ReadFile(dir.Path("plain.inr")), ReadFile(dir.Path("auto.inr")));
+
+    const CliRun quiet = Seq2inr({"-q", "-o", dir.Path("quiet.inr"), lens});
+    EXPECT_EQ(quiet.err, "");
+}
+
+TEST(OpticsCommandLine, OptionErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--prompt", "--semi-diameter", "auto", kExample}, "exclude each other"},
+        {{"--plot"}, "--plot needs a file name"},
+        {{"--glass-data"}, "--glass-data needs a file name"},
+        {{"--semi-diameter", "automatic", kExample}, "--semi-diameter needs"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Seq2inr(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const CliRun noData = Seq2inr({"--glass-data", "/nonexistent/glasses.tsv", "--info", kExample});
+    EXPECT_EQ(noData.status, 0);
+    EXPECT_NE(noData.err.find("Glass data not loaded"), std::string::npos) << noData.err;
+    EXPECT_NE(noData.out.find("Warning: Unknown glass NSSK2_SCHOTT traced with index 1.6"), std::string::npos);
+}
+
+TEST(OpticsCommandLine, EveryCorpusLens)
+{
+    const std::filesystem::path corpus = SEQ2INR_CORPUS_DIR;
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus folder";
+    const bool rsvg = HaveRsvg();
+    TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".seq") continue;
+        const std::string lens = entry.path().string();
+        const std::string svg = dir.Path(entry.path().stem().string() + ".svg");
+        const std::vector<std::vector<std::string>> runs = {
+            {"--info", lens},
+            {"--info", "--json", lens},
+            {"-q", "--semi-diameter", "auto", "-o", dir.Path("out.inr"), lens},
+            {"--semi-diameter", "auto", "--plot", svg, lens},
+        };
+        for (const auto& args : runs) {
+            const CliRun r = Seq2inr(args);
+            // 1: the file could not be read as a lens, and the program said so.
+            EXPECT_TRUE(r.status == 0 || (r.status == 1 && !r.err.empty())) << lens << " " << args[0] << r.err;
+        }
+        if (std::filesystem::exists(svg) && rsvg) {
+            EXPECT_TRUE(Renders(svg)) << lens;
+        }
+    }
+}
