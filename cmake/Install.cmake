@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, and the Debian package (`cpack -G DEB`).
 include(GNUInstallDirs)
 
-install(TARGETS seq2inr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program and its glass data are installed beside it (apps/seq2inr).
 
 # The engine, for programs that translate lenses themselves: a static library,
 # its headers under include/seq2inr/engine, a CMake package and a pkg-config file.

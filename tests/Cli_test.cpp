@@ -11,38 +11,6 @@
 
 namespace {
 
-struct CliResult {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& env = "SOURCE_DATE_EPOCH=0")
-{
-    TempDir io;
-    WriteFile(io.Path("in"), input);
-    std::string command = env;
-    command.append(" ").append(Quote(SEQ2INR_BINARY));
-    for (const auto& a : args) command.append(" ").append(Quote(a));
-    command.append(" <").append(Quote(io.Path("in")));
-    command.append(" >").append(Quote(io.Path("out")));
-    command.append(" 2>").append(Quote(io.Path("err")));
-    const int raw = std::system(command.c_str());
-    CliResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadFile(io.Path("out"));
-    r.err = ReadFile(io.Path("err"));
-    return r;
-}
-
 TEST(CommandLine, PrescanReport)
 {
     TempDir dir;
@@ -73,7 +41,12 @@ TEST(CommandLine, UsageAndUnreadableFiles)
         {{"--semi-diameter", "x", "a.seq"}, 2, "seq2inr: --semi-diameter needs"},
         {{"--cpc-points", "5", "a.seq"}, 2, "seq2inr: --cpc-points needs"},
         {{"-o"}, 2, "seq2inr: -o needs a file name"},
-        {{"a.seq", "b.seq"}, 2, "seq2inr: only one sequence file"},
+        {{"-o", "x.inr", "a.seq", "b.seq"}, 2, "seq2inr: with several inputs, -o names a folder"},
+        {{"--output=", "a.seq"}, 2, "seq2inr: --output needs a file name"},
+        {{"--annotate=1", "a.seq"}, 2, "seq2inr: --annotate takes no value"},
+        {{"-x", "a.seq"}, 2, "seq2inr: unknown option '-x'"},
+        {{"-", "-"}, 2, "seq2inr: standard input can be read only once"},
+        {{"-j", "0", "a.seq"}, 2, "seq2inr: --jobs needs"},
         {{"/no/such/file.seq"}, 1, "seq2inr: Cannot open CODE V lens (sequence) file"},
     };
     for (const auto& c : cases) {
@@ -82,7 +55,7 @@ TEST(CommandLine, UsageAndUnreadableFiles)
         EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << r.err;
     }
     EXPECT_EQ(RunCli({"--help"}).status, 0);
-    EXPECT_EQ(RunCli({"--version"}).out, "seq2inr 0.1.0\n");
+    EXPECT_EQ(RunCli({"--version"}).out.rfind("seq2inr 0.1.0\nbuild: ", 0), 0u);
 }
 
 TEST(CommandLine, BlankLineStopsReadingWithStatusOne)
@@ -137,7 +110,8 @@ TEST(CommandLine, ZoomFilesAndCompletionMessage)
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_TRUE(std::filesystem::exists(dir.Path("MY LENS_ZOOM1.INR")));
     EXPECT_TRUE(std::filesystem::exists(dir.Path("MY LENS_ZOOM2.INR")));
-    EXPECT_EQ(all.out, "Translation is complete!\n\nCODE V file is " + dir.Path("z.seq") + "\n\nLUMARA files are " +
+    EXPECT_EQ(all.out, "");  // standard output stays clean
+    EXPECT_EQ(all.err, "Translation is complete!\n\nCODE V file is " + dir.Path("z.seq") + "\n\nLUMARA files are " +
                            dir.Path("MY LENS_ZOOM1.INR") + "\nthrough " + dir.Path("MY LENS_ZOOM2.INR") + "\n");
 
     const CliResult one = RunCli({"--zoom-mode", "1", "--zoom-position", "3", dir.Path("z.seq")});

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 
@@ -61,4 +62,29 @@ ScopedEnv::~ScopedEnv()
         setenv(m_name, m_old->c_str(), 1);
     else
         unsetenv(m_name);
+}
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input, const std::string& env)
+{
+    TempDir io;
+    WriteFile(io.Path("in"), input);
+    std::string command = env;
+    command.append(" ").append(Quote(SEQ2INR_BINARY));
+    for (const auto& a : args) command.append(" ").append(Quote(a));
+    command.append(" <").append(Quote(io.Path("in")));
+    command.append(" >").append(Quote(io.Path("out")));
+    command.append(" 2>").append(Quote(io.Path("err")));
+    const int raw = std::system(command.c_str());
+    CliResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(io.Path("out"));
+    r.err = ReadFile(io.Path("err"));
+    return r;
 }

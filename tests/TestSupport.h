@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "entry/TranslationOptions.h"
 #include "lens/Lens.h"
@@ -42,3 +43,15 @@ private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
+
+// The seq2inr program run with args, input on its standard input and env
+// (assignments for the shell) before it.
+struct CliResult {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
+                 const std::string& env = "SOURCE_DATE_EPOCH=0");
+// A shell word of text.
+std::string Quote(const std::string& text);

@@ -12,6 +12,10 @@ libdir=$(ls -d "$prefix"/lib* | head -1)
 mkdir -p "$prefix/out"
 "$prefix/bin/seq2inr" -q -o "$prefix/out/triplet.inr" "$source/examples/cooke_triplet.seq"
 grep -q "^  OBJECT 'TRIPLET.ELEMENT_1.SURF_1'" "$prefix/out/triplet.inr"
+# The glass data is found relative to the installed program.
+info=$("$prefix/bin/seq2inr" --info "$source/examples/cooke_triplet.seq" 2>&1)
+grep -q "^Glass data: .*share/seq2inr/glasses.tsv ([0-9]* glasses)" <<<"$info"
+grep -q "Effective focal length" <<<"$info"
 
 test -f "$prefix/include/seq2inr/Conversion.h"
 test -f "$prefix/include/seq2inr/engine/platform/UserInterface.h"

@@ -1,5 +1,7 @@
 #include "entry/Translate.h"
 
+#include <algorithm>
+
 #include "entry/TranslationDriver.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
@@ -33,21 +35,54 @@ private:
 
 }  // namespace
 
-TranslationResult Translate(const TranslationOptions& options, UserInterface& ui, const ReadingContext* counts,
-                            HostState* host)
+namespace {
+
+// What the reading pass found, for a caller that reports it.
+void DescribeLens(const Lens& lens, TranslationResult& result)
+{
+    result.m_surfaceCount = lens.m_lastSurface + 1;
+    for (int i = 0; i <= lens.m_lastSurface; ++i) {
+        const CODEVSurf* surface = lens.Surface(i);
+        if (!surface) continue;
+        const std::string& medium = surface->m_material;
+        if (std::find(result.m_media.begin(), result.m_media.end(), medium) == result.m_media.end())
+            result.m_media.push_back(medium);
+    }
+}
+
+// The file and the in-memory input differ only in where the reader reads.
+TranslationResult TranslateToFiles(const std::string* sequenceText, const TranslationOptions& options,
+                                   UserInterface& ui, const ReadingContext* counts, HostState* host)
 {
     TranslationResult result;
     RecordingUi recording(ui, result.m_messages);
     // What the reading pass reports, the scan would report first: it keeps quiet.
     ScriptedUi quiet;
-    const ReadingContext context = counts ? *counts : PreScan(options.m_inputPath, "", quiet).Counts();
+    const ReadingContext context = counts          ? *counts
+                                   : sequenceText ? PreScanText(*sequenceText, "", quiet).Counts()
+                                                  : PreScan(options.m_inputPath, "", quiet).Counts();
     TranslationDriver driver(options, context, recording, host);
-    result.m_ok = driver.Run();
+    result.m_ok = sequenceText ? driver.RunOnText(*sequenceText) : driver.Run();
+    DescribeLens(driver.LensRead(), result);
     result.m_filesWritten = driver.FilesWritten();
     result.m_stoppedEarly = driver.ReadingStoppedEarly();
     result.m_defaultApertures = driver.DefaultApertureCount();
     result.m_aborted = ui.Aborted();
     return result;
+}
+
+}  // namespace
+
+TranslationResult Translate(const TranslationOptions& options, UserInterface& ui, const ReadingContext* counts,
+                            HostState* host)
+{
+    return TranslateToFiles(nullptr, options, ui, counts, host);
+}
+
+TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationOptions& options,
+                                       UserInterface& ui, const ReadingContext* counts, HostState* host)
+{
+    return TranslateToFiles(&sequenceText, options, ui, counts, host);
 }
 
 LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)

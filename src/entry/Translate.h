@@ -25,6 +25,8 @@ struct TranslationResult {
     bool m_stoppedEarly = false;              // the reading pass did not see the whole file
     bool m_aborted = false;                   // a question could not be answered; nothing more was written
     int m_defaultApertures = 0;               // surfaces of the last file that got the default semidiameter
+    int m_surfaceCount = 0;                   // surfaces read, object and image surface included
+    std::vector<std::string> m_media;         // media the surfaces name, each once, in order of first use
 };
 
 // The one way through the engine: pre-scan counts, reading pass, then per
@@ -42,6 +44,13 @@ TranslationResult Translate(const TranslationOptions& options, UserInterface& ui
 // options.m_outputPath as they would for files (an empty path gives none).
 TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
                                 UserInterface& ui, const ReadingContext* counts = nullptr);
+
+// Translate() on sequence text held in memory (standard input, say): INR
+// files are written as Translate() writes them; options.m_inputPath only
+// names the input in messages.
+TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationOptions& options,
+                                       UserInterface& ui, const ReadingContext* counts = nullptr,
+                                       HostState* host = nullptr);
 
 // The reading half of TranslateText, for tools and tests that look at the
 // lens itself: the pre-scan's counts, then the reading pass. The counts come

@@ -55,7 +55,10 @@ void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
 {
     SequenceReader reader(m_ui);
-    if (!reader.Open(m_options.m_inputPath)) return ReadOutcome::kCannotOpen;
+    if (m_sequenceText)
+        reader.OpenText(*m_sequenceText);
+    else if (!reader.Open(m_options.m_inputPath))
+        return ReadOutcome::kCannotOpen;
     const bool haveSurfaces = ReadLens(reader);
     reader.Close();
     if (m_ui.Aborted()) return ReadOutcome::kAborted;
@@ -63,7 +66,12 @@ TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
     if (m_options.SizesAperturesToBeam()) {
         ScriptedUi quiet;  // the reading pass has reported on the file already
         SequenceReader again(quiet);
-        if (again.Open(m_options.m_inputPath)) PrepareBeamSizing(again);
+        if (m_sequenceText) {
+            again.OpenText(*m_sequenceText);
+            PrepareBeamSizing(again);
+        } else if (again.Open(m_options.m_inputPath)) {
+            PrepareBeamSizing(again);
+        }
     }
     return ReadOutcome::kRead;
 }
@@ -109,6 +117,14 @@ bool TranslationDriver::Run()
         },
     };
     return WriteFiles(sink, true);
+}
+
+bool TranslationDriver::RunOnText(const std::string& text)
+{
+    m_sequenceText = &text;
+    const bool ok = Run();
+    m_sequenceText = nullptr;
+    return ok;
 }
 
 bool TranslationDriver::ReadText(const std::string& text)

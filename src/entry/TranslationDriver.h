@@ -26,6 +26,9 @@ public:
 
     // Reading and writing of options.m_inputPath; true when every INR file was written.
     bool Run();
+    // Run() on sequence text held in memory instead of options.m_inputPath,
+    // which still names the input in messages.
+    bool RunOnText(const std::string& text);
     // Reading and writing of text in memory: the INR texts go to texts.
     bool RunText(const std::string& text, std::vector<std::string>& texts);
     // The reading pass alone, of text in memory; false when fewer than two
@@ -33,6 +36,7 @@ public:
     bool ReadText(const std::string& text);
     // The lens read, for a caller that only reads; the driver is done with it.
     Lens TakeLens() { return std::move(m_lens); }
+    const Lens& LensRead() const { return m_lens; }
 
     const std::vector<std::string>& FilesWritten() const { return m_filesWritten; }
     // True when the reading pass did not see the whole file.
@@ -72,6 +76,7 @@ private:
     Lens m_lens;
     CommandParser m_parser;
     std::optional<BeamSizing> m_beamSizing;
+    const std::string* m_sequenceText = nullptr;  // read instead of the input file when set
     std::vector<std::string> m_filesWritten;
     bool m_stoppedEarly = false;
     int m_defaultApertures = 0;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "text/Json.h"
+
 namespace {
 
 std::string Printf(const char* format, double value)
@@ -39,29 +41,6 @@ std::string SemiApertureText(const InfoPosition& p, std::size_t i, const char*& 
     }
     origin = "none";
     return "-";
-}
-
-std::string JsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string JsonNumber(double v)

@@ -15,6 +15,7 @@ public:
     bool m_ask = false;        // ask questions on the terminal
     bool m_quiet = false;      // no completion message
     int m_cpcEdgePoints = 100; // answer to the CPC prompt when not asking
+    std::string m_subject;     // names the input in messages when several are translated
 
     void ShowMessage(const std::string& text) override;
     void ShowCompletion(const std::string& text) override;

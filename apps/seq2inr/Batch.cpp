@@ -1,0 +1,280 @@
+#include "Batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "Inspect.h"
+#include "Reports.h"
+#include "entry/Translate.h"
+#include "materials/GlassNames.h"
+#include "optics/LensView.h"
+#include "platform/ConsoleUi.h"
+#include "platform/ExecutablePath.h"
+#include "wizard/DriverSheet.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStandardStream = "-";
+// Standard input is only ever read once, so it is kept for every pass.
+constexpr const char* kStdinName = "(standard input)";
+
+struct Work {
+    std::string input;   // path, or "-"
+    std::string output;  // path, or "-"
+};
+
+struct Printed {
+    std::string out, err;
+    int status = 0;
+};
+
+bool EndsWithSlash(const std::string& path) { return !path.empty() && path.back() == '/'; }
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+// The INR path of one input when outputs go into a folder.
+std::string IntoFolder(const std::string& folder, const std::string& input)
+{
+    const std::string name = fs::path(DefaultInrPath(input == kStandardStream ? "lens.seq" : input)).filename();
+    return (fs::path(folder) / name).string();
+}
+
+// Works out every input's output; an empty result means fine, else a usage error.
+std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
+{
+    if (std::count(o.inputs.begin(), o.inputs.end(), kStandardStream) > 1)
+        return "standard input can be read only once";
+    const bool several = o.inputs.size() > 1;
+    const bool folder = o.outputGiven && o.output != kStandardStream && (EndsWithSlash(o.output) || IsFolder(o.output));
+    if (several && o.outputGiven && !folder)
+        return o.output == kStandardStream ? "-o - takes a single input" : "with several inputs, -o names a folder (end it with /)";
+    if (several && (o.inspect.m_info || !o.inspect.m_plotPath.empty())) return "--info and --plot take a single input";
+    std::set<std::string> seen;
+    for (const std::string& input : o.inputs) {
+        Work w{input, {}};
+        if (folder)
+            w.output = IntoFolder(o.output, input);
+        else if (o.outputGiven)
+            w.output = o.output;
+        else
+            w.output = input == kStandardStream ? kStandardStream : DefaultInrPath(input);
+        if (w.output != kStandardStream && !seen.insert(fs::path(w.output).lexically_normal().string()).second)
+            return "two inputs would write the same file " + w.output;
+        work.push_back(w);
+    }
+    if (folder && !o.prescan && !o.inspect.m_info && o.inspect.m_plotPath.empty() && !IsFolder(o.output)) {
+        std::error_code ec;
+        fs::create_directories(o.output, ec);
+        if (ec) return "cannot make the folder " + o.output + ": " + ec.message();
+    }
+    return {};
+}
+
+bool ReadAll(std::istream& in, std::string& text)
+{
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Checks the wizard's last step makes before it translates; 0 when fine.
+int CheckZoomRequest(const TranslationOptions& options, const PreScanReport& report, UserInterface& ui)
+{
+    char message[128];
+    if (options.m_zoomMode == 1 && (options.m_zoomPosition < 1 || options.m_zoomPosition > report.m_zoomCount)) {
+        std::snprintf(message, sizeof message, "Requested zoom position is out of range!\nMust be between 1 and %d",
+                      report.m_zoomCount);
+        ui.ShowMessage(message);
+        return 2;
+    }
+    if (options.m_zoomMode == 3 && (options.m_originSurface < 1 || options.m_originSurface > report.m_lastSurface)) {
+        std::snprintf(message, sizeof message, "Requested surface is out of range!\nMust be between 1 and %d",
+                      report.m_lastSurface);
+        ui.ShowMessage(message);
+        return 2;
+    }
+    return 0;
+}
+
+bool WritesOneFile(const TranslationOptions& options, int zoomCount)
+{
+    return options.m_zoomMode == 0 || options.m_zoomMode == 1 || zoomCount <= 1;
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+class Runner {
+public:
+    Runner(const CliOptions& options, const char* argv0, std::string stdinText)
+        : m_o(options), m_glassData(options.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argv0)) : options.glassData),
+          m_catalogDir(options.haveCatalogDir ? options.catalogDir : DefaultCatalogDir()), m_stdinText(std::move(stdinText))
+    {
+    }
+
+    int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err) const;
+
+private:
+    const CliOptions& m_o;
+    std::string m_glassData;
+    std::string m_catalogDir;
+    std::string m_stdinText;
+};
+
+int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err) const
+{
+    const bool fromStdin = w.input == kStandardStream;
+    const std::string inputName = fromStdin ? kStdinName : w.input;
+    ConsoleUi ui(in, err, err);
+    ui.m_ask = m_o.prompt;
+    ui.m_quiet = m_o.quiet;
+    ui.m_cpcEdgePoints = m_o.cpcPoints;
+    if (m_o.inputs.size() > 1) ui.m_subject = inputName;
+
+    const PreScanReport report =
+        fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui) : PreScan(w.input, m_catalogDir, ui);
+    if (!report.m_opened) {
+        ui.ShowMessage("Cannot open CODE V lens (sequence) file");
+        return 1;
+    }
+    if (m_o.prescan) {
+        if (m_o.json)
+            PrintReportJson(report, inputName, out);
+        else
+            PrintReport(report, out);
+        return report.m_stoppedEarly || (m_o.strict && !ReportIsClean(report)) ? 1 : 0;
+    }
+
+    TranslationOptions options = m_o.translation;
+    options.m_inputPath = inputName;
+    options.m_outputPath = w.output;
+    options.m_glassDataPath = m_glassData;
+    if (const int status = CheckZoomRequest(options, report, ui)) return status;
+
+    const ReadingContext counts = report.Counts();
+    if (m_o.inspect.m_info || !m_o.inspect.m_plotPath.empty()) {
+        if (fromStdin) {
+            ui.ShowMessage("--info and --plot read a file, not standard input");
+            return 2;
+        }
+        return Inspect(options, counts, m_o.inspect, ui, out);
+    }
+
+    TranslationResult result;
+    if (w.output == kStandardStream) {
+        if (!WritesOneFile(options, report.m_zoomCount)) {
+            ui.ShowMessage("-o - writes one INR text, but this zoom mode writes a file for each of the " +
+                           std::to_string(report.m_zoomCount) + " zoom positions; give -o a file or folder name");
+            return 2;
+        }
+        std::string text;
+        if (fromStdin) {
+            text = m_stdinText;
+        } else {
+            std::ifstream file(w.input, std::ios::binary);
+            if (!file || !ReadAll(file, text)) {
+                ui.ShowMessage("Cannot open CODE V lens file: " + w.input + ": " + std::strerror(errno));
+                return 1;
+            }
+        }
+        // Object names come from the INR name the file would have had.
+        options.m_outputPath = DefaultInrPath(fromStdin ? "lens.seq" : w.input);
+        result = TranslateText(text, options, ui, &counts);
+        if (result.m_ok)
+            for (const std::string& inr : result.m_texts) out << inr;
+    } else {
+        result = fromStdin ? TranslateTextToFiles(m_stdinText, options, ui, &counts) : Translate(options, ui, &counts);
+    }
+    if (!result.m_ok) return 1;
+
+    if (m_o.verbose) {
+        err << "seq2inr: " << inputName << ": read " << result.m_surfaceCount << " surfaces, " << report.m_zoomCount
+            << " zoom position" << (report.m_zoomCount == 1 ? "" : "s") << ", " << result.m_media.size()
+            << (result.m_media.size() == 1 ? " medium (" : " media (")
+            << Join(result.m_media) << "); wrote "
+            << (w.output == kStandardStream ? std::string("standard output") : Join(result.m_filesWritten)) << '\n';
+    }
+    if (!m_o.quiet) TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, err);
+    const bool warned = !result.m_messages.empty() || result.m_defaultApertures > 0 || !ReportIsClean(report);
+    if (m_o.strict && warned) {
+        err << "seq2inr: " << inputName << ": --strict: the translation warned; exit status 1\n";
+        return 1;
+    }
+    return result.m_stoppedEarly ? 1 : 0;
+}
+
+}  // namespace
+
+int RunInputs(const CliOptions& o, const char* argv0)
+{
+    std::vector<Work> work;
+    if (const std::string error = PlanOutputs(o, work); !error.empty()) {
+        std::cerr << "seq2inr: " << error << "\nTry 'seq2inr --help'.\n";
+        return 2;
+    }
+    std::string stdinText;
+    if (std::find(o.inputs.begin(), o.inputs.end(), kStandardStream) != o.inputs.end() && !ReadAll(std::cin, stdinText)) {
+        std::cerr << "seq2inr: cannot read standard input\n";
+        return 1;
+    }
+    const Runner runner(o, argv0, std::move(stdinText));
+
+    // Questions on the terminal need it to themselves: one input at a time,
+    // printed as it goes.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::min<std::size_t>(o.prompt ? 1 : (o.jobs > 0 ? o.jobs : cores), work.size());
+    if (jobs <= 1) {
+        int worst = 0;
+        for (const Work& w : work) worst = std::max(worst, runner.One(w, std::cin, std::cout, std::cerr));
+        return worst;
+    }
+
+    // Each input's output is kept whole and printed in input order.
+    std::vector<std::optional<Printed>> done(work.size());
+    std::mutex lock;
+    std::size_t nextToPrint = 0;
+    int worst = 0;
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        std::istringstream noInput;
+        for (std::size_t i = next++; i < work.size(); i = next++) {
+            std::ostringstream out, err;
+            const int status = runner.One(work[i], noInput, out, err);
+            const std::lock_guard<std::mutex> guard(lock);
+            done[i] = Printed{out.str(), err.str(), status};
+            worst = std::max(worst, status);
+            for (; nextToPrint < done.size() && done[nextToPrint]; ++nextToPrint) {
+                std::cout << done[nextToPrint]->out << std::flush;
+                std::cerr << done[nextToPrint]->err << std::flush;
+                done[nextToPrint].reset();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+    return worst;
+}
