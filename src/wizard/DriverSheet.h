@@ -7,14 +7,35 @@
 // gets ".inr" appended. The letter case of the path is kept.
 std::string DefaultInrPath(const std::string& path);
 
-// Values that one wizard step produces and a later one consumes.
+// Values that one wizard step produces and a later one consumes: step 1
+// the paths and counts, step 2 the options, step 3 reads them on Finish.
 struct SheetValues {
     std::string m_inputPath;
     std::string m_outputPath;
+    int m_wavelengthCount = 0;
+    int m_fieldCount = 0;
+    int m_lastSurface = -1;
+    int m_zoomCount = 1;
+    int m_annotate = 0;
+    int m_translateDummies = 0;
+    int m_edgesAndBevels = 1;
+    int m_consistentColour = 1;
+    int m_promptApertures = 1;
+    double m_defaultSemiDiameter = 1.0;
+    int m_coatingMode = 0;
+    double m_mirrorReflectivity = 1.0;
 
+    // A newly chosen sequence file replaces any INR path chosen before.
     void SetInputFile(const std::string& path)
     {
         m_inputPath = path;
         m_outputPath = DefaultInrPath(path);
     }
 };
+
+// The help topic of a wizard step (0 for step 1), as a path below the
+// help folder.
+std::string HelpTopic(int pageIndex);
+
+// The LUMARA installation folder: $LUMARA_INSTALLATION_DIR, empty when unset.
+std::string ReadInstallationDir();
