@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "gui/CApertDlg.h"
 #include "gui/CCPCDlg.h"
@@ -15,8 +16,14 @@ void ShowTranslatorMessage(QWidget* owner, const QString& text)
 void RefuseBox(QLineEdit* box, const QString& message)
 {
     ShowTranslatorMessage(box->window(), message);
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
+    // Once more after the window is active again, as activation may give
+    // the focus back to the button that was pressed.
+    const auto focus = [box] {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    };
+    focus();
+    QTimer::singleShot(0, box, focus);
 }
 
 void QtUi::ShowMessage(const std::string& text)
