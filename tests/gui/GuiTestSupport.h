@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <deque>
@@ -36,7 +37,8 @@ public:
 private:
     void Tick();
     QTimer m_timer;
-    QWidget* m_lastTop = nullptr;
+    // A guarded pointer: a new window may be made where a closed one was.
+    QPointer<QWidget> m_lastTop;
 };
 
 // Clicks a button once the current event has been handled.

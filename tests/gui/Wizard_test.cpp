@@ -459,7 +459,9 @@ TEST_F(Wizard, Step3RangeChecks)
             EXPECT_EQ(messages, std::vector<QString>{c.message}) << c.mode << c.position << c.origin;
             EXPECT_TRUE(m_sheet->isVisible());
             QLineEdit* refused = c.focusOnPosition ? p.m_zoomPosition : p.m_originSurface;
-            if (refused->isEnabled()) EXPECT_EQ(m_sheet->focusWidget(), refused);
+            if (refused->isEnabled()) {
+                EXPECT_EQ(m_sheet->focusWidget(), refused);
+            }
         } else {
             ASSERT_EQ(messages.size(), 1u) << c.mode << c.position << c.origin;
             EXPECT_TRUE(messages[0].startsWith("Translation is complete!")) << messages[0].toStdString();
