@@ -1,8 +1,28 @@
 #include "gui/WizardTranslation.h"
 
+#include <clocale>
+#include <string>
+
 #include "entry/TranslationDriver.h"
 #include "entry/TranslationJob.h"
 #include "wizard/DriverSheet.h"
+
+namespace {
+
+// Qt takes the C library's locale from the environment when it starts; the
+// INR file is written with decimal points whatever the user's language.
+class ClassicNumbers {
+public:
+    ClassicNumbers() : m_old(std::setlocale(LC_NUMERIC, nullptr)) { std::setlocale(LC_NUMERIC, "C"); }
+    ~ClassicNumbers() { std::setlocale(LC_NUMERIC, m_old.c_str()); }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    std::string m_old;
+};
+
+}  // namespace
 
 bool TranslateFromWizard(const SheetValues& sheet, int zoomMode, int zoomPosition, int originSurface,
                          UserInterface& ui, HostState* host)
@@ -24,5 +44,6 @@ bool TranslateFromWizard(const SheetValues& sheet, int zoomMode, int zoomPositio
     job.m_zoomMode = zoomMode;
     job.m_zoomPosition = zoomPosition;
     job.m_originSurface = originSurface;
+    ClassicNumbers numbers;
     return TranslationDriver(job, ui, host).Run();
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -639,6 +640,20 @@ TEST_F(Wizard, HostInputFileIsFixedAndTranslatedQuietly)
     Press(QWizard::FinishButton);
     EXPECT_TRUE(std::filesystem::exists(m_dir.Path("other.inr")));
     EXPECT_TRUE(Messages().empty());  // a host that gave the file is not interrupted
+}
+
+TEST_F(Wizard, FileDialogs)
+{
+    const auto open = MakeSequenceFileDialog(nullptr);
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->defaultSuffix(), "seq");
+    EXPECT_EQ(open->nameFilters(), QStringList({"CODE V Lens (sequence) Files (*.seq)", "All Files (*)"}));
+    const auto save = MakeInrFileDialog(nullptr);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), "inr");
+    EXPECT_EQ(save->nameFilters(), QStringList({"LUMARA Files (*.inr)", "All Files (*)"}));
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
 TEST_F(Wizard, HelpShowsTheTopicOfTheActiveStep)
