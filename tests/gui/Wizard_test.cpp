@@ -215,6 +215,16 @@ TEST_F(Wizard, Step1RecommendationTakesTheIconPlaceWhenReady)
     EXPECT_EQ(text->x(), iconLeft);
 }
 
+TEST_F(Wizard, Step1BlankLineIsReportedOnce)
+{
+    CDriverSheet& sheet = Open();
+    Browse(Lens("blank.seq", "SO 0 1E10\nS 0 0\n\nCIR 1\nGO\n"));
+    EXPECT_EQ(Messages(), std::vector<QString>{"Blank or unrecognizable line encountered on line 3\nDelete before proceeding!"});
+    // The scan ends at the blank line: without GO the last surface is not checked.
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(sheet.m_values.m_lastSurface, 1);
+}
+
 TEST_F(Wizard, Step1NextRules)
 {
     CDriverSheet& sheet = Open();
@@ -619,6 +629,12 @@ TEST_F(Wizard, CancelWritesNothing)
     Press(QWizard::NextButton);
     Press(QWizard::CancelButton);
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_FALSE(sheet.isVisible());
+    // Escape cancels as well.
+    CDriverSheet& again = Open(m_dir.Path("lens.seq"));
+    QTest::keyClick(again.m_step1->m_path, Qt::Key_Escape);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_FALSE(again.isVisible());
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("lens.inr")));
     EXPECT_TRUE(Messages().empty());
 }
