@@ -23,6 +23,10 @@ test -f "$libdir/libseq2inr_engine.a"
 test -e "$libdir/libseq2inr_plugin.so"
 test -f "$libdir/cmake/seq2inr/seq2inrConfig.cmake"
 bash -n "$prefix/share/bash-completion/completions/seq2inr"
+if [[ -e "$prefix/bin/seq2inr-wizard" ]]; then
+  test -f "$prefix/share/applications/seq2inr-wizard.desktop"
+  ls "$prefix"/share/seq2inr/help/*/*.html >/dev/null
+fi
 if command -v help2man >/dev/null; then grep -q 'fB.-.-output' "$prefix/share/man/man1/seq2inr.1"; fi
 
 # The public header is plain C, and pkg-config finds it.
