@@ -1,16 +1,20 @@
 // seq2inr: translate a lens sequence file into a LUMARA command script.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "entry/AtomicFile.h"
 #include "entry/TranslationDriver.h"
 #include "entry/TranslationJob.h"
 #include "materials/GlassNames.h"
 #include "platform/ConsoleUi.h"
+#include "platform/SignalCleanup.h"
 #include "seqread/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PreScan.h"
@@ -35,8 +39,9 @@ constexpr const char* kUsage =
     "      --reflectivity R  default reflectivity of mirror surfaces (1.0)\n"
     "      --zoom-mode M     0 first position, 1 position N, 2 all positions,\n"
     "                        3 all positions with the origin at a surface (0)\n"
-    "      --zoom-position N zoom position for --zoom-mode 1 (1)\n"
-    "      --origin N        origin surface for --zoom-mode 3 (1)\n"
+    "      --zoom-position N zoom position N alone (means --zoom-mode 1)\n"
+    "      --origin N        all positions with the origin at surface N\n"
+    "                        (means --zoom-mode 3)\n"
     "      --cpc-points N    edge points for SPS CPC surfaces when not asking (100)\n"
     "      --catalog-dir DIR folder of the glass catalogs\n"
     "                        (default: $LUMARA_INSTALLATION_DIR/doc)\n"
@@ -54,6 +59,7 @@ struct Options {
     bool prompt = false;
     TranslationJob defaults;  // option fields only
     int cpcPoints = 100;
+    bool zoomModeGiven = false;
     bool zoomPositionGiven = false;
     bool originGiven = false;
 };
@@ -119,6 +125,7 @@ int ParseOptions(int argc, char** argv, Options& o)
                 return UsageError("--reflectivity needs a number from 0 to 1");
         } else if (a == "--zoom-mode") {
             if (!value(v) || !ParseInt(v, job.m_zoomMode, 0, 3)) return UsageError("--zoom-mode needs 0, 1, 2 or 3");
+            o.zoomModeGiven = true;
         } else if (a == "--zoom-position") {
             if (!value(v) || !ParseInt(v, job.m_zoomPosition, 1, 1000000))
                 return UsageError("--zoom-position needs a whole number of at least 1");
@@ -147,6 +154,18 @@ int ParseOptions(int argc, char** argv, Options& o)
         }
     }
     if (o.input.empty()) return UsageError("no sequence file given");
+    // A position or an origin names its zoom mode; a mode that says
+    // otherwise is a contradiction, not something to choose between.
+    if (o.zoomPositionGiven && o.originGiven)
+        return UsageError("--zoom-position and --origin cannot be used together");
+    if (!o.zoomModeGiven) {
+        if (o.zoomPositionGiven) job.m_zoomMode = 1;
+        if (o.originGiven) job.m_zoomMode = 3;
+    } else if (o.zoomPositionGiven && job.m_zoomMode != 1) {
+        return UsageError("--zoom-position needs --zoom-mode 1");
+    } else if (o.originGiven && job.m_zoomMode != 3) {
+        return UsageError("--origin needs --zoom-mode 3");
+    }
     return -1;
 }
 
@@ -167,9 +186,35 @@ void PrintReport(const PreScanReport& report)
               << " last_surface=" << report.m_lastSurface << " zoom_positions=" << report.m_zoomCount << '\n';
 }
 
-}  // namespace
+// The INR files a run would write, in order.
+std::vector<std::string> OutputPaths(const TranslationJob& job, int zoomCount)
+{
+    if (job.m_zoomMode == 0) return {job.m_outputPath};
+    if (job.m_zoomMode == 1) return {ZoomFileName(job.m_outputPath, job.m_zoomPosition)};
+    std::vector<std::string> paths;
+    for (int i = 1; i <= zoomCount && i <= 10000; ++i) paths.push_back(ZoomFileName(job.m_outputPath, i));
+    return paths;
+}
 
-int main(int argc, char** argv)
+// Exit status 2 when one of the files would be the input itself.
+bool RefuseOverwritingInput(const std::vector<std::string>& outputs, const std::string& input, UserInterface& ui)
+{
+    for (const std::string& path : outputs)
+        if (IsSameFile(path, input)) {
+            ui.ShowMessage(OutputReplacesInputMessage(input));
+            return true;
+        }
+    return false;
+}
+
+bool HasGlassNotFound(const PreScanReport& report)
+{
+    for (const PreScanRow& row : report.m_rows)
+        if (row.m_message == "GLASS NOT FOUND") return true;
+    return false;
+}
+
+int Run(int argc, char** argv)
 {
     Options o;
     const int parsed = ParseOptions(argc, argv, o);
@@ -180,15 +225,32 @@ int main(int argc, char** argv)
     ui.m_quiet = o.quiet;
     ui.m_cpcEdgePoints = o.cpcPoints;
 
+    const std::string outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
+    if (!o.prescan && o.defaults.m_zoomMode <= 1) {
+        TranslationJob target;
+        target.m_outputPath = outputPath;
+        target.m_zoomMode = o.defaults.m_zoomMode;
+        target.m_zoomPosition = o.defaults.m_zoomPosition;
+        if (RefuseOverwritingInput(OutputPaths(target, 1), o.input, ui)) return 2;
+    }
+
     const std::string catalogDir = o.haveCatalogDir ? o.catalogDir : DefaultCatalogDir();
     const PreScanReport report = PreScan(o.input, catalogDir, ui);
     if (!report.m_opened) {
-        ui.ShowMessage("Cannot open CODE V lens (sequence) file");
+        ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + o.input + ": " + report.m_openError);
         return 1;
+    }
+    if (report.m_stoppedEarly) return 1;  // binary data, already told
+    if (HasGlassNotFound(report) && !AnyCatalogReadable(catalogDir)) {
+        ui.ShowMessage(catalogDir.empty()
+                           ? "no glass catalog was searched: name the catalog folder with --catalog-dir "
+                             "or set LUMARA_INSTALLATION_DIR"
+                           : "no glass catalog could be opened in " + catalogDir +
+                                 "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR");
     }
     if (o.prescan) {
         PrintReport(report);
-        return report.m_stoppedEarly ? 1 : 0;
+        return 0;
     }
 
     TranslationJob job;
@@ -205,7 +267,7 @@ int main(int argc, char** argv)
     job.m_zoomPosition = d.m_zoomPosition;
     job.m_originSurface = d.m_originSurface;
     job.m_inputPath = o.input;
-    job.m_outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
+    job.m_outputPath = outputPath;
     job.m_wavelengthCount = report.m_wavelengthCount;
     job.m_fieldCount = report.m_fieldCount;
     job.m_zoomCount = report.m_zoomCount;
@@ -225,8 +287,24 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (job.m_zoomMode >= 2 && RefuseOverwritingInput(OutputPaths(job, report.m_zoomCount), o.input, ui)) return 2;
+
     TranslationDriver driver(job, ui);
-    const bool ok = driver.Run();
-    if (!ok) return 1;
-    return driver.ReadingStoppedEarly() ? 1 : 0;
+    return driver.Run() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    InstallTempFileCleanup();
+    int status = Run(argc, argv);
+    // Output that did not arrive is a failure (a full disk, a closed pipe).
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        const int error = errno;
+        std::cerr << "seq2inr: cannot write to standard output: " << std::strerror(error) << '\n';
+        if (status == 0) status = 1;
+    }
+    return status;
 }

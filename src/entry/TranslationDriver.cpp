@@ -39,7 +39,7 @@ TranslationDriver::TranslationDriver(TranslationJob& job, UserInterface& ui, Hos
 bool TranslationDriver::ReadLens(SequenceReader& reader)
 {
     const bool haveSurfaces = ReadSequence(m_job, m_parser, reader, m_ui);
-    m_stoppedEarly = reader.StoppedAtBlankLine() || reader.SkippedLines() > 0;
+    m_stoppedEarly = reader.BinaryLine() > 0;
     return haveSurfaces;
 }
 
@@ -48,12 +48,12 @@ bool TranslationDriver::Run()
     m_filesWritten.clear();
     SequenceReader reader(m_ui);
     if (!reader.Open(m_job.m_inputPath)) {
-        m_ui.ShowMessage("Cannot open CODE V lens file");
+        m_ui.ShowMessage("Cannot open CODE V lens file: " + m_job.m_inputPath + ": " + reader.OpenError());
         return false;
     }
     const bool haveSurfaces = ReadLens(reader);
     reader.Close();
-    if (m_ui.Aborted()) return false;
+    if (m_ui.Aborted() || m_stoppedEarly) return false;
     if (!haveSurfaces) {
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
@@ -104,10 +104,14 @@ bool TranslationDriver::WritePosition(const std::string& path, int position, int
 {
     // The file is opened before anything is asked, as a run that cannot write
     // should not put questions first.
+    if (IsSameFile(path, m_job.m_inputPath)) {
+        m_ui.ShowMessage(OutputReplacesInputMessage(m_job.m_inputPath));
+        return false;
+    }
     AtomicFile out;
     std::string error;
     if (!out.Open(path, error)) {
-        m_ui.ShowMessage("Cannot open LUMARA lens file");
+        m_ui.ShowMessage("Cannot open LUMARA lens file: " + path + ": " + error);
         return false;
     }
     if (first && m_job.m_zoomMode != 0 && m_host) m_host->m_outputPath = path;
@@ -142,4 +146,9 @@ std::string ZoomFileName(const std::string& path, int position)
     if (at == std::string::npos) at = name.size();
     name.insert(at, suffix);
     return path.substr(0, start) + name;
+}
+
+std::string OutputReplacesInputMessage(const std::string& inputPath)
+{
+    return "the output would replace the input file " + inputPath;
 }

@@ -31,7 +31,7 @@ public:
     bool ReadLens(SequenceReader& reader);
 
     const std::vector<std::string>& FilesWritten() const { return m_filesWritten; }
-    // True when the reading pass did not see the whole file.
+    // True when the input held binary data and was not read.
     bool ReadingStoppedEarly() const { return m_stoppedEarly; }
     CommandParser& Parser() { return m_parser; }
 
@@ -48,3 +48,6 @@ private:
 
 // "_ZOOM<n>" inserted into an INR path; only the file name is upper-cased.
 std::string ZoomFileName(const std::string& path, int position);
+
+// Why nothing is written when an output file is the input file itself.
+std::string OutputReplacesInputMessage(const std::string& inputPath);

@@ -12,6 +12,7 @@
 #include "inrwrite/Gratings.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/InterfaceCoating.h"
+#include "inrwrite/NamePrefix.h"
 #include "inrwrite/Preamble.h"
 #include "inrwrite/SurfaceShapes.h"
 #include "inrwrite/WriterState.h"
@@ -83,14 +84,7 @@ private:
 
 void SetNamePrefix(TranslationJob& job, const std::string& path)
 {
-    const auto slash = path.find_last_of("/\\");
-    const auto dot = path.find_last_of('.');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        job.m_namePrefix.clear();
-        return;
-    }
-    job.m_namePrefix = UpperWithUnderscores(path.substr(start, dot > start ? dot - start : 0), false);
+    job.m_namePrefix = NamePrefixFromPath(path);
 }
 
 bool IsDummySurface(const CODEVSurf& s)

@@ -1,6 +1,7 @@
 #include "platform/ConsoleUi.h"
 
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 
@@ -21,6 +22,7 @@ std::string Trim(const std::string& text)
 
 void ConsoleUi::ShowMessage(const std::string& text)
 {
+    if (!m_shown.insert(text).second) return;
     m_err << "seq2inr: " << text << '\n';
     m_err.flush();
 }
@@ -28,6 +30,23 @@ void ConsoleUi::ShowMessage(const std::string& text)
 void ConsoleUi::ShowCompletion(const std::string& text)
 {
     if (!m_quiet) m_out << text << '\n';
+}
+
+void ConsoleUi::NoteDefaultApertures(int count, double semiDiameter)
+{
+    // The value as typed: 1.0, 2.5, 0.125.
+    char value[40];
+    std::snprintf(value, sizeof value, "%.15g", semiDiameter);
+    std::string shown = value;
+    if (shown.find_first_of(".eni") == std::string::npos) shown += ".0";
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  count == 1 ? "%d surface without an aperture got the default semidiameter %s; "
+                               "use --semi-diameter or --prompt"
+                             : "%d surfaces without an aperture got the default semidiameter %s; "
+                               "use --semi-diameter or --prompt",
+                  count, shown.c_str());
+    ShowMessage(message);
 }
 
 bool ConsoleUi::ReadAnswer(const std::string& question, std::string& answer)

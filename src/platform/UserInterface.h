@@ -36,6 +36,9 @@ public:
     // entry. False when the user did not confirm with OK.
     virtual bool AskCpcEdgePoints(int surfaceNumber, int& edgePoints) = 0;
 
+    // Surfaces without an aperture were given the default semidiameter.
+    virtual void NoteDefaultApertures(int /*count*/, double /*semiDiameter*/) {}
+
     // True once a question could not be answered at all (no terminal, end
     // of input): the translation must then stop without writing.
     virtual bool Aborted() const { return false; }

@@ -116,5 +116,6 @@ private:
 
     TranslationJob& m_job;
     UserInterface& m_ui;
+    bool m_ignoredNaTold = false;
     int m_current = -1;  // index of the current surface, -1 before any
 };

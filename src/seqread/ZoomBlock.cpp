@@ -2,6 +2,7 @@
 
 #include "entry/TranslationJob.h"
 #include "lens/GlobalTransform.h"
+#include "platform/UserInterface.h"
 #include "seqread/CommandParser.h"
 #include "seqread/Keyword.h"
 #include "seqread/Scanners.h"
@@ -70,9 +71,11 @@ void PrepareZoomPosition(TranslationJob& job, CommandParser& parser, UserInterfa
         }
     }
 
+    int defaulted = 0;
     for (int i = 1; i <= job.m_lastSurface; ++i)
         if (CODEVSurf* s = job.Surface(i))
-            PrepareAperture(*s, i, job.m_promptApertures, job.m_defaultSemiDiameter, job.m_epdSemi, ui);
+            defaulted += PrepareAperture(*s, i, job.m_promptApertures, job.m_defaultSemiDiameter, job.m_epdSemi, ui);
+    if (defaulted > 0) ui.NoteDefaultApertures(defaulted, job.m_defaultSemiDiameter);
 
     ComputeAllPlacements(job);
 
