@@ -207,10 +207,14 @@ bool RefuseOverwritingInput(const std::vector<std::string>& outputs, const std::
     return false;
 }
 
-bool HasGlassNotFound(const PreScanReport& report)
+// A catalog glass the pre-scan could not find: the surface's fourth token.
+bool MissesCatalogGlass(const PreScanReport& report)
 {
-    for (const PreScanRow& row : report.m_rows)
-        if (row.m_message == "GLASS NOT FOUND") return true;
+    for (const PreScanRow& row : report.m_rows) {
+        if (row.m_message != "GLASS NOT FOUND") continue;
+        const std::vector<std::string> tokens = Tokenize(row.m_command, " \n\t\r\f");
+        if (tokens.size() > 3 && IsCatalogFileGlass(tokens[3])) return true;
+    }
     return false;
 }
 
@@ -241,10 +245,10 @@ int Run(int argc, char** argv)
         return 1;
     }
     if (report.m_stoppedEarly) return 1;  // binary data, already told
-    if (HasGlassNotFound(report) && !AnyCatalogReadable(catalogDir)) {
+    if (MissesCatalogGlass(report) && !AnyCatalogReadable(catalogDir)) {
         ui.ShowMessage(catalogDir.empty()
-                           ? "no glass catalog was searched: name the catalog folder with --catalog-dir "
-                             "or set LUMARA_INSTALLATION_DIR"
+                           ? "no glass catalog folder was given, so no catalog glass could be found; name it "
+                             "with --catalog-dir or set LUMARA_INSTALLATION_DIR"
                            : "no glass catalog could be opened in " + catalogDir +
                                  "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR");
     }

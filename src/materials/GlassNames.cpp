@@ -293,6 +293,12 @@ std::string DefaultCatalogDir()
     return dir + "/doc";
 }
 
+bool IsCatalogFileGlass(const std::string& glassToken)
+{
+    const CatalogRow* catalog = CatalogOf(glassToken);
+    return catalog != nullptr && catalog->m_file != nullptr;
+}
+
 bool AnyCatalogReadable(const std::string& catalogDir)
 {
     if (catalogDir.empty()) return false;
