@@ -201,7 +201,7 @@ TEST(OutputFiles, LinksAreKeptAndRegularFilesKeepTheirMode)
 TEST(OutputFiles, PipesAreWrittenThroughAndFoldersRefused)
 {
     const std::string expected = ExpectedInr("lens.seq", "pipe.inr");
-    const std::string expectedStdout = ExpectedInr("lens.seq", "stdout");
+    const std::string expectedStdout = ExpectedInr("lens.seq", "1");
     TempDir dir;
     WriteFile(dir.Path("lens.seq"), kLens);
 
@@ -218,11 +218,12 @@ TEST(OutputFiles, PipesAreWrittenThroughAndFoldersRefused)
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(S_ISFIFO(Mode(dir.Path("pipe.inr"))));
 
-    // Standard output that is a pipe, named as /dev/stdout.
+    // Standard output that is a pipe, named by the link /dev/stdout points
+    // to: should this ever break, a root run cannot replace a /proc entry.
     TempDir io;
     ASSERT_EQ(mkfifo(io.Path("fifo").c_str(), 0600), 0);
     const int stdoutReader = open(io.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    Launch toStdout{{"-q", "-o", "/dev/stdout", "lens.seq"}, dir.m_path};
+    Launch toStdout{{"-q", "-o", "/proc/self/fd/1", "lens.seq"}, dir.m_path};
     toStdout.stdoutPath = io.Path("fifo");
     EXPECT_EQ(RunProgram(toStdout).status, 0);
     got.clear();
@@ -322,8 +323,11 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
-        if (c.inrHas) EXPECT_NE(ReadFile(dir.Path("lens.inr")).find(c.inrHas), std::string::npos) << c.name;
-        else EXPECT_FALSE(fs::exists(dir.Path("lens.inr"))) << c.name;
+        if (c.inrHas) {
+            EXPECT_NE(ReadFile(dir.Path("lens.inr")).find(c.inrHas), std::string::npos) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(dir.Path("lens.inr"))) << c.name;
+        }
     }
 }
 
@@ -389,8 +393,9 @@ TEST(Messages, WhatTheUserIsTold)
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         for (const auto& e : fs::directory_iterator(dir.m_path)) {
-            if (e.is_regular_file() && e.path().extension() != ".seq")
+            if (e.is_regular_file() && e.path().extension() != ".seq") {
                 EXPECT_EQ(ReadFile(e.path().string()).find("nan"), std::string::npos) << c.name << e.path();
+            }
         }
     }
 
