@@ -112,8 +112,7 @@ TEST(StatementReader, WindowsLineEndsReadAsTextMode)
 {
     EXPECT_EQ(Statements("S 1 2 &\r\nBK7\r\nGO\r\n"), (V{"S 1 2 BK7", "GO"}));
 
-    // A line of 510 characters ends with its newline inside the 511-character
-    // piece: the carriage return before it takes no room, in memory or on disk.
+    // A carriage return before the newline is dropped, in memory or on disk.
     const std::string body(510, 'x');
     ScriptedUi ui;
     EXPECT_EQ(Statements(body + "\r\nGO\r\n", &ui), (V{body, "GO"}));
