@@ -1,18 +1,22 @@
 // seq2inr: translate a lens sequence file into a LUMARA command script.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "Inspect.h"
+#include "entry/AtomicFile.h"
 #include "entry/Translate.h"
 #include "materials/GlassNames.h"
 #include "optics/LensView.h"
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
+#include "platform/SignalCleanup.h"
 #include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PreScan.h"
@@ -38,8 +42,9 @@ constexpr const char* kUsage =
     "      --reflectivity R  default reflectivity of mirror surfaces (1.0)\n"
     "      --zoom-mode M     0 first position, 1 position N, 2 all positions,\n"
     "                        3 all positions with the origin at a surface (0)\n"
-    "      --zoom-position N zoom position for --zoom-mode 1 (1)\n"
-    "      --origin N        origin surface for --zoom-mode 3 (1)\n"
+    "      --zoom-position N zoom position N alone (means --zoom-mode 1)\n"
+    "      --origin N        all positions with the origin at surface N\n"
+    "                        (means --zoom-mode 3)\n"
     "      --cpc-points N    edge points for SPS CPC surfaces when not asking (100)\n"
     "      --catalog-dir DIR folder of the glass catalogs\n"
     "                        (default: $LUMARA_INSTALLATION_DIR/doc)\n"
@@ -63,6 +68,7 @@ struct Options {
     bool prompt = false;
     TranslationOptions translation;
     int cpcPoints = 100;
+    bool zoomModeGiven = false;
     bool zoomPositionGiven = false;
     bool originGiven = false;
 };
@@ -135,6 +141,7 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--zoom-mode") {
             if (!value(v) || !ParseInt(v, options.m_zoomMode, 0, 3))
                 return UsageError("--zoom-mode needs 0, 1, 2 or 3");
+            o.zoomModeGiven = true;
         } else if (a == "--zoom-position") {
             if (!value(v) || !ParseInt(v, options.m_zoomPosition, 1, 1000000))
                 return UsageError("--zoom-position needs a whole number of at least 1");
@@ -172,6 +179,18 @@ int ParseOptions(int argc, char** argv, Options& o)
     }
     if (o.input.empty()) return UsageError("no sequence file given");
     if (o.prompt && options.m_estimateApertures) return UsageError("--prompt and --semi-diameter auto exclude each other");
+    // A position or an origin names its zoom mode; a mode that says
+    // otherwise is a contradiction, not something to choose between.
+    if (o.zoomPositionGiven && o.originGiven)
+        return UsageError("--zoom-position and --origin cannot be used together");
+    if (!o.zoomModeGiven) {
+        if (o.zoomPositionGiven) options.m_zoomMode = kZoomOnePosition;
+        if (o.originGiven) options.m_zoomMode = kZoomAllFromOrigin;
+    } else if (o.zoomPositionGiven && options.m_zoomMode != kZoomOnePosition) {
+        return UsageError("--zoom-position needs --zoom-mode 1");
+    } else if (o.originGiven && options.m_zoomMode != kZoomAllFromOrigin) {
+        return UsageError("--origin needs --zoom-mode 3");
+    }
     return -1;
 }
 
@@ -192,9 +211,39 @@ void PrintReport(const PreScanReport& report)
               << " last_surface=" << report.m_lastSurface << " zoom_positions=" << report.m_zoomCount << '\n';
 }
 
-}  // namespace
+// The INR files a run would write, in order.
+std::vector<std::string> OutputPaths(const TranslationOptions& options, int zoomCount)
+{
+    if (options.m_zoomMode == kZoomFirst) return {options.m_outputPath};
+    if (options.m_zoomMode == kZoomOnePosition) return {ZoomFileName(options.m_outputPath, options.m_zoomPosition)};
+    std::vector<std::string> paths;
+    for (int i = 1; i <= zoomCount && i <= 10000; ++i) paths.push_back(ZoomFileName(options.m_outputPath, i));
+    return paths;
+}
 
-int main(int argc, char** argv)
+// Exit status 2 when one of the files would be the input itself.
+bool RefuseOverwritingInput(const std::vector<std::string>& outputs, const std::string& input, UserInterface& ui)
+{
+    for (const std::string& path : outputs)
+        if (IsSameFile(path, input)) {
+            ui.ShowMessage(OutputReplacesInputMessage(input));
+            return true;
+        }
+    return false;
+}
+
+// A catalog glass the pre-scan could not find: the surface's fourth token.
+bool MissesCatalogGlass(const PreScanReport& report)
+{
+    for (const PreScanRow& row : report.m_rows) {
+        if (row.m_message != "GLASS NOT FOUND") continue;
+        const std::vector<std::string> tokens = Tokenize(row.m_command, " \n\t\r\f");
+        if (tokens.size() > 3 && IsCatalogFileGlass(tokens[3])) return true;
+    }
+    return false;
+}
+
+int Run(int argc, char** argv)
 {
     Options o;
     const int parsed = ParseOptions(argc, argv, o);
@@ -205,20 +254,43 @@ int main(int argc, char** argv)
     ui.m_quiet = o.quiet;
     ui.m_cpcEdgePoints = o.cpcPoints;
 
+    const std::string outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
+    const bool inspecting = o.inspect.m_info || !o.inspect.m_plotPath.empty();
+    if (!o.prescan) {
+        // Looking at the lens writes only the drawing, if any.
+        std::vector<std::string> outputs;
+        if (!inspecting && o.translation.m_zoomMode <= kZoomOnePosition) {
+            TranslationOptions target = o.translation;
+            target.m_outputPath = outputPath;
+            outputs = OutputPaths(target, 1);
+        } else if (!o.inspect.m_plotPath.empty()) {
+            outputs = {o.inspect.m_plotPath};
+        }
+        if (RefuseOverwritingInput(outputs, o.input, ui)) return 2;
+    }
+
     const std::string catalogDir = o.haveCatalogDir ? o.catalogDir : DefaultCatalogDir();
     const PreScanReport report = PreScan(o.input, catalogDir, ui);
     if (!report.m_opened) {
-        ui.ShowMessage("Cannot open CODE V lens (sequence) file");
+        ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + o.input + ": " + report.m_openError);
         return 1;
+    }
+    if (report.m_stoppedEarly) return 1;  // binary data, already told
+    if (MissesCatalogGlass(report) && !AnyCatalogReadable(catalogDir)) {
+        ui.ShowMessage(catalogDir.empty()
+                           ? "no glass catalog folder was given, so no catalog glass could be found; name it "
+                             "with --catalog-dir or set LUMARA_INSTALLATION_DIR"
+                           : "no glass catalog could be opened in " + catalogDir +
+                                 "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR");
     }
     if (o.prescan) {
         PrintReport(report);
-        return report.m_stoppedEarly ? 1 : 0;
+        return 0;
     }
 
     TranslationOptions options = o.translation;
     options.m_inputPath = o.input;
-    options.m_outputPath = o.output.empty() ? DefaultInrPath(o.input) : o.output;
+    options.m_outputPath = outputPath;
     options.m_glassDataPath =
         o.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argc > 0 ? argv[0] : nullptr)) : o.glassData;
 
@@ -238,10 +310,29 @@ int main(int argc, char** argv)
     }
 
     const ReadingContext counts = report.Counts();
-    if (o.inspect.m_info || !o.inspect.m_plotPath.empty()) return Inspect(options, counts, o.inspect, ui, std::cout);
+    if (inspecting) return Inspect(options, counts, o.inspect, ui, std::cout);
 
+    if (options.m_zoomMode >= kZoomAllPositions &&
+        RefuseOverwritingInput(OutputPaths(options, report.m_zoomCount), o.input, ui))
+        return 2;
     const TranslationResult result = Translate(options, ui, &counts);
     if (!result.m_ok) return 1;
-    if (!o.quiet) TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, std::cerr);
+    TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, ui);
     return result.m_stoppedEarly ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    InstallTempFileCleanup();
+    int status = Run(argc, argv);
+    // Output that did not arrive is a failure (a full disk, a closed pipe).
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        const int error = errno;
+        std::cerr << "seq2inr: cannot write to standard output: " << std::strerror(error) << '\n';
+        if (status == 0) status = 1;
+    }
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "platform/ConsoleUi.h"
 
 #include <cmath>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 
@@ -21,6 +22,7 @@ std::string Trim(const std::string& text)
 
 void ConsoleUi::ShowMessage(const std::string& text)
 {
+    if (!m_shown.insert(text).second) return;
     m_err << "seq2inr: " << text << '\n';
     m_err.flush();
 }
