@@ -139,6 +139,7 @@ TEST(OutputFiles, TheInputIsNeverWrittenOver)
          {"--zoom-position", "2", "-o", "l.inr", "L_ZOOM2.INR"},
          "L_ZOOM2.INR",
          [](const TempDir& d) { WriteFile(d.Path("L_ZOOM2.INR"), kZoomLens); }},
+        {"drawing named as the input", {"--plot", "lens.seq", "lens.seq"}, "lens.seq", {}},
     };
     for (const auto& c : cases) {
         TempDir dir;
