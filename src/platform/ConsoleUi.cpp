@@ -1,7 +1,6 @@
 #include "platform/ConsoleUi.h"
 
 #include <cmath>
-#include <cstdio>
 #include <istream>
 #include <ostream>
 

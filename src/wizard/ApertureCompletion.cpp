@@ -6,30 +6,31 @@
 
 namespace {
 
-// True when the default itself was given (surface 1 may take the pupil's).
-bool AssignDefault(CODEVSurf& s, int surfaceNumber, double defaultSemiDiameter, double epdSemi)
+void AssignDefault(CODEVSurf& s, int surfaceNumber, double defaultSemiDiameter, double epdSemi)
 {
     double semi = defaultSemiDiameter;
     if (surfaceNumber == 1 && epdSemi != 0.0 && epdSemi >= defaultSemiDiameter) semi = epdSemi;
     s.m_apertureShape = kApertureCircular;
     s.m_aperture[0] = s.m_aperture[1] = semi;
     s.m_aperture[2] = s.m_aperture[3] = 0.0;
-    const bool isDefault = semi == defaultSemiDiameter;
-    s.m_apertureAssigned = isDefault ? kApertureDefault : kAperturePupil;
-    return isDefault;
+    // Surface 1 given the pupil's size did not get the default.
+    s.m_apertureAssigned = semi == defaultSemiDiameter ? kApertureDefault : kAperturePupil;
 }
 
 }  // namespace
 
-bool PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double defaultSemiDiameter, double epdSemi,
+void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double defaultSemiDiameter, double epdSemi,
                      UserInterface& ui)
 {
     if (s.m_apertureShape != kApertureNone) {
         if (s.m_aperture[0] == 0.0) s.m_aperture[0] = 1.0;
         if (s.m_aperture[1] == 0.0) s.m_aperture[1] = 1.0;
-        return false;
+        return;
     }
-    if (!promptFlag) return AssignDefault(s, surfaceNumber, defaultSemiDiameter, epdSemi);
+    if (!promptFlag) {
+        AssignDefault(s, surfaceNumber, defaultSemiDiameter, epdSemi);
+        return;
+    }
 
     ApertureRequest request;
     request.m_surfaceNumber = surfaceNumber;
@@ -37,7 +38,7 @@ bool PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double def
     if (!ui.AskAperture(request) || !ValidateApertureAnswer(request).empty()) {
         // A prompt closed without OK leaves the surface with the default.
         AssignDefault(s, surfaceNumber, defaultSemiDiameter, epdSemi);
-        return false;
+        return;
     }
     const double x = request.m_xSemi, y = request.m_ySemi;
     s.m_apertureAssigned = kApertureAnswered;
@@ -49,7 +50,6 @@ bool PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double def
     case 3: s.m_apertureShape = kApertureRectangular; s.m_aperture[0] = x; s.m_aperture[1] = y; break;
     default: s.m_apertureShape = kApertureCircular; s.m_aperture[0] = s.m_aperture[1] = x; break;
     }
-    return false;
 }
 
 void ForgetEstimatedApertures(Lens& lens)

@@ -7,9 +7,8 @@ struct Lens;
 class UserInterface;
 
 // Gives a surface without an aperture one, by asking the user (promptFlag)
-// or by assigning the default; keeps an existing aperture consistent. True
-// when the surface got the default semidiameter without being asked.
-bool PrepareAperture(CODEVSurf& surface, int surfaceNumber, int promptFlag, double defaultSemiDiameter,
+// or by assigning the default; keeps an existing aperture consistent.
+void PrepareAperture(CODEVSurf& surface, int surfaceNumber, int promptFlag, double defaultSemiDiameter,
                      double epdSemi, UserInterface& ui);
 
 // Completes the apertures of every surface of one zoom position. estimates:
