@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every folder of src/ includes only itself and the folders below
 # it. Order, lowest first; folders on one line are peers that do not include
-# each other.
+# each other. gui, the Qt back end, sits with the programs above entry.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 layers=(
@@ -14,6 +14,7 @@ layers=(
   "inrwrite"
   "wizard"
   "entry"
+  "gui"
 )
 declare -A rank
 for i in "${!layers[@]}"; do

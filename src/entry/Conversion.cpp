@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -45,7 +46,12 @@ extern "C" void SetConversionWizard(WizardRunner runner)
 extern "C" int Conversion(void* parentWindow, unsigned int command, int /*param*/, char* buffer)
 {
     switch (command & 0xFFFFu) {
-    case 0: return g_wizard ? (g_wizard(parentWindow) == 1 ? 1 : 0) : 1;
+    case 0:
+        if (g_wizard == nullptr) {
+            std::fputs("seq2inr: this build has no translation wizard\n", stderr);
+            return 1;
+        }
+        return g_wizard(parentWindow) == 1 ? 1 : 0;
     case 2:
         g_host.m_inputPath = ReadBuffer(buffer);
         g_host.m_inputFlag = 1;

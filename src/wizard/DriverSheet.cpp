@@ -1,5 +1,7 @@
 #include "wizard/DriverSheet.h"
 
+#include <cstdlib>
+
 #include "text/Keyword.h"
 #include "text/Paths.h"
 
@@ -11,4 +13,17 @@ std::string DefaultInrPath(const std::string& path)
     const std::size_t dot = ExtensionDot(path);
     if (dot != std::string::npos) return path.substr(0, dot) + ".inr";
     return path + ".inr";
+}
+
+std::string HelpTopic(int pageIndex)
+{
+    // One page per step; any other index names the fourth topic.
+    const int step = pageIndex >= 0 && pageIndex <= 2 ? pageIndex + 1 : 4;
+    return "Task/CODE_V_to_LUMARA_Translation_Step_" + std::to_string(step) + "-task.html";
+}
+
+std::string ReadInstallationDir()
+{
+    const char* dir = std::getenv("LUMARA_INSTALLATION_DIR");
+    return dir ? dir : "";
 }

@@ -1,0 +1,181 @@
+#include "gui/CCODEVPage.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
+
+#include "entry/Translate.h"
+#include "gui/CDriverSheet.h"
+#include "gui/LensSection.h"
+#include "materials/GlassNames.h"
+#include "wizard/PageRules.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+// A red disc with a white exclamation mark.
+QPixmap ExclamationIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(204, 0, 0));
+    painter.drawEllipse(1, 1, size - 2, size - 2);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size * 3 / 4);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("!"));
+    return pixmap;
+}
+
+bool CanRead(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
+    return std::ifstream(path).is_open();
+}
+
+QString Text(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
+{
+    auto* fileGroup = new QGroupBox(QStringLiteral("Select CODEV Lens (sequence) File"), this);
+    m_path = new QLineEdit(fileGroup);
+    m_browse = new QPushButton(QStringLiteral("Bro&wse..."), fileGroup);
+    auto* fileRow = new QHBoxLayout(fileGroup);
+    fileRow->addWidget(m_path);
+    fileRow->addWidget(m_browse);
+    connect(m_browse, &QPushButton::clicked, this, [this] { OnSelectFile(); });
+
+    m_list = new QTreeWidget(this);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setHeaderLabels(
+        {QStringLiteral("Surface"), QStringLiteral("Command"), QStringLiteral("Message"), QStringLiteral("Explanation")});
+    const int charWidth = m_list->fontMetrics().averageCharWidth();
+    for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
+    m_list->header()->setStretchLastSection(false);
+    m_list->setMinimumWidth((8 + 15 + 25 + 50) * charWidth / 2);
+
+    auto* adviceGroup = new QGroupBox(QStringLiteral("Recommendation"), this);
+    m_icon = new QLabel(adviceGroup);
+    m_icon->setPixmap(ExclamationIcon(24));
+    m_icon->setFixedSize(24, 24);
+    m_recommendation = new QLabel(adviceGroup);
+    m_recommendation->setWordWrap(true);
+    auto* adviceRow = new QHBoxLayout(adviceGroup);
+    adviceRow->addWidget(m_icon);
+    adviceRow->addWidget(m_recommendation, 1);
+
+    auto* sectionGroup = new QGroupBox(QStringLiteral("Section"), this);
+    m_section = new SectionView(sectionGroup);
+    auto* sectionBox = new QVBoxLayout(sectionGroup);
+    sectionBox->addWidget(m_section);
+    auto* reportRow = new QHBoxLayout;
+    reportRow->addWidget(m_list, 3);
+    reportRow->addWidget(sectionGroup, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileGroup);
+    layout->addLayout(reportRow, 1);
+    layout->addWidget(adviceGroup);
+
+    m_catalogDir = DefaultCatalogDir();
+}
+
+void CCODEVPage::OnInitDialog(const std::string& presetPath)
+{
+    m_hostInputPath = m_sheet.m_host.m_inputPath;
+    if (m_sheet.m_host.m_inputFlag) {
+        m_browse->hide();
+        m_path->setEnabled(false);
+        m_sheet.SetInputFile(m_hostInputPath);
+        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_outputPath;
+        m_path->setText(Text(m_hostInputPath));
+    } else if (!presetPath.empty()) {
+        m_sheet.SetInputFile(presetPath);
+        m_path->setText(Text(presetPath));
+    }
+    m_prescanned = false;
+    PreScan();
+}
+
+void CCODEVPage::OnSelectFile()
+{
+    const QString chosen = m_sheet.m_chooseSequenceFile();
+    if (chosen.isEmpty()) return;
+    const std::string path = chosen.toLocal8Bit().toStdString();
+    m_sheet.SetInputFile(path);
+    m_path->setText(chosen);
+    m_prescanned = false;
+    PreScan();
+}
+
+bool CCODEVPage::validatePage()
+{
+    const std::string path = m_path->text().toLocal8Bit().toStdString();
+    const Step1Decision d =
+        LeaveStep1(path, !path.empty() && CanRead(path), m_prescanned, m_wavelengthCount, m_fieldCount, m_sheet.m_values);
+    if (!d.m_message.empty()) {
+        ShowTranslatorMessage(&m_sheet, Text(d.m_message));
+        AddReportRow(-1, {}, {}, {});
+        m_path->setFocus();
+        return false;
+    }
+    if (d.m_leave) return true;
+    AddReportRow(-1, {}, {}, {});
+    PreScan();
+    return false;
+}
+
+void CCODEVPage::AddReportRow(int surface, const std::string& command, const std::string& message,
+                              const std::string& explanation)
+{
+    if (surface < 0 && command.empty() && message.empty()) {
+        m_list->clear();
+        m_rowCounter = 0;
+        return;
+    }
+    auto* row = new QTreeWidgetItem({QString::number(surface), Text(command), Text(message), Text(explanation)});
+    m_list->insertTopLevelItem(m_rowCounter++, row);
+}
+
+void CCODEVPage::PreScan()
+{
+    AddReportRow(-1, {}, {}, {});
+    const PreScanReport report = ::PreScan(m_sheet.m_values.m_inputPath, m_catalogDir, m_sheet.m_ui);
+    for (const PreScanRow& r : report.m_rows) {
+        // A statement may run over several lines; the list shows one.
+        std::string command = r.m_command;
+        for (char& c : command)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        AddReportRow(r.m_surface, command, r.m_message, r.m_explanation);
+    }
+    m_wavelengthCount = report.m_wavelengthCount;
+    m_fieldCount = report.m_fieldCount;
+    m_prescanned = true;
+    m_recommendation->setText(Text(report.m_recommendation));
+    // Without a warning the text takes the icon's place.
+    m_icon->setVisible(report.m_warning);
+    m_sheet.m_values.m_lastSurface = report.m_lastSurface;
+    m_sheet.m_values.m_zoomCount = report.m_zoomCount;
+    const std::string& path = m_sheet.m_values.m_inputPath;
+    m_section->SetDrawing(path.empty() ? std::string() : SectionOfFile(path, report.Counts(), m_sheet.m_values.m_glassDataPath));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWizardPage>
+#include <string>
+
+class CDriverSheet;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class SectionView;
+
+// Step 1: the sequence file and the pre-scan report of what will not
+// translate cleanly, with one recommendation.
+class CCODEVPage : public QWizardPage {
+public:
+    explicit CCODEVPage(CDriverSheet& sheet);
+
+    void OnInitDialog(const std::string& presetPath);
+    void OnSelectFile();
+    // Next: refuses an empty or unreadable path, and scans a path typed by
+    // hand before letting the user go on.
+    bool validatePage() override;
+    void PreScan();
+    // A negative surface number empties the report.
+    void AddReportRow(int surface, const std::string& command, const std::string& message,
+                      const std::string& explanation);
+
+    // Report column widths, in average character widths of the page font.
+    static constexpr int kColumnChars[4] = {8, 15, 25, 50};
+
+    CDriverSheet& m_sheet;
+    QLineEdit* m_path = nullptr;
+    QPushButton* m_browse = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QLabel* m_icon = nullptr;
+    QLabel* m_recommendation = nullptr;
+    SectionView* m_section = nullptr;  // the lens as the pre-scanned file draws it
+    std::string m_catalogDir;
+    std::string m_hostInputPath;
+    bool m_prescanned = false;
+    int m_wavelengthCount = 0;
+    int m_fieldCount = 0;
+    int m_rowCounter = 0;
+};

@@ -1,0 +1,88 @@
+#include "gui/CLUMARA2Page.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "entry/Translate.h"
+#include "gui/CDriverSheet.h"
+#include "gui/WizardTranslation.h"
+#include "wizard/PageRules.h"
+
+CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
+{
+    auto* options = new QGroupBox(QStringLiteral("Translation Options"), this);
+    auto* media = new QGroupBox(QStringLiteral("Refractive media"), options);
+    m_notice = new QLabel(QString::fromUtf8(kMediaNotice), media);
+    m_notice->setTextFormat(Qt::PlainText);
+    auto* mediaLayout = new QVBoxLayout(media);
+    mediaLayout->addWidget(m_notice);
+
+    auto* zoom = new QGroupBox(QStringLiteral("Zoom/Multiconfiguration"), options);
+    const char* const kModeTexts[] = {"Translate &only first zoom position", "Translate only zoom &position",
+                                      "Translate &all zoom positions",
+                                      "Translate all zoom positions such that the origin is at &surface number"};
+    auto* modes = new QButtonGroup(zoom);
+    for (int k = 0; k < 4; ++k) {
+        m_modes[k] = new QRadioButton(QString::fromUtf8(kModeTexts[k]), zoom);
+        modes->addButton(m_modes[k], k);
+        connect(m_modes[k], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on) ChooseMode(k);
+        });
+    }
+    m_zoomPosition = new QLineEdit(QStringLiteral("1"), zoom);
+    m_originSurface = new QLineEdit(QStringLiteral("1"), zoom);
+    m_zoomPosition->setMaximumWidth(80);
+    m_originSurface->setMaximumWidth(80);
+    auto* zoomLayout = new QGridLayout(zoom);
+    zoomLayout->addWidget(m_modes[0], 0, 0, 1, 3);
+    zoomLayout->addWidget(m_modes[1], 1, 0);
+    zoomLayout->addWidget(m_zoomPosition, 1, 1);
+    zoomLayout->addWidget(m_modes[2], 2, 0, 1, 3);
+    zoomLayout->addWidget(m_modes[3], 3, 0);
+    zoomLayout->addWidget(m_originSurface, 3, 1);
+    zoomLayout->setColumnStretch(2, 1);
+
+    auto* optionLayout = new QVBoxLayout(options);
+    optionLayout->addWidget(media);
+    optionLayout->addWidget(zoom);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(options);
+    layout->addStretch();
+
+    m_modes[0]->setChecked(true);
+    ChooseMode(0);
+}
+
+void CLUMARA2Page::ChooseMode(int mode)
+{
+    m_zoomMode = mode;
+    m_zoomPosition->setEnabled(ZoomPositionEnabled(mode));
+    m_originSurface->setEnabled(OriginSurfaceEnabled(mode));
+}
+
+bool CLUMARA2Page::validatePage()
+{
+    // Both boxes are read whatever the mode; only the range check depends on it.
+    if (!ReadWholeNumberBox(m_zoomPosition->text().toStdString(), m_zoomPositionValue)) {
+        RefuseBox(m_zoomPosition, QString::fromUtf8(kNotAWholeNumberMessage));
+        return false;
+    }
+    if (!ReadWholeNumberBox(m_originSurface->text().toStdString(), m_originSurfaceValue)) {
+        RefuseBox(m_originSurface, QString::fromUtf8(kNotAWholeNumberMessage));
+        return false;
+    }
+    const ZoomCheck check = CheckZoomChoice(m_zoomMode, m_zoomPositionValue, m_originSurfaceValue, m_sheet.m_values);
+    if (!check.m_message.empty()) {
+        RefuseBox(check.m_focus == ZoomBox::kZoomPosition ? m_zoomPosition : m_originSurface,
+                  QString::fromStdString(check.m_message));
+        return false;
+    }
+    m_translated = TranslateFromWizard(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue,
+                                       m_sheet.m_ui, &m_sheet.m_host);
+    return true;
+}

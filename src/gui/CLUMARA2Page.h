@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWizardPage>
+
+class CDriverSheet;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// Step 3: the media notice and the zoom choice; Finish translates.
+class CLUMARA2Page : public QWizardPage {
+public:
+    explicit CLUMARA2Page(CDriverSheet& sheet);
+
+    // Finish: checks the zoom numbers, then runs the translation; the wizard
+    // closes whatever the translation reported.
+    bool validatePage() override;
+    void cleanupPage() override {}
+
+    CDriverSheet& m_sheet;
+    QLabel* m_notice = nullptr;
+    QRadioButton* m_modes[4] = {};  // first position, position n, all, all with origin
+    QLineEdit* m_zoomPosition = nullptr;
+    QLineEdit* m_originSurface = nullptr;
+    int m_zoomMode = 0;
+    int m_zoomPositionValue = 1;
+    int m_originSurfaceValue = 1;
+    bool m_translated = false;  // the translation wrote every file
+
+private:
+    void ChooseMode(int mode);
+};

@@ -1,0 +1,48 @@
+#include "gui/QtUi.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "gui/CApertDlg.h"
+#include "gui/CCPCDlg.h"
+
+void ShowTranslatorMessage(QWidget* owner, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(UserInterface::kCaption), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void RefuseBox(QLineEdit* box, const QString& message)
+{
+    ShowTranslatorMessage(box->window(), message);
+    // Once more after the window is active again, as activation may give
+    // the focus back to the button that was pressed.
+    const auto focus = [box] {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    };
+    focus();
+    QTimer::singleShot(0, box, focus);
+}
+
+void QtUi::ShowMessage(const std::string& text)
+{
+    ShowTranslatorMessage(m_owner, QString::fromStdString(text));
+}
+
+bool QtUi::AskAperture(ApertureRequest& request)
+{
+    CApertDlg dialog(request, m_owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request = dialog.m_values;
+    return true;
+}
+
+bool QtUi::AskCpcEdgePoints(int surfaceNumber, int& edgePoints)
+{
+    CCPCDlg dialog(surfaceNumber, edgePoints, m_owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    edgePoints = dialog.m_edgePoints;
+    return true;
+}

@@ -1,0 +1,788 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/wait.h>
+
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "entry/Translate.h"
+#include "gui/CApertDlg.h"
+#include "gui/CCODEVPage.h"
+#include "gui/CCPCDlg.h"
+#include "gui/CDriverSheet.h"
+#include "gui/CLUMARA2Page.h"
+#include "gui/CLUMARAPage.h"
+#include "gui/LensSection.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("CODE V to LUMARA Translator");
+
+// Surfaces 0 to 3; surface 2 has no aperture.
+const char* const kOpenLens =
+    "DIM M\nWL 587.6\nEPD 10\nYAN 0 5\nSO 0 1E10\n"
+    "S 40 4 517.642\n  CIR 6\nS -60 10\nS 0 0\n  CIR 10\nGO\n";
+// Surfaces 0 to 3, every one with an aperture, nothing to report.
+const char* const kCleanLens = "DIM M\nWL 587.6\nEPD 10\nYAN 0\nSO 0 1E10\nS 40 4\n  CIR 6\nS -60 10\n  CIR 6\nS 0 0\n  CIR 10\nGO\n";
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The command-line program on the same lens, for comparison.
+int RunCli(const std::vector<std::string>& args, const std::string& answers, const TempDir& dir)
+{
+    WriteFile(dir.Path("answers"), answers);
+    std::string command = "SOURCE_DATE_EPOCH=0 " + Quote(SEQ2INR_BINARY);
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " -q <" + Quote(dir.Path("answers")) + " 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+using ReportRows = std::vector<std::vector<QString>>;
+
+class Wizard : public ::testing::Test {
+protected:
+    CDriverSheet& Open(const std::string& preset = {})
+    {
+        m_sheet = std::make_unique<CDriverSheet>(m_host, QString(), nullptr, preset);
+        m_sheet->m_chooseSequenceFile = [this] { return QString::fromStdString(m_nextSequenceFile); };
+        m_sheet->m_chooseInrFile = [this] { return QString::fromStdString(m_nextInrFile); };
+        m_sheet->m_showHelp = [this](const QUrl& url) { m_helpShown.push_back(url); };
+        m_sheet->show();
+        return *m_sheet;
+    }
+    std::string Lens(const std::string& name, const std::string& text)
+    {
+        WriteFile(m_dir.Path(name), text);
+        return m_dir.Path(name);
+    }
+    void Press(QWizard::WizardButton button)
+    {
+        QTest::mouseClick(m_sheet->button(button), Qt::LeftButton);
+        // Lay out the page now shown, so that clicks land on its controls.
+        QApplication::processEvents();
+    }
+    // Clicks a check box or radio button on its indicator: its text may not
+    // fill the whole control.
+    static void Choose(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    void Type(QLineEdit* box, const QString& text)
+    {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+    void Browse(const std::string& path)
+    {
+        m_nextSequenceFile = path;
+        QTest::mouseClick(m_sheet->m_step1->m_browse, Qt::LeftButton);
+    }
+    ReportRows Rows() const
+    {
+        ReportRows rows;
+        QTreeWidget* list = m_sheet->m_step1->m_list;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            std::vector<QString> row;
+            for (int c = 0; c < 4; ++c) row.push_back(list->topLevelItem(i)->text(c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // The message boxes seen since the last call.
+    std::vector<QString> Messages()
+    {
+        std::vector<QString> texts = m_watcher.Texts();
+        for (const SeenMessage& m : m_watcher.m_messages) {
+            EXPECT_EQ(m.title, kCaption);
+            EXPECT_EQ(m.icon, QMessageBox::Warning);
+        }
+        m_watcher.m_messages.clear();
+        return texts;
+    }
+
+    ScopedEnv m_epoch{"SOURCE_DATE_EPOCH", "0"};
+    ScopedEnv m_noCatalogs{"LUMARA_INSTALLATION_DIR", nullptr};
+    TempDir m_dir;
+    HostState m_host;
+    ModalWatcher m_watcher;
+    std::unique_ptr<CDriverSheet> m_sheet;
+    std::string m_nextSequenceFile;
+    std::string m_nextInrFile;
+    std::vector<QUrl> m_helpShown;
+};
+
+TEST_F(Wizard, Step1ControlsAndButtons)
+{
+    CDriverSheet& sheet = Open();
+    EXPECT_EQ(sheet.windowTitle(), kCaption + " - Step 1");
+    CCODEVPage& page = *sheet.m_step1;
+    const QStringList groups = {page.m_path->parentWidget()->property("title").toString(),
+                                page.m_recommendation->parentWidget()->property("title").toString()};
+    EXPECT_EQ(groups, QStringList({"Select CODEV Lens (sequence) File", "Recommendation"}));
+    EXPECT_EQ(Plain(page.m_browse->text()), "Browse...");
+    QHeaderView* header = page.m_list->header();
+    const int charWidth = page.m_list->fontMetrics().averageCharWidth();
+    const char* const titles[] = {"Surface", "Command", "Message", "Explanation"};
+    const int chars[] = {8, 15, 25, 50};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(page.m_list->headerItem()->text(c), titles[c]);
+        EXPECT_EQ(header->sectionSize(c), chars[c] * charWidth) << c;
+        EXPECT_EQ(page.m_list->headerItem()->textAlignment(c) & Qt::AlignHorizontal_Mask, 0) << "left-aligned";
+    }
+    // Only Next is offered on step 1; keyboard order runs from the path to Browse.
+    EXPECT_FALSE(sheet.button(QWizard::BackButton)->isEnabled());
+    EXPECT_TRUE(sheet.button(QWizard::NextButton)->isEnabled());
+    EXPECT_FALSE(sheet.button(QWizard::FinishButton)->isVisible());
+    EXPECT_TRUE(sheet.button(QWizard::HelpButton)->isVisible());
+    EXPECT_EQ(page.m_path->nextInFocusChain(), page.m_browse);
+}
+
+TEST_F(Wizard, Step1ReportAndRecommendation)
+{
+    struct Case {
+        const char* lens;
+        ReportRows rows;
+        const char* recommendation;
+        bool icon;
+        int lastSurface;
+        int zoomCount;
+    };
+    const Case cases[] = {
+        {"FNO 5\nSO 0 1E10\nS 10 5 517.642\n  CIR 5\nS 0 0\nGO\n",
+         {{"-1", "FNO 5", "Unsupported CODE V command", "Image space f/number"},
+          {"1", "S 10 5 517.642", "Model (fictitious) glass found", ""},
+          {"2", "", "No apertures found", ""}},
+         "Special surface types and/or materials were found; check LUMARA model", true, 2, 1},
+        {"SO 0 1E10\nS 0 0\n  CIR 1\nPIK\nZOO 4\nZOO 9\nGO\n",
+         {{"1", "PIK", "Unsupported CODE V command", "Parameter pickup"}, {"1", "ZOO 4", "Zoom system", ""}},
+         "Unsupported commands were found and could affect translation accuracy", true, 1, 4},
+        {"SO 0 1E10\nS 1 1 GLASS_OHARA_X\n  CIR 1\nS 0 0\n  CIR 2\nGO\n",
+         {{"1", "S 1 1 GLASS_OHARA_X", "GLASS NOT FOUND", ""}},
+         "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file", true, 2, 1},
+        {"SO 0 1E10\nS 0 0\nGO\n", {{"1", "", "No apertures found", ""}},
+         "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true, 1, 1},
+        {"SO 0 1E10\nS 0 0\n  CIR 1\nMCO\nGO\n", {{"1", "MCO", "Lens module aberrations not supported", ""}},
+         "CODE V lens is ready for translation", false, 1, 1},
+    };
+    CDriverSheet& sheet = Open();
+    // With nothing chosen yet the empty report is ready to translate.
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(sheet.m_step1->m_recommendation->text(), "CODE V lens is ready for translation");
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string path = Lens("case" + std::to_string(i++) + ".seq", c.lens);
+        Browse(path);
+        EXPECT_EQ(sheet.m_step1->m_path->text().toStdString(), path);
+        EXPECT_EQ(Rows(), c.rows) << c.lens;
+        EXPECT_EQ(sheet.m_step1->m_recommendation->text(), c.recommendation) << c.lens;
+        EXPECT_EQ(sheet.m_step1->m_icon->isVisibleTo(&sheet), c.icon) << c.lens;
+        EXPECT_EQ(sheet.m_values.m_lastSurface, c.lastSurface) << c.lens;
+        EXPECT_EQ(sheet.m_values.m_zoomCount, c.zoomCount) << c.lens;
+        EXPECT_EQ(sheet.m_values.m_outputPath, DefaultInrPath(path));
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Wizard, Step1RecommendationTakesTheIconPlaceWhenReady)
+{
+    CDriverSheet& sheet = Open(Lens("warn.seq", kOpenLens));
+    QLabel* icon = sheet.m_step1->m_icon;
+    QLabel* text = sheet.m_step1->m_recommendation;
+    QApplication::sendPostedEvents();
+    ASSERT_TRUE(icon->isVisible());
+    const int iconLeft = icon->x();
+    EXPECT_GE(text->x(), iconLeft + icon->width());
+    Browse(Lens("clean.seq", kCleanLens));
+    QApplication::sendPostedEvents();
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_EQ(text->x(), iconLeft);
+}
+
+TEST_F(Wizard, Step1BlankLineIsReportedOnce)
+{
+    CDriverSheet& sheet = Open();
+    Browse(Lens("blank.seq", "SO 0 1E10\nS 0 0\n\nCIR 1\nGO\n"));
+    EXPECT_EQ(Messages(), std::vector<QString>{"Blank or unrecognizable line encountered on line 3\nDelete before proceeding!"});
+    // The scan ends at the blank line: without GO the last surface is not checked.
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(sheet.m_values.m_lastSurface, 1);
+}
+
+// Pixels of the drawing's marginal ray colour (#d62728, thin lines blended
+// with the white ground) on the widget as shown.
+int MarginalRayPixels(QWidget* view)
+{
+    const QImage image = view->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > c.green() + 40 && c.red() > c.blue() + 40;
+        }
+    return count;
+}
+
+TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
+{
+    CDriverSheet& sheet = Open();
+    SectionView* view = sheet.m_step1->m_section;
+    EXPECT_EQ(view->parentWidget()->property("title").toString(), "Section");
+    EXPECT_FALSE(view->HasDrawing());
+
+    // R1 40, R2 -60, 4 thick, n 1.517: power 0.517/40 + 0.517/60 - 4/1.517 * 0.517/40 * 0.517/60
+    // = 0.0212480, EFL 47.0632; EPD 10 gives f/4.7063.
+    const std::string open = Lens("open.seq", kOpenLens);
+    Browse(open);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->HasDrawing());
+    EXPECT_GT(MarginalRayPixels(view), 20);
+    // Beside the report, not below it.
+    QWidget* list = sheet.m_step1->m_list;
+    EXPECT_GE(view->mapTo(&sheet, QPoint()).x(), list->mapTo(&sheet, QPoint()).x() + list->width());
+    EXPECT_LT(view->mapTo(&sheet, QPoint()).y(), list->mapTo(&sheet, QPoint()).y() + list->height());
+    const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_glassDataPath);
+    EXPECT_NE(svg.find("open.seq, EFL 47.0632, f/4.7063 - "), std::string::npos);
+    // Drawing asks and says nothing: surface 2 has no aperture and gets the beam's size.
+    EXPECT_EQ(m_watcher.m_rejected, 0);
+    EXPECT_TRUE(Messages().empty());
+
+    // A file without a lens clears the picture; the last lens is not left standing.
+    Browse(Lens("empty.seq", "GO\n"));
+    QApplication::processEvents();
+    EXPECT_FALSE(view->HasDrawing());
+    EXPECT_EQ(MarginalRayPixels(view), 0);
+    Messages();
+}
+
+TEST_F(Wizard, Step1NextRules)
+{
+    CDriverSheet& sheet = Open();
+    CCODEVPage& page = *sheet.m_step1;
+    const std::string open = Lens("open.seq", kOpenLens);
+    std::filesystem::create_directory(m_dir.Path("folder.seq"));
+    struct Case {
+        std::string typed;
+        const char* message;  // nullptr: no message
+    };
+    const Case refused[] = {
+        {"", "You have not selected an CODE V lens (sequence) file to translate"},
+        {m_dir.Path("missing.seq"), "Cannot open CODE V lens (sequence) file"},
+        {m_dir.Path("folder.seq"), "Cannot open CODE V lens (sequence) file"},
+    };
+    for (const Case& c : refused) {
+        Browse(open);  // a report to be emptied
+        ASSERT_FALSE(Rows().empty());
+        Type(page.m_path, QString::fromStdString(c.typed));
+        Press(QWizard::NextButton);
+        EXPECT_EQ(Messages(), std::vector<QString>{c.message}) << c.typed;
+        EXPECT_EQ(sheet.currentId(), 0);
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_FALSE(page.m_prescanned);
+        EXPECT_EQ(sheet.focusWidget(), page.m_path);
+    }
+    // A path typed by hand is scanned and shown first; the second Next leaves.
+    Browse(Lens("clean.seq", kCleanLens));
+    Type(page.m_path, QString::fromStdString(open));
+    Press(QWizard::NextButton);
+    EXPECT_EQ(sheet.currentId(), 0);
+    EXPECT_EQ(Rows(), (ReportRows{{"1", "S 40 4 517.642", "Model (fictitious) glass found", ""},
+                            {"2", "", "No apertures found", ""}}));
+    EXPECT_EQ(sheet.m_values.m_inputPath, open);
+    Press(QWizard::NextButton);
+    EXPECT_EQ(sheet.currentId(), 1);
+    EXPECT_EQ(sheet.m_values.m_wavelengthCount, 1);
+    EXPECT_EQ(sheet.m_values.m_fieldCount, 2);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Wizard, Step2ControlsDefaultsAndEnabling)
+{
+    CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+    Press(QWizard::NextButton);
+    ASSERT_EQ(sheet.currentId(), 1);
+    EXPECT_EQ(sheet.windowTitle(), kCaption + " - Step 2");
+    CLUMARAPage& p = *sheet.m_step2;
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_dir.Path("lens.inr"));
+    struct Check {
+        QAbstractButton* button;
+        const char* text;
+        bool checked;
+    };
+    const Check checks[] = {
+        {p.m_annotate, "Annotate LUMARA INR file", false},
+        {p.m_translateDummies, "Translate dummy surfaces", false},
+        {p.m_edgesAndBevels, "Create edges and bevels", true},
+        {p.m_consistentColour, "Make element color consistent", true},
+        {p.m_prompt, "Prompt on surface-by-surface basis during translation", true},
+        {p.m_assignDefault, "Assign default semidiameter of", false},
+        {p.m_estimate, "Estimate from the paraxial marginal and chief rays", false},
+        {p.m_idealized, "Idealized (100%) transmission on all refractive surfaces", true},
+        {p.m_fresnel, "Transmission and reflection per Fresnel's equations", false},
+    };
+    for (const Check& c : checks) {
+        EXPECT_EQ(Plain(c.button->text()), c.text);
+        EXPECT_EQ(c.button->isChecked(), c.checked) << c.text;
+    }
+    EXPECT_EQ(p.m_prompt->parentWidget()->property("title").toString(), "Unassigned Apertures");
+    EXPECT_EQ(p.m_fresnel->parentWidget()->property("title").toString(), "Coatings");
+    EXPECT_EQ(p.m_defaultSemiDiameter->text(), "1");
+    EXPECT_FALSE(p.m_defaultSemiDiameter->isEnabled());
+    EXPECT_EQ(p.m_mirrorReflectivity->text(), "1.0");
+    EXPECT_TRUE(sheet.button(QWizard::BackButton)->isEnabled());
+    EXPECT_TRUE(sheet.button(QWizard::NextButton)->isVisible());
+
+    // The estimate falls back on the default semidiameter, so both use the box.
+    for (QAbstractButton* choice : {p.m_assignDefault, p.m_estimate}) {
+        Choose(choice);
+        EXPECT_TRUE(p.m_defaultSemiDiameter->isEnabled());
+        Choose(p.m_prompt);
+        EXPECT_FALSE(p.m_defaultSemiDiameter->isEnabled());
+    }
+    EXPECT_EQ(p.m_estimate->parentWidget(), p.m_prompt->parentWidget());
+    // The two radio pairs are separate groups.
+    Choose(p.m_fresnel);
+    EXPECT_TRUE(p.m_prompt->isChecked());
+    EXPECT_TRUE(p.m_fresnel->isChecked());
+}
+
+TEST_F(Wizard, Step2NextRules)
+{
+    struct Case {
+        const char* outputPath;
+        int choice;  // 0 prompt, 1 default semidiameter, 2 estimate
+        const char* semi;
+        const char* reflectivity;
+        const char* message;        // nullptr: accepted
+        const char* hostOutputPath; // afterwards
+    };
+    const Case cases[] = {
+        {"", 0, "1", "1.0", "You have not selected an LUMARA filename", "before"},
+        {"/x/a.inr", 1, "-1", "1.0", "Default aperture must be greater than 0", "/x/a.inr"},
+        {"/x/a.inr", 1, "0", "1.0", "Default aperture must be greater than 0", "/x/a.inr"},
+        {"/x/a.inr", 2, "0", "1.0", "Default aperture must be greater than 0", "/x/a.inr"},  // the estimate's fallback
+        {"/x/a.inr", 0, "abc", "1.0", "Enter a number.", "before"},
+        {"/x/a.inr", 0, "1", "high", "Enter a number.", "before"},
+        {"/x/a.inr", 0, "0", "1.0", nullptr, "/x/a.inr"},  // the semidiameter is not used when prompting
+        {"/x/b.inr", 1, " 2.5 ", "7.5", nullptr, "/x/b.inr"},  // reflectivity has no range
+        {"/x/c.inr", 2, "0.5", "1.0", nullptr, "/x/c.inr"},
+    };
+    for (const Case& c : cases) {
+        Open(Lens("lens.seq", kCleanLens));
+        Press(QWizard::NextButton);
+        CLUMARAPage& p = *m_sheet->m_step2;
+        m_host.m_outputPath = "before";
+        Type(p.m_outputPath, c.outputPath);
+        QAbstractButton* const choices[] = {p.m_prompt, p.m_assignDefault, p.m_estimate};
+        Choose(choices[c.choice]);
+        p.m_defaultSemiDiameter->setText(c.semi);
+        Type(p.m_mirrorReflectivity, c.reflectivity);
+        Press(QWizard::NextButton);
+        EXPECT_EQ(m_host.m_outputPath, c.hostOutputPath) << c.outputPath << c.semi;
+        if (c.message) {
+            EXPECT_EQ(Messages(), std::vector<QString>{c.message});
+            EXPECT_EQ(m_sheet->currentId(), 1);
+            EXPECT_EQ(p.m_outputPath->text(), c.outputPath);
+            continue;
+        }
+        EXPECT_TRUE(Messages().empty());
+        ASSERT_EQ(m_sheet->currentId(), 2);
+        EXPECT_EQ(m_sheet->m_values.m_outputPath, c.outputPath);
+        EXPECT_EQ(m_sheet->m_values.m_promptApertures, c.choice == 0 ? 1 : 0);
+        EXPECT_EQ(m_sheet->m_values.m_estimateApertures, c.choice == 2 ? 1 : 0);
+        EXPECT_EQ(m_sheet->m_values.m_defaultSemiDiameter, std::stod(c.semi));
+        EXPECT_EQ(m_sheet->m_values.m_mirrorReflectivity, std::stod(c.reflectivity));
+    }
+    // A refused number puts the focus on its box.
+    Open(Lens("lens.seq", kCleanLens));
+    Press(QWizard::NextButton);
+    Type(m_sheet->m_step2->m_mirrorReflectivity, "x");
+    Press(QWizard::NextButton);
+    EXPECT_EQ(m_sheet->focusWidget(), m_sheet->m_step2->m_mirrorReflectivity);
+    Messages();
+}
+
+TEST_F(Wizard, BackAndForthKeepsOptionsButRenewsTheInrPath)
+{
+    CDriverSheet& sheet = Open(Lens("first.seq", kCleanLens));
+    Press(QWizard::NextButton);
+    CLUMARAPage& p = *sheet.m_step2;
+    m_nextInrFile = m_dir.Path("chosen.inr");
+    QTest::mouseClick(p.m_browse, Qt::LeftButton);
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_nextInrFile);
+    Choose(p.m_annotate);
+    Press(QWizard::NextButton);
+    EXPECT_EQ(sheet.m_values.m_outputPath, m_nextInrFile);
+    // Back from step 3 shows the values as they were handed on.
+    Press(QWizard::BackButton);
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_nextInrFile);
+    // Leaving step 1 again derives the default path.
+    Press(QWizard::BackButton);
+    Press(QWizard::NextButton);
+    EXPECT_EQ(sheet.currentId(), 1);
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_dir.Path("first.inr"));
+    EXPECT_TRUE(p.m_annotate->isChecked());
+    // A new file chosen in step 1 shows its own default.
+    Press(QWizard::BackButton);
+    Browse(Lens("second.SEQ", kCleanLens));
+    Press(QWizard::NextButton);
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_dir.Path("second.inr"));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Wizard, Step3ControlsAndEnabling)
+{
+    CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    ASSERT_EQ(sheet.currentId(), 2);
+    EXPECT_EQ(sheet.windowTitle(), kCaption + " - Step 3");
+    CLUMARA2Page& p = *sheet.m_step3;
+    EXPECT_EQ(p.m_notice->text(),
+              "CODE V's glass data is not accessible by this translator.  It is therefore up to the \n"
+              "user to check the translated LUMARA file for valid MEDIA.");
+    EXPECT_EQ(p.m_notice->parentWidget()->property("title").toString(), "Refractive media");
+    EXPECT_EQ(p.m_modes[0]->parentWidget()->property("title").toString(), "Zoom/Multiconfiguration");
+    EXPECT_TRUE(sheet.button(QWizard::BackButton)->isEnabled());
+    EXPECT_TRUE(sheet.button(QWizard::FinishButton)->isVisible());
+    EXPECT_FALSE(sheet.button(QWizard::NextButton)->isVisible());
+    EXPECT_EQ(p.m_zoomPosition->text(), "1");
+    EXPECT_EQ(p.m_originSurface->text(), "1");
+    struct Mode {
+        const char* text;
+        bool positionEnabled;
+        bool originEnabled;
+    };
+    const Mode modes[] = {
+        {"Translate only first zoom position", false, false},
+        {"Translate only zoom position", true, false},
+        {"Translate all zoom positions", false, false},
+        {"Translate all zoom positions such that the origin is at surface number", false, true},
+    };
+    EXPECT_TRUE(p.m_modes[0]->isChecked());
+    for (int k : {1, 2, 3, 0}) {
+        EXPECT_EQ(Plain(p.m_modes[k]->text()), modes[k].text);
+        Choose(p.m_modes[k]);
+        EXPECT_EQ(p.m_zoomMode, k);
+        EXPECT_EQ(p.m_zoomPosition->isEnabled(), modes[k].positionEnabled) << k;
+        EXPECT_EQ(p.m_originSurface->isEnabled(), modes[k].originEnabled) << k;
+    }
+}
+
+TEST_F(Wizard, Step3RangeChecks)
+{
+    // Surfaces 0 to 7, no zoom data.
+    const std::string lens = Lens("seven.seq", "DIM M\nWL 587.6\nEPD 2\nYAN 0\nSO 0 1E10\nS 1 1\nCIR 1\nS 1 1\nCIR 1\nS 1 1\nCIR 1\nS 1 1\nCIR 1\nS 1 1\nCIR 1\nS 1 1\nCIR 1\n"
+                    "S 0 0\nCIR 1\nGO\n");
+    struct Case {
+        int mode;
+        const char* position;
+        const char* origin;
+        const char* message;  // nullptr: translated
+        bool focusOnPosition;
+    };
+    const Case cases[] = {
+        {1, "2", "1", "Requested zoom position is out of range!\nMust be between 1 and 1", true},
+        {1, "0", "1", "Requested zoom position is out of range!\nMust be between 1 and 1", true},
+        {3, "1", "0", "Requested surface is out of range!\nMust be between 1 and 7", false},
+        {3, "1", "8", "Requested surface is out of range!\nMust be between 1 and 7", false},
+        {1, "1.5", "1", "Enter a whole number.", true},
+        {0, "1", "x", "Enter a whole number.", false},
+        {3, "1", "7", nullptr, false},
+        {1, "1", "1", nullptr, false},
+        {0, "5", "99", nullptr, false},  // out of range in the boxes of other modes
+    };
+    for (const Case& c : cases) {
+        Open(lens);
+        Press(QWizard::NextButton);
+        Press(QWizard::NextButton);
+        CLUMARA2Page& p = *m_sheet->m_step3;
+        // Numbers typed while a box was enabled stay in it.
+        Choose(p.m_modes[1]);
+        Type(p.m_zoomPosition, c.position);
+        Choose(p.m_modes[3]);
+        Type(p.m_originSurface, c.origin);
+        Choose(p.m_modes[c.mode]);
+        Press(QWizard::FinishButton);
+        const std::vector<QString> messages = Messages();
+        if (c.message) {
+            EXPECT_EQ(messages, std::vector<QString>{c.message}) << c.mode << c.position << c.origin;
+            EXPECT_TRUE(m_sheet->isVisible());
+            QLineEdit* refused = c.focusOnPosition ? p.m_zoomPosition : p.m_originSurface;
+            if (refused->isEnabled()) {
+                EXPECT_EQ(m_sheet->focusWidget(), refused);
+            }
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.mode << c.position << c.origin;
+            EXPECT_TRUE(messages[0].startsWith("Translation is complete!")) << messages[0].toStdString();
+            EXPECT_FALSE(m_sheet->isVisible());
+            EXPECT_EQ(m_sheet->result(), QDialog::Accepted);
+        }
+    }
+}
+
+// Options of one whole run, as set in the wizard and on the command line.
+struct RunCase {
+    const char* lens;  // a file of examples/, or a fixture
+    bool annotate, dummies, noEdges, noColour, fresnel;
+    const char* reflectivity;
+    const char* semi;  // nullptr: prompt; "auto": estimated from the paraxial rays
+    int zoomMode;
+    const char* zoomPosition;
+    std::vector<std::string> files;  // written, relative to the folder
+};
+
+TEST_F(Wizard, FinishWritesWhatTheCommandLineWrites)
+{
+    const RunCase cases[] = {
+        {"cooke_triplet.seq", false, false, false, false, false, "1.0", nullptr, 0, "1", {"lens.inr"}},
+        {"cooke_triplet.seq", true, true, true, true, true, "0.9", "2.5", 0, "1", {"lens.inr"}},
+        {"open", false, true, false, true, false, "0.5", "3", 0, "1", {"lens.inr"}},
+        {"zoom3.seq", true, false, false, false, true, "1.0", "1", 2, "1",
+         {"LENS_ZOOM1.INR", "LENS_ZOOM2.INR", "LENS_ZOOM3.INR"}},
+        {"zoom3.seq", false, false, true, false, false, "1.0", "1", 1, "2", {"LENS_ZOOM2.INR"}},
+        {"open", false, false, false, false, false, "1.0", "auto", 0, "1", {"lens.inr"}},
+        {"zoom3.seq", false, false, false, false, false, "1.0", "auto", 2, "1",
+         {"LENS_ZOOM1.INR", "LENS_ZOOM2.INR", "LENS_ZOOM3.INR"}},
+    };
+    int i = 0;
+    for (const RunCase& c : cases) {
+        // Both write into the same folder, one after the other, as the file
+        // names are part of what is written.
+        TempDir gui;
+        const TempDir& cli = gui;
+        const std::string source = std::string(c.lens) == "open" ? Lens("open.seq", kOpenLens)
+                                                                 : std::string(SEQ2INR_EXAMPLES_DIR) + "/" + c.lens;
+        WriteFile(gui.Path("lens.seq"), ReadFile(source));
+        SCOPED_TRACE(++i);
+
+        CDriverSheet& sheet = Open(gui.Path("lens.seq"));
+        Press(QWizard::NextButton);
+        CLUMARAPage& p = *sheet.m_step2;
+        const std::pair<QCheckBox*, bool> flips[] = {{p.m_annotate, c.annotate},
+                                                     {p.m_translateDummies, c.dummies},
+                                                     {p.m_edgesAndBevels, c.noEdges},
+                                                     {p.m_consistentColour, c.noColour}};
+        for (const auto& [box, flip] : flips)
+            if (flip) Choose(box);
+        if (c.fresnel) Choose(p.m_fresnel);
+        Type(p.m_mirrorReflectivity, c.reflectivity);
+        if (c.semi && std::string(c.semi) == "auto") {
+            Choose(p.m_estimate);
+        } else if (c.semi) {
+            Choose(p.m_assignDefault);
+            Type(p.m_defaultSemiDiameter, c.semi);
+        }
+        Press(QWizard::NextButton);
+        Choose(sheet.m_step3->m_modes[c.zoomMode]);
+        if (c.zoomMode == 1) Type(sheet.m_step3->m_zoomPosition, c.zoomPosition);
+        Press(QWizard::FinishButton);
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+        EXPECT_EQ(m_watcher.m_rejected, 0);  // no prompt was shown
+
+        const std::vector<QString> messages = Messages();
+        const std::string first = gui.Path(c.files.front()), last = gui.Path(c.files.back());
+        const std::string expected =
+            c.files.size() == 1
+                ? "Translation is complete!\n\nCODE V file is " + gui.Path("lens.seq") + "\n\nLUMARA file is " + first
+                : "Translation is complete!\n\nCODE V file is " + gui.Path("lens.seq") + "\n\nLUMARA files are " +
+                      first + "\nthrough " + last;
+        EXPECT_EQ(messages, std::vector<QString>{QString::fromStdString(expected)});
+
+        std::vector<std::string> written;
+        for (const std::string& file : c.files) {
+            ASSERT_TRUE(std::filesystem::exists(gui.Path(file))) << file;
+            written.push_back(ReadFile(gui.Path(file)));
+            std::filesystem::remove(gui.Path(file));
+        }
+        std::vector<std::string> args = {"-o", cli.Path("lens.inr"), cli.Path("lens.seq")};
+        if (c.annotate) args.push_back("--annotate");
+        if (c.dummies) args.push_back("--dummies");
+        if (c.noEdges) args.push_back("--no-edges");
+        if (c.noColour) args.push_back("--no-colour");
+        if (c.fresnel) args.push_back("--fresnel");
+        args.insert(args.end(), {"--reflectivity", c.reflectivity});
+        if (c.semi) args.insert(args.end(), {"--semi-diameter", c.semi});
+        args.insert(args.end(), {"--zoom-mode", std::to_string(c.zoomMode), "--zoom-position", c.zoomPosition});
+        ASSERT_EQ(RunCli(args, "", cli), 0);
+        for (std::size_t f = 0; f < c.files.size(); ++f)
+            EXPECT_EQ(written[f], ReadFile(cli.Path(c.files[f]))) << c.files[f];
+    }
+}
+
+TEST_F(Wizard, PromptsDuringTranslationAnswerLikeTheTerminal)
+{
+    TempDir gui;
+    const TempDir& cli = gui;
+    const std::string lens = "DIM M\nWL 587.6\nEPD 10\nYAN 0\nSO 0 1E10\nS 40 4 517.642\n  CIR 6\n"
+                             "S -60 10\nS 0 5\nSPS CPC\nSCO C81 2\n  CIR 3\nS 0 0\n  CIR 10\nGO\n";
+    WriteFile(gui.Path("lens.seq"), lens);
+    CDriverSheet& sheet = Open(gui.Path("lens.seq"));
+    std::vector<QString> titles;
+    m_watcher.m_handlers.push_back([&](QWidget* w) {  // the CPC prompt while reading
+        titles.push_back(w->windowTitle());
+        auto* cpc = dynamic_cast<CCPCDlg*>(w);
+        ASSERT_NE(cpc, nullptr);
+        cpc->m_edgePointsBox->setText("50");
+        Click(cpc->m_ok);
+    });
+    m_watcher.m_handlers.push_back([&](QWidget* w) {  // the aperture prompt for surface 2
+        titles.push_back(w->windowTitle());
+        auto* aperture = dynamic_cast<CApertDlg*>(w);
+        ASSERT_NE(aperture, nullptr);
+        aperture->m_types[3]->click();  // Rectangular
+        aperture->m_xSemi->setText("3");
+        aperture->m_ySemi->setText("2");
+        aperture->m_xDecenter->setText("0.5");
+        Click(aperture->m_ok);
+    });
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    Press(QWizard::FinishButton);
+    EXPECT_EQ(titles, (std::vector<QString>{"CPC Sampling for CODE V Surface 3", "Setting Aperture for CODE V Surface 2"}));
+    EXPECT_EQ(m_watcher.m_rejected, 0);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+
+    const std::string written = ReadFile(gui.Path("lens.inr"));
+    ASSERT_EQ(RunCli({"--prompt", "-o", cli.Path("lens.inr"), cli.Path("lens.seq")}, "50\nr\n3\n2\n0.5\n0\n", cli), 0);
+    EXPECT_EQ(written, ReadFile(cli.Path("lens.inr")));
+}
+
+TEST_F(Wizard, ApertureQuestionClosedWithoutOkGivesTheDefault)
+{
+    TempDir gui;
+    const TempDir& cli = gui;
+    WriteFile(gui.Path("lens.seq"), kOpenLens);
+    CDriverSheet& sheet = Open(gui.Path("lens.seq"));
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    Press(QWizard::FinishButton);  // the watcher closes the aperture prompt
+    EXPECT_EQ(m_watcher.m_rejected, 1);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    Messages();
+    const std::string written = ReadFile(gui.Path("lens.inr"));
+    ASSERT_EQ(RunCli({"-o", cli.Path("lens.inr"), cli.Path("lens.seq")}, "", cli), 0);
+    EXPECT_EQ(written, ReadFile(cli.Path("lens.inr")));
+}
+
+TEST_F(Wizard, CancelWritesNothing)
+{
+    CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    Press(QWizard::CancelButton);
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_FALSE(sheet.isVisible());
+    // Escape cancels as well.
+    CDriverSheet& again = Open(m_dir.Path("lens.seq"));
+    QTest::keyClick(again.m_step1->m_path, Qt::Key_Escape);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("lens.inr")));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Wizard, HostInputFileIsFixedAndTranslatedQuietly)
+{
+    m_host.m_inputPath = Lens("host.seq", kCleanLens);
+    m_host.m_inputFlag = 1;
+    m_host.m_outputPath = "/earlier/out.inr";
+    CDriverSheet& sheet = Open();
+    EXPECT_FALSE(sheet.m_step1->m_browse->isVisible());
+    EXPECT_FALSE(sheet.m_step1->m_path->isEnabled());
+    EXPECT_EQ(sheet.m_step1->m_path->text().toStdString(), m_host.m_inputPath);
+    EXPECT_EQ(m_host.m_outputPath, m_dir.Path("host.inr"));
+    Press(QWizard::NextButton);
+    Type(sheet.m_step2->m_outputPath, QString::fromStdString(m_dir.Path("other.inr")));
+    Press(QWizard::NextButton);
+    EXPECT_EQ(m_host.m_outputPath, m_dir.Path("other.inr"));
+    Press(QWizard::FinishButton);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path("other.inr")));
+    EXPECT_TRUE(Messages().empty());  // a host that gave the file is not interrupted
+}
+
+TEST_F(Wizard, FileDialogs)
+{
+    const auto open = MakeSequenceFileDialog(nullptr);
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->defaultSuffix(), "seq");
+    EXPECT_EQ(open->nameFilters(), QStringList({"CODE V Lens (sequence) Files (*.seq)", "All Files (*)"}));
+    const auto save = MakeInrFileDialog(nullptr);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), "inr");
+    EXPECT_EQ(save->nameFilters(), QStringList({"LUMARA Files (*.inr)", "All Files (*)"}));
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(Wizard, HelpShowsTheTopicOfTheActiveStep)
+{
+    CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+    for (int step = 1; step <= 3; ++step) {
+        Press(QWizard::HelpButton);
+        ASSERT_EQ(m_helpShown.size(), static_cast<std::size_t>(step));
+        const QString file = m_helpShown.back().toLocalFile();
+        EXPECT_TRUE(file.endsWith(QString("/Task/CODE_V_to_LUMARA_Translation_Step_%1-task.html").arg(step)))
+            << file.toStdString();
+        EXPECT_TRUE(std::filesystem::exists(file.toStdString())) << file.toStdString();
+        if (step < 3) Press(QWizard::NextButton);
+    }
+    EXPECT_EQ(sheet.currentId(), 2);
+}
+
+TEST_F(Wizard, KeyboardAlone)
+{
+    CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    // Enter is Next, and Finish on the last step.
+    QTest::keyClick(sheet.m_step1->m_path, Qt::Key_Return);
+    ASSERT_EQ(sheet.currentId(), 1);
+    // Mnemonics reach the options; a mnemonic clicks its control after a short animation.
+    const auto chosen = [](QAbstractButton* b) { return QTest::qWaitFor([b] { return b->isChecked(); }, 2000); };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(chosen(sheet.m_step2->m_translateDummies));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(chosen(sheet.m_step2->m_assignDefault));
+    QTest::keyClick(sheet.m_step2->m_outputPath, Qt::Key_Return);
+    ASSERT_EQ(sheet.currentId(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(chosen(sheet.m_step3->m_modes[2]));
+    QTest::keyClick(sheet.m_step3->m_modes[2], Qt::Key_Return);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path("LENS_ZOOM1.INR")));
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Tests never need a screen, and a list of the tests must work without one.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && !text.contains("propagateSizeHints")) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
