@@ -58,19 +58,6 @@ TEST(CommandLine, UsageAndUnreadableFiles)
     EXPECT_EQ(RunCli({"--version"}).out.rfind("seq2inr 0.1.0\nbuild: ", 0), 0u);
 }
 
-TEST(CommandLine, BlankLineStopsReadingWithStatusOne)
-{
-    TempDir dir;
-    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 5\nS 0 0\n\nS 4 4\n");
-    const CliResult r = RunCli({"-q", dir.Path("lens.seq")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("seq2inr: Blank or unrecognizable line encountered on line 5\nDelete before proceeding!"),
-              std::string::npos)
-        << r.err;
-    // What was read is translated.
-    EXPECT_TRUE(std::filesystem::exists(dir.Path("lens.inr")));
-}
-
 TEST(CommandLine, FailedRunLeavesEarlierFileUntouched)
 {
     TempDir dir;
@@ -196,7 +183,9 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
         EXPECT_FALSE(result.m_ok);
         EXPECT_TRUE(result.m_filesWritten.empty());
         EXPECT_EQ(host.m_outputPath, "before");
-        EXPECT_EQ(ui.m_messages, (std::vector<std::string>{"Cannot open LUMARA lens file"}));
+        EXPECT_EQ(ui.m_messages, (std::vector<std::string>{"Cannot open LUMARA lens file: " +
+                                                            dir.Path("missing/B_ZOOM1.INR") +
+                                                            ": No such file or directory"}));
         EXPECT_EQ(result.m_messages, ui.m_messages);
     }
 }

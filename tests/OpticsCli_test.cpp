@@ -124,18 +124,27 @@ TEST(OpticsCommandLine, SemiDiameterAuto)
     WriteFile(lens, ReadFile(kExample));
     const CliRun plain = Seq2inr({"-o", dir.Path("plain.inr"), lens});
     EXPECT_EQ(plain.status, 0) << plain.err;
-    // Eleven surfaces and the image had no aperture; surface 1 got the pupil.
-    EXPECT_NE(plain.err.find("12 surfaces had no aperture and got the default semidiameter 1."), std::string::npos)
+    // Eleven surfaces and the image had no aperture; surface 1 got the pupil,
+    // so eleven got the default.
+    EXPECT_NE(plain.err.find("seq2inr: 11 surfaces without an aperture got the default semidiameter 1.0; use "
+                             "--semi-diameter auto, --semi-diameter X or --prompt\n"),
+              std::string::npos)
         << plain.err;
-    EXPECT_NE(plain.err.find("--semi-diameter auto"), std::string::npos);
 
     const CliRun sized = Seq2inr({"--semi-diameter", "auto", "-o", dir.Path("auto.inr"), lens});
     EXPECT_EQ(sized.status, 0) << sized.err;
     EXPECT_EQ(sized.err.find("--semi-diameter auto"), std::string::npos) << sized.err;
     EXPECT_NE(ReadFile(dir.Path("plain.inr")), ReadFile(dir.Path("auto.inr")));
 
-    const CliRun quiet = Seq2inr({"-q", "-o", dir.Path("quiet.inr"), lens});
-    EXPECT_EQ(quiet.err, "");
+    // Quiet drops the completion message, not what the user is told.
+    const CliRun quiet = Seq2inr({"-q", "-o", dir.Path("plain.inr"), lens});
+    const std::string completion =
+        "Translation is complete!\n\nCODE V file is " + lens + "\n\nLUMARA file is " + dir.Path("plain.inr") + "\n";
+    std::string told = plain.err;
+    ASSERT_NE(told.find(completion), std::string::npos) << told;
+    told.erase(told.find(completion), completion.size());
+    EXPECT_EQ(quiet.err, told);
+    EXPECT_EQ(quiet.out, "");
 }
 
 TEST(OpticsCommandLine, OptionErrors)

@@ -79,16 +79,15 @@ TEST(PrivateGlasses, RemarkOnAGlassLineIsNoIndex)
     EXPECT_EQ(Glass(*r, 0).m_indices[1], 1.6);
 }
 
-TEST(PrivateGlasses, BlankLineInsideTheBlockEndsAllReading)
+TEST(PrivateGlasses, BlankLineInsideTheBlockIsSkipped)
 {
-    // The block ends as at the end of the file, and so does the reading pass:
-    // the surfaces after the blank line are not read.
-    auto r = ReadLens("SO 0 1E10\nS 10 5\nPRV\nPWL 500\n'A' 1.5\nAXG C1 0.1\n\nS 0 3\nS 0 0\n");
+    // The gradient data after the blank line still belong to the glass, and
+    // the surfaces after the block are read.
+    auto r = ReadLens("SO 0 1E10\nS 10 5\nPRV\nPWL 500\n'A' 1.5\n\nAXG C1 0.1\nEND\nS 0 3\nS 0 0\n");
     ASSERT_EQ(r->lens.m_privateGlasses.size(), 1u);
-    EXPECT_EQ(Glass(*r, 0).m_gradientKind, 0);
-    EXPECT_EQ(r->lens.m_lastSurface, 1);
-    ASSERT_EQ(r->ui.m_messages.size(), 1u);
-    EXPECT_EQ(r->ui.m_messages[0], "Blank or unrecognizable line encountered on line 7\nDelete before proceeding!");
+    EXPECT_EQ(Glass(*r, 0).m_gradientKind, 1);
+    EXPECT_EQ(r->lens.m_lastSurface, 3);
+    EXPECT_EQ(r->ui.m_messages, std::vector<std::string>{"1 blank line was skipped (line 6)"});
 }
 
 TEST(PrivateGlasses, ValuesAtInterpolatesWithoutExtrapolating)

@@ -19,6 +19,7 @@ std::vector<std::string> Statements(const std::string& text, ScriptedUi* uiOut =
     std::vector<std::string> out;
     std::string s;
     while (reader.ReadStatement(s)) out.push_back(s);
+    reader.Close();
     if (uiOut) *uiOut = ui;
     if (lines) *lines = reader.LineNumber();
     return out;
@@ -51,22 +52,67 @@ TEST(StatementReader, CommentsContinuationsAndRemarks)
     EXPECT_EQ(Statements("S 1 2 & ! joined\nBK7\n"), (V{"S 1 2 BK7"}));
 }
 
-TEST(StatementReader, BlankLineEndsReadingWithMessage)
+TEST(StatementReader, BlankLinesAreSkippedAndToldOnce)
 {
+    const struct {
+        std::string text;
+        V statements;
+        const char* message;  // nullptr: nothing told
+    } cases[] = {
+        {"S 1 2\n\nS 3 4\n", {"S 1 2", "S 3 4"}, "1 blank line was skipped (line 2)"},
+        // Blanks, tabs, carriage returns and form feeds alone make a blank line.
+        {"S 1\n \t\n\r\n\f\nGO\n", {"S 1", "GO"}, "3 blank lines were skipped (first: line 2)"},
+        {"\n\nS 1\n\n", {"S 1"}, "3 blank lines were skipped (first: line 1)"},
+        // A blank line joined by a continuation, and one inside a comment run.
+        {"S 1 &\n\nGO\n", {"S 1 ", "GO"}, nullptr},
+        {"   &\n\nGO\n", {"GO"}, "1 blank line was skipped (line 2)"},
+        {"! c\n\n! d\nGO", {"GO"}, "1 blank line was skipped (line 2)"},
+        {"S 1;\nGO\n", {"S 1", "", "GO"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        EXPECT_EQ(Statements(c.text, &ui), c.statements) << c.text;
+        EXPECT_EQ(ui.m_messages, c.message ? V{c.message} : V{}) << c.text;
+    }
+}
+
+TEST(StatementReader, ByteOrderMarkAndBinaryData)
+{
+    // A byte-order mark does not hide the first statement.
+    EXPECT_EQ(Statements("\xEF\xBB\xBFRDM N\nGO\n"), (V{"RDM N", "GO"}));
+    // Only at the very start.
+    EXPECT_EQ(Statements("GO \xEF\xBB\xBF\n"), (V{"GO \xEF\xBB\xBF"}));
+
+    // NUL bytes: nothing is read, and the user is told the line.
+    TempDir dir;
+    WriteFile(dir.Path("bin.seq"), std::string("SO 0 1\nS 1 2\nS 3\0 4\nGO\n", 22));
     ScriptedUi ui;
-    EXPECT_EQ(Statements("S 1 2\n\nS 3 4\n", &ui), (V{"S 1 2"}));
-    ASSERT_EQ(ui.m_messages.size(), 1u);
-    EXPECT_EQ(ui.m_messages[0], "Blank or unrecognizable line encountered on line 2\nDelete before proceeding!");
-    // Spaces only are not blank: a statement without tokens.
-    EXPECT_EQ(Statements("   \nGO\n"), (V{"   ", "GO"}));
+    SequenceReader reader(ui);
+    ASSERT_TRUE(reader.Open(dir.Path("bin.seq")));
+    std::string s;
+    EXPECT_FALSE(reader.ReadStatement(s));
+    EXPECT_EQ(reader.BinaryLine(), 3);
+    EXPECT_EQ(ui.m_messages, V{dir.Path("bin.seq") + " is not a CODE V sequence file (binary data on line 3)"});
+}
+
+TEST(StatementReader, OpenErrorsSayWhy)
+{
+    TempDir dir;
+    ScriptedUi ui;
+    SequenceReader reader(ui);
+    EXPECT_FALSE(reader.Open(dir.Path("missing.seq")));
+    EXPECT_EQ(reader.OpenError(), "No such file or directory");
+    EXPECT_FALSE(reader.Open(dir.m_path));
+    EXPECT_EQ(reader.OpenError(), "Is a directory");
+    std::string s;
+    EXPECT_FALSE(reader.ReadStatement(s));
 }
 
 TEST(StatementReader, WindowsLineEndsReadAsTextMode)
 {
     EXPECT_EQ(Statements("S 1 2 &\r\nBK7\r\nGO\r\n"), (V{"S 1 2 BK7", "GO"}));
 
-    // A line of 510 characters ends with its newline inside the 511-character
-    // piece: the carriage return before it takes no room, in memory or on disk.
+    // A carriage return before the newline is dropped, in memory or on disk.
     const std::string body(510, 'x');
     ScriptedUi ui;
     EXPECT_EQ(Statements(body + "\r\nGO\r\n", &ui), (V{body, "GO"}));
@@ -94,35 +140,19 @@ TEST(StatementReader, RemarkAfterAQuotedWordAtTheLineStart)
     EXPECT_EQ(Statements("'A ! B' 1.5\n"), (V{"'A ! B' 1.5"}));
 }
 
-TEST(StatementReader, BlankLineEndsTheInputForEveryLaterCall)
+TEST(StatementReader, LinesOfAnyLengthReadWhole)
 {
+    // Long physical lines and long joined lines are one statement each.
+    const std::string many = "YAN" + std::string(2000, ' ') + " 1 2 3";
+    EXPECT_EQ(Statements(many + "\nGO\n"), (V{many, "GO"}));
+    std::string wl = "WL";
+    for (int i = 0; i < 200; ++i) wl += " 500.123456";
     ScriptedUi ui;
-    SequenceReader reader(ui);
-    reader.OpenText("S 1 2\n\nS 3 4\n");
-    std::string s;
-    ASSERT_TRUE(reader.ReadStatement(s));
-    EXPECT_FALSE(reader.ReadStatement(s));
-    // A consumer that reads on after the blank line gets nothing more.
-    EXPECT_FALSE(reader.ReadStatement(s));
-    EXPECT_EQ(ui.m_messages.size(), 1u);
-    EXPECT_EQ(reader.LineNumber(), 2);
-}
+    EXPECT_EQ(Statements(wl + " &\n" + wl.substr(2) + "\nGO\n", &ui), (V{wl + " " + wl.substr(2), "GO"}));
+    EXPECT_TRUE(ui.m_messages.empty());
 
-TEST(StatementReader, LongAndBrokenLinesNeverOverflow)
-{
-    // A physical line longer than 511 characters arrives in pieces.
-    const std::string piece(511, 'x');
-    EXPECT_EQ(Statements(piece + "yy\n"), (V{piece, "yy"}));
-
-    // A joined line that does not fit is refused whole, with a message.
-    ScriptedUi ui;
-    const std::string half(300, 'a');
-    EXPECT_EQ(Statements("S 1 " + half + " &\n" + half + "\nGO\n", &ui), (V{"GO"}));
-    EXPECT_EQ(ui.m_messages.size(), 1u);
-
-    // End of file inside a continuation drops the partial line; NUL ends a line.
+    // End of file inside a continuation drops the partial line.
     EXPECT_EQ(Statements("S 1 2 &\n"), V{});
-    EXPECT_EQ(Statements(std::string("S 1\0junk\nGO\n", 12)), (V{"S 1", "GO"}));
 }
 
 TEST(StatementReader, ReopeningNumbersLinesFromOneAgain)
@@ -134,9 +164,11 @@ TEST(StatementReader, ReopeningNumbersLinesFromOneAgain)
     while (reader.ReadStatement(s)) {
     }
     EXPECT_EQ(reader.LineNumber(), 2);
-    reader.OpenText("\n");
-    EXPECT_FALSE(reader.ReadStatement(s));
-    EXPECT_EQ(ui.m_messages.back(), "Blank or unrecognizable line encountered on line 1\nDelete before proceeding!");
+    reader.OpenText("\nX\n");
+    EXPECT_TRUE(reader.ReadStatement(s));
+    EXPECT_EQ(reader.LineNumber(), 2);
+    reader.Close();
+    EXPECT_EQ(ui.m_messages, V{"1 blank line was skipped (line 1)"});
 }
 
 TEST(Scanners, TokensAndNumbers)

@@ -189,8 +189,15 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
     const struct {
         const char* path;
         const char* prefix;
-    } prefixes[] = {{"/x/my lens.inr", "MY_LENS"}, {"C:\\lens\\design.inr", "DESIGN"}, {"/a.b/noext", ""},
-                    {"lens", ""},                  {"/x/a.b.inr", "A.B"}};
+    } prefixes[] = {{"/x/my lens.inr", "MY_LENS"},
+                    {"C:\\lens\\design.inr", "DESIGN"},
+                    {"/a.b/noext", ""},
+                    {"lens", ""},
+                    {"/x/a.b.inr", "A_B"},
+                    {"/x/it's my.lens.inr", "IT_S_MY_LENS"},
+                    {"say \"hi\";\tnow\x7f.inr", "SAY__HI___NOW_"},
+                    {"/x/.inr", ""},
+                    {"/x/Lens\xC3\xA9.INR", "LENS\xC3\xA9"}};
     for (const auto& p : prefixes) {
         SetNamePrefix(options, p.path);
         EXPECT_EQ(options.m_namePrefix, p.prefix) << p.path;

@@ -41,9 +41,9 @@ TEST(TranslateText, ResultSaysWhatHappened)
         {"one position", zoomLens, kZoomOnePosition, true, {"out/LENS_ZOOM1.INR"}, {}, false},
         {"no surfaces", "SO 0 1E10\n", kZoomFirst, false, {},
          {"Did not read any CODE V surfaces!\nTranslation terminated!"}, false},
-        // The reader stops at the blank sixth line and says so.
+        // The reader skips the blank sixth line, says so, and reads on.
         {"blank line", "SO 0 1E10\nS 0 5\nCIR 4\nS 0 0\nCIR 4\n\nS 0 1\n", kZoomFirst, true, {"out/lens.inr"},
-         {"Blank or unrecognizable line encountered on line 6\nDelete before proceeding!"}, true},
+         {"1 blank line was skipped (line 6)"}, false},
     };
     for (const Case& c : cases) {
         ScriptedUi ui;

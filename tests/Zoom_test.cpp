@@ -88,14 +88,12 @@ TEST(ZoomBlock, ShortOrBrokenBlocksAreDropped)
     EXPECT_EQ(s->lens.m_lastSurface, 2);
 }
 
-TEST(ZoomBlock, BlankLineWhileValuesAreExpectedEndsAllReading)
+TEST(ZoomBlock, BlankLineWhileValuesAreExpectedIsSkipped)
 {
-    // The value statements stop at a blank line: the line is dropped and the
-    // reading pass ends there too.
     auto r = ReadLens("SO\nS 0 1\nS\nZOO 2\nZOO THI S1\n5\n\n6\nS\nS\n");
-    EXPECT_TRUE(r->lens.m_zoomLines.empty());
-    EXPECT_EQ(r->lens.m_lastSurface, 2);
-    EXPECT_EQ(r->ui.m_messages.size(), 1u);
+    EXPECT_EQ(r->lens.m_zoomLines.size(), 1u);
+    EXPECT_EQ(r->lens.m_lastSurface, 4);
+    EXPECT_EQ(r->ui.m_messages, std::vector<std::string>{"1 blank line was skipped (line 7)"});
 }
 
 TEST(ApertureCompletion, DefaultsAndPrompts)

@@ -18,11 +18,13 @@
 
 #include "Inspect.h"
 #include "Reports.h"
+#include "entry/AtomicFile.h"
 #include "entry/Translate.h"
 #include "materials/GlassNames.h"
 #include "optics/LensView.h"
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
+#include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PreScan.h"
 
@@ -115,6 +117,38 @@ int CheckZoomRequest(const TranslationOptions& options, const PreScanReport& rep
     return 0;
 }
 
+// The INR files a run would write, in order.
+std::vector<std::string> OutputPaths(const TranslationOptions& options, int zoomCount)
+{
+    if (options.m_zoomMode == kZoomFirst) return {options.m_outputPath};
+    if (options.m_zoomMode == kZoomOnePosition) return {ZoomFileName(options.m_outputPath, options.m_zoomPosition)};
+    std::vector<std::string> paths;
+    for (int i = 1; i <= zoomCount && i <= 10000; ++i) paths.push_back(ZoomFileName(options.m_outputPath, i));
+    return paths;
+}
+
+// True (and told) when one of the files would be the input itself.
+bool RefuseOverwritingInput(const std::vector<std::string>& outputs, const std::string& input, UserInterface& ui)
+{
+    for (const std::string& path : outputs)
+        if (IsSameFile(path, input)) {
+            ui.ShowMessage(OutputReplacesInputMessage(input));
+            return true;
+        }
+    return false;
+}
+
+// A catalog glass the pre-scan could not find: the surface's fourth token.
+bool MissesCatalogGlass(const PreScanReport& report)
+{
+    for (const PreScanRow& row : report.m_rows) {
+        if (row.m_message != "GLASS NOT FOUND") continue;
+        const std::vector<std::string> tokens = Tokenize(row.m_command, " \n\t\r\f");
+        if (tokens.size() > 3 && IsCatalogFileGlass(tokens[3])) return true;
+    }
+    return false;
+}
+
 bool WritesOneFile(const TranslationOptions& options, int zoomCount)
 {
     return options.m_zoomMode == 0 || options.m_zoomMode == 1 || zoomCount <= 1;
@@ -154,18 +188,40 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     ui.m_cpcEdgePoints = m_o.cpcPoints;
     if (m_o.inputs.size() > 1) ui.m_subject = inputName;
 
+    const bool inspecting = m_o.inspect.m_info || !m_o.inspect.m_plotPath.empty();
+    if (!m_o.prescan && !fromStdin) {
+        // Looking at the lens writes only the drawing, if any.
+        std::vector<std::string> outputs;
+        if (!inspecting && w.output != kStandardStream && m_o.translation.m_zoomMode <= kZoomOnePosition) {
+            TranslationOptions target = m_o.translation;
+            target.m_outputPath = w.output;
+            outputs = OutputPaths(target, 1);
+        } else if (!m_o.inspect.m_plotPath.empty()) {
+            outputs = {m_o.inspect.m_plotPath};
+        }
+        if (RefuseOverwritingInput(outputs, w.input, ui)) return 2;
+    }
+
     const PreScanReport report =
         fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui) : PreScan(w.input, m_catalogDir, ui);
     if (!report.m_opened) {
-        ui.ShowMessage("Cannot open CODE V lens (sequence) file");
+        ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + report.m_openError);
         return 1;
+    }
+    if (report.m_stoppedEarly) return 1;  // binary data, already told
+    if (MissesCatalogGlass(report) && !AnyCatalogReadable(m_catalogDir)) {
+        ui.ShowMessage(m_catalogDir.empty()
+                           ? "no glass catalog folder was given, so no catalog glass could be found; name it "
+                             "with --catalog-dir or set LUMARA_INSTALLATION_DIR"
+                           : "no glass catalog could be opened in " + m_catalogDir +
+                                 "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR");
     }
     if (m_o.prescan) {
         if (m_o.json)
             PrintReportJson(report, inputName, out);
         else
             PrintReport(report, out);
-        return report.m_stoppedEarly || (m_o.strict && !ReportIsClean(report)) ? 1 : 0;
+        return m_o.strict && !ReportIsClean(report) ? 1 : 0;
     }
 
     TranslationOptions options = m_o.translation;
@@ -173,9 +229,12 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     options.m_outputPath = w.output;
     options.m_glassDataPath = m_glassData;
     if (const int status = CheckZoomRequest(options, report, ui)) return status;
+    if (w.output != kStandardStream && !fromStdin && options.m_zoomMode >= kZoomAllPositions &&
+        RefuseOverwritingInput(OutputPaths(options, report.m_zoomCount), w.input, ui))
+        return 2;
 
     const ReadingContext counts = report.Counts();
-    if (m_o.inspect.m_info || !m_o.inspect.m_plotPath.empty()) {
+    if (inspecting) {
         if (fromStdin) {
             ui.ShowMessage("--info and --plot read a file, not standard input");
             return 2;
@@ -217,7 +276,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             << Join(result.m_media) << "); wrote "
             << (w.output == kStandardStream ? std::string("standard output") : Join(result.m_filesWritten)) << '\n';
     }
-    if (!m_o.quiet) TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, err);
+    TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, ui);
     const bool warned = !result.m_messages.empty() || result.m_defaultApertures > 0 || !ReportIsClean(report);
     if (m_o.strict && warned) {
         err << "seq2inr: " << inputName << ": --strict: the translation warned; exit status 1\n";
@@ -244,7 +303,8 @@ int RunInputs(const CliOptions& o, const char* argv0)
 
     // Questions on the terminal need it to themselves: one input at a time,
     // printed as it goes.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // As many as there are cores, within the files the signal handler can clean up.
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
     const std::size_t jobs = std::min<std::size_t>(o.prompt ? 1 : (o.jobs > 0 ? o.jobs : cores), work.size());
     if (jobs <= 1) {
         int worst = 0;

@@ -96,14 +96,14 @@ const std::vector<OptionRow>& Rows()
              o.zoomModeGiven = true;
              return {};
          }},
-        {"zoom-position", '\0', "N", "zoom position for --zoom-mode 1 (1)",
+        {"zoom-position", '\0', "N", "zoom position N alone (means --zoom-mode 1)",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (!ParseInt(v, o.translation.m_zoomPosition, 1, 1000000))
                  return "--zoom-position needs a whole number of at least 1";
              o.zoomPositionGiven = true;
              return {};
          }},
-        {"origin", '\0', "N", "origin surface for --zoom-mode 3 (1)",
+        {"origin", '\0', "N", "all positions with the origin at surface N\n(means --zoom-mode 3)",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (!ParseInt(v, o.translation.m_originSurface, 1, 100000000))
                  return "--origin needs a surface number of at least 1";
@@ -130,14 +130,14 @@ const std::vector<OptionRow>& Rows()
          }},
         {"jobs", 'j', "N", "translate N inputs at a time (default: one per core)",
          [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.jobs, 1, 1024)) return "--jobs needs a whole number from 1 to 1024";
+             if (!ParseInt(v, o.jobs, 1, 64)) return "--jobs needs a whole number from 1 to 64";
              return {};
          }},
         {"strict", '\0', nullptr, "exit 1 when the pre-scan finds anything or the translation warns",
          [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
         {"verbose", 'v', nullptr, "tell what was read and written",
          [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }},
-        {"quiet", 'q', nullptr, "no completion message and no hints",
+        {"quiet", 'q', nullptr, "no completion message",
          [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
         {"help", 'h', nullptr, "show this help",
          [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},
@@ -233,6 +233,18 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
     if (o.json && !o.prescan) o.inspect.m_info = o.inspect.m_json = true;
     if (o.inputs.empty()) return "no sequence file given";
     if (o.prompt && o.translation.m_estimateApertures) return "--prompt and --semi-diameter auto exclude each other";
+    // A position or an origin names its zoom mode; a mode that says
+    // otherwise is a contradiction, not something to choose between.
+    TranslationOptions& t = o.translation;
+    if (o.zoomPositionGiven && o.originGiven) return "--zoom-position and --origin cannot be used together";
+    if (!o.zoomModeGiven) {
+        if (o.zoomPositionGiven) t.m_zoomMode = kZoomOnePosition;
+        if (o.originGiven) t.m_zoomMode = kZoomAllFromOrigin;
+    } else if (o.zoomPositionGiven && t.m_zoomMode != kZoomOnePosition) {
+        return "--zoom-position needs --zoom-mode 1";
+    } else if (o.originGiven && t.m_zoomMode != kZoomAllFromOrigin) {
+        return "--origin needs --zoom-mode 3";
+    }
     return {};
 }
 

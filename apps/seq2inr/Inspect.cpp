@@ -49,7 +49,9 @@ int Inspect(const TranslationOptions& options, const ReadingContext& counts, con
     };
     switch (driver.ReadInput()) {
     case TranslationDriver::ReadOutcome::kRead: break;
-    case TranslationDriver::ReadOutcome::kCannotOpen: return fail("Cannot open CODE V lens file");
+    case TranslationDriver::ReadOutcome::kCannotOpen:
+        return fail("Cannot open CODE V lens file: " + input + ": " + driver.OpenError());
+    case TranslationDriver::ReadOutcome::kNotText: return fail("Not a CODE V sequence file");
     case TranslationDriver::ReadOutcome::kAborted: return fail("A question could not be answered");
     case TranslationDriver::ReadOutcome::kNoSurfaces: return fail("Did not read any CODE V surfaces!");
     }
@@ -120,13 +122,15 @@ int Inspect(const TranslationOptions& options, const ReadingContext& counts, con
     return 0;
 }
 
-void TellAboutDefaultApertures(int count, double defaultSemiDiameter, std::ostream& err)
+void TellAboutDefaultApertures(int count, double defaultSemiDiameter, UserInterface& ui)
 {
     if (count <= 0) return;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "seq2inr: %d surface%s had no aperture and got the default semidiameter %g.\n"
-                  "         --semi-diameter auto sizes them to the paraxial beam instead.\n",
-                  count, count == 1 ? "" : "s", defaultSemiDiameter);
-    err << text;
+    // The value as typed: 1.0, 2.5, 0.125.
+    char value[40];
+    std::snprintf(value, sizeof value, "%.15g", defaultSemiDiameter);
+    std::string shown = value;
+    if (shown.find_first_of(".eni") == std::string::npos) shown += ".0";
+    ui.ShowMessage(std::to_string(count) + (count == 1 ? " surface" : " surfaces") +
+                   " without an aperture got the default semidiameter " + shown +
+                   "; use --semi-diameter auto, --semi-diameter X or --prompt");
 }

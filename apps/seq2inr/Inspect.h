@@ -20,5 +20,6 @@ int Inspect(const TranslationOptions& options, const ReadingContext& counts, con
             UserInterface& ui, std::ostream& out);
 
 // After a translation: tells the user how many surfaces got the default
-// semidiameter and how to size them to the beam instead.
-void TellAboutDefaultApertures(int count, double defaultSemiDiameter, std::ostream& err);
+// semidiameter and how to give them another (surface 1 given the entrance
+// pupil's is not counted).
+void TellAboutDefaultApertures(int count, double defaultSemiDiameter, UserInterface& ui);

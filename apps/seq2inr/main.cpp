@@ -1,11 +1,17 @@
 // seq2inr: translate lens sequence files into LUMARA command scripts.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "Batch.h"
 #include "CommandLine.h"
+#include "platform/SignalCleanup.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     CliOptions options;
     const std::string error = ParseCommandLine(argc, argv, options);
@@ -22,4 +28,20 @@ int main(int argc, char** argv)
         return 0;
     }
     return RunInputs(options, argc > 0 ? argv[0] : nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    InstallTempFileCleanup();
+    int status = Run(argc, argv);
+    // Output that did not arrive is a failure (a full disk, a closed pipe).
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        const int error = errno;
+        std::cerr << "seq2inr: cannot write to standard output: " << std::strerror(error) << '\n';
+        if (status == 0) status = 1;
+    }
+    return status;
 }

@@ -33,20 +33,21 @@ double ConicOrZero(double c, double k, double h2)
     return radicand < 0.0 ? 0.0 : ConicTerm(c, h2, radicand);
 }
 
-// Sum over k of coef(first + k) * r^(2k+4), k = 0 .. count-1.
-template <typename CoeffAt>
-double EvenPolynomial(double r2, std::size_t first, std::size_t count, CoeffAt coeffAt)
-{
-    double sum = 0.0;
-    for (std::size_t k = count; k-- > 0;) sum = sum * r2 + coeffAt(first + k);
-    return sum * r2 * r2;
-}
-
 double PowInt(double base, int exponent)
 {
     double result = 1.0;
     for (int e = 0; e < exponent; ++e) result *= base;
     return result;
+}
+
+// Sum over k of coef(first + k) * r^(2k+4), k = 0 .. count-1, added term by
+// term from k = 0: at the vertex every term is a zero and the sum stays +0.
+template <typename CoeffAt>
+double EvenPolynomial(double r2, std::size_t first, std::size_t count, CoeffAt coeffAt)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < count; ++k) sum += coeffAt(first + k) * PowInt(r2, static_cast<int>(k) + 2);
+    return sum;
 }
 
 // Profile f(u) swept about an axis parallel to the profile direction at a
@@ -56,8 +57,8 @@ double ToroidSag(double cp, double kp, const double coef[4], double cr, double u
     const double u2 = u * u;
     const double radicand = ConicRadicand(cp, kp, u2);
     if (radicand < 0.0) return 0.0;
-    const double f = ConicTerm(cp, u2, radicand) +
-                     u2 * u2 * (coef[0] + u2 * (coef[1] + u2 * (coef[2] + u2 * coef[3])));
+    const double u4 = u2 * u2;
+    const double f = ConicTerm(cp, u2, radicand) + u4 * (coef[0] + coef[1] * u2 + coef[2] * u4 + coef[3] * (u4 * u2));
     const double g = 2.0 * f + cr * (v * v - f * f);
     const double w = 1.0 - cr * g;
     if (w < 0.0) return 0.0;

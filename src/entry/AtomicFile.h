@@ -2,10 +2,13 @@
 
 #include <string>
 
-// An output file written whole or not at all: Open creates a temporary file
-// beside the target, Commit writes the text and renames it over the target.
-// A file never committed is removed, so a failed run leaves an earlier file
-// of the same name untouched.
+// An output file written whole or not at all. A regular file (or a new one)
+// is written to a temporary file beside it and renamed over it on Commit; a
+// symbolic link stays and its target is replaced, keeping the target's
+// permission bits (and owner and group where allowed). A pipe or a terminal
+// is written directly. A file never committed is removed, also when a
+// signal ends the program, so a failed run leaves an earlier file of the
+// same name untouched.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -19,7 +22,12 @@ public:
 private:
     void Discard();
 
-    std::string m_path;
+    std::string m_target;  // the file the rename replaces
     std::string m_temp;
     int m_fd = -1;
+    int m_slot = -1;
+    bool m_direct = false;
 };
+
+// True when both paths name one existing file (same device and inode).
+bool IsSameFile(const std::string& a, const std::string& b);

@@ -2,7 +2,9 @@
 
 // The plug-in entry a host program calls. The low 16 bits of command select
 // the action; see Conversion.cpp.
-extern "C" int Conversion(void* parentWindow, unsigned int command, int param, char* buffer);
+// The only symbol the plug-in library exports.
+#define SEQ2INR_EXPORT __attribute__((visibility("default")))
+extern "C" SEQ2INR_EXPORT int Conversion(void* parentWindow, unsigned int command, int param, char* buffer);
 
 // The wizard back end that command 0 runs; it returns 1 when the user
 // cancelled and 0 after Finish. Without one, command 0 reports a cancel.

@@ -22,7 +22,7 @@ struct TranslationResult {
     std::vector<std::string> m_filesWritten;  // INR paths, in order of zoom position
     std::vector<std::string> m_texts;         // TranslateText: one INR text per file, in the same order
     std::vector<std::string> m_messages;      // the messages shown to the user, in order
-    bool m_stoppedEarly = false;              // the reading pass did not see the whole file
+    bool m_stoppedEarly = false;              // the input held binary data and was not read
     bool m_aborted = false;                   // a question could not be answered; nothing more was written
     int m_defaultApertures = 0;               // surfaces of the last file that got the default semidiameter
     int m_surfaceCount = 0;                   // surfaces read, object and image surface included
@@ -66,3 +66,6 @@ LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui);
 // The INR path of zoom position n: "_ZOOM<n>" inserted into the path; only
 // the file name is upper-cased.
 std::string ZoomFileName(const std::string& path, int position);
+
+// Why nothing is written when an output file is the input file itself.
+std::string OutputReplacesInputMessage(const std::string& inputPath);

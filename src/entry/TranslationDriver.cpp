@@ -42,7 +42,7 @@ TranslationDriver::TranslationDriver(const TranslationOptions& options, const Re
 bool TranslationDriver::ReadLens(SequenceReader& reader)
 {
     const bool haveSurfaces = ReadSequence(m_parser, reader, m_ui);
-    m_stoppedEarly = reader.StoppedAtBlankLine() || reader.SkippedLines() > 0;
+    m_stoppedEarly = reader.BinaryLine() > 0;
     return haveSurfaces;
 }
 
@@ -55,13 +55,16 @@ void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
 {
     SequenceReader reader(m_ui);
-    if (m_sequenceText)
+    if (m_sequenceText) {
         reader.OpenText(*m_sequenceText);
-    else if (!reader.Open(m_options.m_inputPath))
+    } else if (!reader.Open(m_options.m_inputPath)) {
+        m_openError = reader.OpenError();
         return ReadOutcome::kCannotOpen;
+    }
     const bool haveSurfaces = ReadLens(reader);
     reader.Close();
     if (m_ui.Aborted()) return ReadOutcome::kAborted;
+    if (m_stoppedEarly) return ReadOutcome::kNotText;
     if (!haveSurfaces) return ReadOutcome::kNoSurfaces;
     if (m_options.SizesAperturesToBeam()) {
         ScriptedUi quiet;  // the reading pass has reported on the file already
@@ -91,8 +94,11 @@ bool TranslationDriver::Run()
     m_filesWritten.clear();
     switch (ReadInput()) {
     case ReadOutcome::kRead: break;
-    case ReadOutcome::kCannotOpen: m_ui.ShowMessage("Cannot open CODE V lens file"); return false;
-    case ReadOutcome::kAborted: return false;
+    case ReadOutcome::kCannotOpen:
+        m_ui.ShowMessage("Cannot open CODE V lens file: " + m_options.m_inputPath + ": " + m_openError);
+        return false;
+    case ReadOutcome::kAborted:
+    case ReadOutcome::kNotText: return false;
     case ReadOutcome::kNoSurfaces:
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
@@ -103,10 +109,14 @@ bool TranslationDriver::Run()
     std::optional<AtomicFile> out;
     const Sink sink{
         [&](const std::string& path) {
+            if (IsSameFile(path, m_options.m_inputPath)) {
+                m_ui.ShowMessage(OutputReplacesInputMessage(m_options.m_inputPath));
+                return false;
+            }
             std::string error;
             out.emplace();
             if (out->Open(path, error)) return true;
-            m_ui.ShowMessage("Cannot open LUMARA lens file");
+            m_ui.ShowMessage("Cannot open LUMARA lens file: " + path + ": " + error);
             return false;
         },
         [&](const std::string& path, const std::string& text) {
@@ -138,7 +148,7 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
 {
     m_filesWritten.clear();
     const bool haveSurfaces = ReadText(text);
-    if (m_ui.Aborted()) return false;
+    if (m_ui.Aborted() || m_stoppedEarly) return false;
     if (!haveSurfaces) {
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
@@ -237,4 +247,9 @@ std::string ZoomFileName(const std::string& path, int position)
     if (at == std::string::npos) at = name.size();
     name.insert(at, suffix);
     return path.substr(0, start) + name;
+}
+
+std::string OutputReplacesInputMessage(const std::string& inputPath)
+{
+    return "the output would replace the input file " + inputPath;
 }

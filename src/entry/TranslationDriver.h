@@ -39,7 +39,7 @@ public:
     const Lens& LensRead() const { return m_lens; }
 
     const std::vector<std::string>& FilesWritten() const { return m_filesWritten; }
-    // True when the reading pass did not see the whole file.
+    // True when the input held binary data and was not read.
     bool ReadingStoppedEarly() const { return m_stoppedEarly; }
     // Surfaces of the last file written that got the default semidiameter.
     int DefaultApertureCount() const { return m_defaultApertures; }
@@ -48,8 +48,11 @@ public:
     // options.m_inputPath (the caller says what went wrong), then applies one
     // position's zoom lines alone, or prepares a position as its INR file
     // would be.
-    enum class ReadOutcome { kRead, kCannotOpen, kAborted, kNoSurfaces };
+    // kNotText: the file holds binary data (the reader has said so).
+    enum class ReadOutcome { kRead, kCannotOpen, kAborted, kNotText, kNoSurfaces };
     ReadOutcome ReadInput();
+    // After kCannotOpen: the system's reason.
+    const std::string& OpenError() const { return m_openError; }
     const Lens& GetLens() const { return m_lens; }
     int ZoomCount() const { return m_parser.Context().m_zoomCount; }
     void ApplyZoomPosition(int position);
@@ -80,4 +83,5 @@ private:
     std::vector<std::string> m_filesWritten;
     bool m_stoppedEarly = false;
     int m_defaultApertures = 0;
+    std::string m_openError;
 };

@@ -49,13 +49,20 @@ void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterSt
 
 void SetNamePrefix(WriteOptions& options, const std::string& path)
 {
+    // The file name before its extension, upper-cased; every character that
+    // would break a quoted INR name (blank, quotes, ";", control characters,
+    // further dots) becomes "_". Empty for a name without an extension.
     const std::size_t start = FileNameStart(path);
     const std::size_t dot = ExtensionDot(path);
-    if (dot == std::string::npos) {
-        options.m_namePrefix.clear();
-        return;
+    options.m_namePrefix.clear();
+    if (dot == std::string::npos) return;
+    for (std::size_t i = start; i < dot; ++i) {
+        char c = path[i];
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == ' ' || c == '\'' || c == '"' || c == ';' || c == '.' || u < 0x20 || u == 0x7f) c = '_';
+        else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        options.m_namePrefix += c;
     }
-    options.m_namePrefix = UpperWithUnderscores(path.substr(start, dot > start ? dot - start : 0), false);
 }
 
 bool IsDummySurface(const CODEVSurf& s)

@@ -11,7 +11,7 @@ class InrStream;
 // Writes the whole INR file for the prepared zoom position.
 void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& file);
 
-// Object-name prefix from the INR file's name.
+// Object-name prefix from the INR file's name, made safe inside a quoted name.
 void SetNamePrefix(WriteOptions& options, const std::string& path);
 
 bool IsDummySurface(const CODEVSurf& s);

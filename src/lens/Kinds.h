@@ -52,6 +52,7 @@ enum ApertureOrigin : int {
     kApertureDefault = 1,    // the default semidiameter
     kApertureEstimated = 2,  // the paraxial beam's size at this zoom position
     kApertureAnswered = 3,   // the user's answer
+    kAperturePupil = 4,      // surface 1 without one: the entrance pupil's semidiameter
 };
 
 // Diffraction on a surface (m_diffractType).

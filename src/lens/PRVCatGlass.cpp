@@ -56,10 +56,9 @@ std::array<double, PRVCatGlass::kRows> PRVCatGlass::ValuesAt(double wavelength) 
     for (int j = 0; j < last; ++j) {
         const double w0 = m_wavelengths[j], w1 = m_wavelengths[j + 1];
         if (w0 > wavelength && wavelength > w1) {
-            const double t = (wavelength - w1) / (w0 - w1);
-            out[0] = m_indices[j + 1] + (m_indices[j] - m_indices[j + 1]) * t;
-            for (int k = 1; k < kRows; ++k)
-                out[k] = GradientValue(k, j + 1) + (GradientValue(k, j) - GradientValue(k, j + 1)) * t;
+            const auto between = [&](double a0, double a1) { return a1 + ((a0 - a1) * (wavelength - w1)) / (w0 - w1); };
+            out[0] = between(m_indices[j], m_indices[j + 1]);
+            for (int k = 1; k < kRows; ++k) out[k] = between(GradientValue(k, j), GradientValue(k, j + 1));
             return out;
         }
     }

@@ -256,7 +256,11 @@ int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToke
     constexpr std::string_view kDelimiters = " \t\n\r";
     constexpr std::size_t kMaxLine = 254;
     std::string line;
+    bool firstLine = true;
     while (std::getline(in, line)) {
+        // A byte-order mark is not part of the first glass name.
+        if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        firstLine = false;
         const std::string_view text = std::string_view(line).substr(0, kMaxLine);
         const std::size_t start = text.find_first_not_of(kDelimiters);
         if (start == std::string_view::npos) continue;
@@ -274,4 +278,19 @@ std::string DefaultCatalogDir()
     std::string dir = root;
     while (!dir.empty() && dir.back() == '/') dir.pop_back();
     return dir + "/doc";
+}
+
+bool IsCatalogFileGlass(const std::string& glassToken)
+{
+    const CatalogRow* catalog = CatalogOf(glassToken);
+    return catalog != nullptr && catalog->m_file != nullptr;
+}
+
+bool AnyCatalogReadable(const std::string& catalogDir)
+{
+    if (catalogDir.empty()) return false;
+    const std::string dir = catalogDir.back() == '/' ? catalogDir : catalogDir + "/";
+    for (const CatalogRow& row : kCatalogs)
+        if (row.m_file != nullptr && std::ifstream(dir + row.m_file)) return true;
+    return false;
 }

@@ -46,3 +46,9 @@ int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToke
 
 // The catalog folder: the given one, else "doc" below $LUMARA_INSTALLATION_DIR.
 std::string DefaultCatalogDir();
+
+// True when the glass is looked up in a catalog file (its suffix names one).
+bool IsCatalogFileGlass(const std::string& glassToken);
+
+// True when at least one catalog file below catalogDir can be read.
+bool AnyCatalogReadable(const std::string& catalogDir);

@@ -21,6 +21,7 @@ std::string Trim(const std::string& text)
 
 void ConsoleUi::ShowMessage(const std::string& text)
 {
+    if (!m_shown.insert(text).second) return;
     m_err << "seq2inr: " << (m_subject.empty() ? "" : m_subject + ": ") << text << '\n';
     m_err.flush();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <iosfwd>
+#include <set>
 #include <string>
 
 #include "platform/UserInterface.h"
 
 // The terminal back end: messages go to the error stream as
-// "seq2inr: <text>", and the prompts are asked on the terminal when asking
+// "seq2inr: <text>", each text once per run (the pre-scan and the
+// translation read the same file and meet the same things), and the prompts are asked on the terminal when asking
 // is allowed, else answered from the command line's options.
 class ConsoleUi : public UserInterface {
 public:
@@ -32,4 +34,5 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_aborted = false;
+    std::set<std::string> m_shown;
 };

@@ -327,7 +327,16 @@ void CommandParser::EntrancePupil(const CommandArgs& a, int)
 
 void CommandParser::ObjectNA(const CommandArgs& a, int)
 {
-    m_lens.m_objectNA = a.Real(0);
+    // A numerical aperture of 1 or more has no ray angle; the ray trace
+    // would print "nan" for it.
+    const double na = a.Real(0);
+    if (!(std::fabs(na) < 1.0)) {
+        if (!m_ignoredNaTold)
+            m_ui.ShowMessage("NAO " + a.Word(0) + " was ignored: a numerical aperture of 1 or more has no angle");
+        m_ignoredNaTold = true;
+        return;
+    }
+    m_lens.m_objectNA = na;
 }
 
 void CommandParser::Wavelengths(const CommandArgs& a, int)

@@ -125,5 +125,6 @@ private:
     Lens& m_lens;
     ReadingContext m_context;
     UserInterface& m_ui;
+    bool m_ignoredNaTold = false;
     int m_current = -1;  // index of the current surface, -1 before any
 };

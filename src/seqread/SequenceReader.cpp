@@ -1,6 +1,9 @@
 #include "seqread/SequenceReader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "platform/UserInterface.h"
 
@@ -41,86 +44,104 @@ bool IsBlank(const std::string& line)
 
 }  // namespace
 
+std::string BlankLinesMessage(int count, int firstLine)
+{
+    char message[96];
+    if (count == 1)
+        std::snprintf(message, sizeof message, "1 blank line was skipped (line %d)", firstLine);
+    else
+        std::snprintf(message, sizeof message, "%d blank lines were skipped (first: line %d)", count, firstLine);
+    return message;
+}
+
 bool SequenceReader::Open(const std::string& path)
 {
     Close();
-    ResetReadingState();
     m_path = path;
-    m_file = std::fopen(path.c_str(), "rb");
-    m_fromText = false;
-    return m_file != nullptr;
+    m_text.clear();
+    m_openError.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        m_openError = std::strerror(errno);
+        Start();
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        m_openError = std::strerror(EISDIR);
+    } else {
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) m_text.append(buffer, n);
+        if (std::ferror(file)) m_openError = std::strerror(errno);
+    }
+    std::fclose(file);
+    if (!m_openError.empty()) {
+        m_text.clear();
+        Start();
+        return false;
+    }
+    Start();
+    return true;
 }
 
 void SequenceReader::OpenText(const std::string& text)
 {
     Close();
-    ResetReadingState();
     m_path.clear();
+    m_openError.clear();
     m_text = text;
-    m_textPos = 0;
-    m_fromText = true;
+    Start();
 }
 
-// Opening a file starts again: nothing pending, line number 0.
-void SequenceReader::ResetReadingState()
+// Opening starts again: nothing pending, line number 0. A byte-order mark
+// is not part of the first line. NUL bytes mean the input is not text at
+// all: it reads as empty rather than as statements cut at the NULs.
+void SequenceReader::Start()
 {
+    m_textPos = m_text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     m_line.clear();
     m_position = 0;
     m_pending = false;
     m_lineNumber = 0;
-    m_stoppedAtBlankLine = false;
-    m_skippedLines = 0;
+    m_blankLines = 0;
+    m_firstBlankLine = 0;
+    m_blankLinesTold = false;
+    m_binaryLine = 0;
+    const std::size_t nul = m_text.find('\0');
+    if (nul != std::string::npos) {
+        m_binaryLine = 1;
+        for (std::size_t i = 0; i < nul; ++i)
+            if (m_text[i] == '\n') ++m_binaryLine;
+        char line[32];
+        std::snprintf(line, sizeof line, "%d", m_binaryLine);
+        m_ui.ShowMessage((m_path.empty() ? std::string("The input") : m_path) +
+                         " is not a CODE V sequence file (binary data on line " + line + ")");
+        m_textPos = m_text.size();
+    }
 }
 
 void SequenceReader::Close()
 {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
-}
-
-int SequenceReader::NextChar()
-{
-    if (m_fromText) return m_textPos < m_text.size() ? static_cast<unsigned char>(m_text[m_textPos++]) : EOF;
-    return m_file ? std::getc(m_file) : EOF;
-}
-
-// A carriage return followed by a newline reads as the newline alone, as a
-// text-mode stream delivers it; the pair counts as one character of the line.
-int SequenceReader::NextTextChar()
-{
-    const int c = NextChar();
-    if (c != '\r') return c;
-    if (m_fromText) {
-        if (m_textPos < m_text.size() && m_text[m_textPos] == '\n') {
-            ++m_textPos;
-            return '\n';
-        }
-        return c;
+    if (m_blankLines > 0 && !m_blankLinesTold) {
+        m_blankLinesTold = true;
+        m_ui.ShowMessage(BlankLinesMessage(m_blankLines, m_firstBlankLine));
     }
-    if (m_file == nullptr) return c;
-    const int next = std::getc(m_file);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, m_file);
-    return c;
 }
 
-// One physical line of at most 511 characters; a longer line arrives in
-// pieces. A carriage return before the newline is dropped (text mode), and
-// the line ends at a NUL byte as a C string would.
+// One physical line with its newline; a carriage return before the newline
+// is dropped, as a text-mode stream does.
 bool SequenceReader::ReadPhysicalLine(std::string& line)
 {
     line.clear();
-    int c = EOF;
-    bool gotAny = false;
-    while (line.size() < kLineCapacity && (c = NextTextChar()) != EOF) {
-        gotAny = true;
-        line += static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    if (!gotAny) return false;
+    if (m_textPos >= m_text.size()) return false;
+    const std::size_t newline = m_text.find('\n', m_textPos);
+    const std::size_t end = newline == std::string::npos ? m_text.size() : newline + 1;
+    line.assign(m_text, m_textPos, end - m_textPos);
+    m_textPos = end;
+    if (line.size() >= 2 && line[line.size() - 1] == '\n' && line[line.size() - 2] == '\r')
+        line.erase(line.size() - 2, 1);
     ++m_lineNumber;
-    const auto nul = line.find('\0');
-    if (nul != std::string::npos) line.erase(nul);
     return true;
 }
 
@@ -133,23 +154,16 @@ bool SequenceReader::ReadLogicalLine()
         while ((!line.empty() && line[0] == '!') || (CutRemark(line) && IsBlank(line))) {
             if (!ReadPhysicalLine(line)) return false;
         }
-        bool tooLong = false;
         while (line.size() >= 2 && line[line.size() - 2] == '&') {
             std::string next;
             if (!ReadPhysicalLine(next)) return false;
             if (next.empty() || next[0] != '!') CutRemark(next);
             line.erase(line.size() - 2);
             line += next;
-            if (line.size() > kLineCapacity) tooLong = true;
         }
-        if (tooLong) {
-            // The joined line would not fit the line buffer: refuse it whole
-            // rather than translate a cut statement.
-            ++m_skippedLines;
-            char message[128];
-            std::snprintf(message, sizeof message,
-                          "Line %d is longer than 511 characters and was skipped", m_lineNumber);
-            m_ui.ShowMessage(message);
+        if (IsBlank(line)) {
+            // Editors leave blank lines anywhere; they separate nothing.
+            if (m_blankLines++ == 0) m_firstBlankLine = m_lineNumber;
             continue;
         }
         m_line = std::move(line);
@@ -160,9 +174,6 @@ bool SequenceReader::ReadLogicalLine()
 
 bool SequenceReader::ReadStatement(std::string& statement)
 {
-    // A blank line ends the input for every consumer that reads on, also
-    // for the driver after a block reader met it.
-    if (m_stoppedAtBlankLine) return false;
     if (!m_pending) {
         if (!ReadLogicalLine()) return false;
     }
@@ -184,15 +195,6 @@ bool SequenceReader::ReadStatement(std::string& statement)
 
     m_pending = false;
     while (!m_line.empty() && IsLineEndJunk(m_line.back())) m_line.pop_back();
-    if (m_line.empty()) {
-        char message[128];
-        std::snprintf(message, sizeof message,
-                      "Blank or unrecognizable line encountered on line %d\nDelete before proceeding!",
-                      m_lineNumber);
-        m_ui.ShowMessage(message);
-        m_stoppedAtBlankLine = true;
-        return false;
-    }
     statement.assign(m_line, m_position < m_line.size() ? m_position : m_line.size(), std::string::npos);
     return true;
 }

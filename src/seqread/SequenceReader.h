@@ -1,56 +1,59 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 class UserInterface;
 
 // Turns a sequence file into a stream of statements: comment lines, "&"
-// continuation lines and ";" separators are handled here. One reader serves
-// one pass over a file; the block readers share it with the driver.
+// continuation lines, ";" separators and blank lines are handled here. One
+// reader serves one pass over a file; the block readers share it with the
+// driver. Lines may be of any length.
 class SequenceReader {
 public:
-    static constexpr std::size_t kLineCapacity = 511;
-
     explicit SequenceReader(UserInterface& ui) : m_ui(ui) {}
     ~SequenceReader() { Close(); }
     SequenceReader(const SequenceReader&) = delete;
     SequenceReader& operator=(const SequenceReader&) = delete;
 
+    // False when the file cannot be read; OpenError() then says why. A file
+    // holding binary data opens, reads as empty and is reported.
     bool Open(const std::string& path);
     // Read from text in memory instead of a file.
     void OpenText(const std::string& text);
+    // Tells the user once about the blank lines skipped.
     void Close();
 
-    // The next statement; false at end of input or at a blank line, and on
-    // every later call after either.
+    // The next statement; false at end of input, and on every later call.
     bool ReadStatement(std::string& statement);
 
     int LineNumber() const { return m_lineNumber; }
-    // True once a blank line has ended the input.
-    bool StoppedAtBlankLine() const { return m_stoppedAtBlankLine; }
-    // Number of logical lines skipped for being too long.
-    int SkippedLines() const { return m_skippedLines; }
     const std::string& Path() const { return m_path; }
+    const std::string& OpenError() const { return m_openError; }
+    // Line of the first NUL byte, 0 for a text file.
+    int BinaryLine() const { return m_binaryLine; }
+    int BlankLines() const { return m_blankLines; }
+    int FirstBlankLine() const { return m_firstBlankLine; }
 
 private:
-    void ResetReadingState();
+    void Start();
     bool ReadPhysicalLine(std::string& line);
     bool ReadLogicalLine();
-    int NextChar();
-    int NextTextChar();
 
     UserInterface& m_ui;
     std::string m_path;
-    std::FILE* m_file = nullptr;
-    std::string m_text;  // input held in memory
+    std::string m_openError;
+    std::string m_text;  // the whole input
     std::size_t m_textPos = 0;
-    bool m_fromText = false;
 
     std::string m_line;  // current logical line
     std::size_t m_position = 0;
     bool m_pending = false;
     int m_lineNumber = 0;
-    bool m_stoppedAtBlankLine = false;
-    int m_skippedLines = 0;
+    int m_binaryLine = 0;
+    int m_blankLines = 0;
+    int m_firstBlankLine = 0;
+    bool m_blankLinesTold = false;
 };
+
+// The text of the message about skipped blank lines.
+std::string BlankLinesMessage(int count, int firstLine);

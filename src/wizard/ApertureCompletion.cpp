@@ -13,7 +13,8 @@ void AssignDefault(CODEVSurf& s, int surfaceNumber, double defaultSemiDiameter, 
     s.m_apertureShape = kApertureCircular;
     s.m_aperture[0] = s.m_aperture[1] = semi;
     s.m_aperture[2] = s.m_aperture[3] = 0.0;
-    s.m_apertureAssigned = kApertureDefault;
+    // Surface 1 given the pupil's size did not get the default.
+    s.m_apertureAssigned = semi == defaultSemiDiameter ? kApertureDefault : kAperturePupil;
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir)
     PreScanReport report;
     report.m_opened = true;
     Scanner(catalogDir, report).Run(reader);
-    report.m_stoppedEarly = reader.StoppedAtBlankLine() || reader.SkippedLines() > 0;
+    report.m_stoppedEarly = reader.BinaryLine() > 0;
     return report;
 }
 
@@ -287,6 +287,7 @@ PreScanReport PreScan(const std::string& path, const std::string& catalogDir, Us
         empty.OpenText("");
         report = Scan(empty, catalogDir);
         report.m_opened = false;
+        report.m_openError = reader.OpenError();
         return report;
     }
     return Scan(reader, catalogDir);

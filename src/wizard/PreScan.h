@@ -26,7 +26,8 @@ struct PreScanReport {
     int m_lastSurface = -1;
     int m_zoomCount = 1;
     bool m_opened = false;        // the file could be opened
-    bool m_stoppedEarly = false;  // a blank line ended the scan, or a line was skipped
+    std::string m_openError;      // why the file could not be opened
+    bool m_stoppedEarly = false;  // the file holds binary data and was not scanned
 
     // The counts the reading pass needs.
     ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }

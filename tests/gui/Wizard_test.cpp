@@ -221,8 +221,8 @@ TEST_F(Wizard, Step1BlankLineIsReportedOnce)
 {
     CDriverSheet& sheet = Open();
     Browse(Lens("blank.seq", "SO 0 1E10\nS 0 0\n\nCIR 1\nGO\n"));
-    EXPECT_EQ(Messages(), std::vector<QString>{"Blank or unrecognizable line encountered on line 3\nDelete before proceeding!"});
-    // The scan ends at the blank line: without GO the last surface is not checked.
+    EXPECT_EQ(Messages(), std::vector<QString>{"1 blank line was skipped (line 3)"});
+    // The scan goes on past it: the aperture after the blank line is seen.
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(sheet.m_values.m_lastSurface, 1);
 }
@@ -621,7 +621,8 @@ TEST_F(Wizard, FinishWritesWhatTheCommandLineWrites)
         if (c.fresnel) args.push_back("--fresnel");
         args.insert(args.end(), {"--reflectivity", c.reflectivity});
         if (c.semi) args.insert(args.end(), {"--semi-diameter", c.semi});
-        args.insert(args.end(), {"--zoom-mode", std::to_string(c.zoomMode), "--zoom-position", c.zoomPosition});
+        args.insert(args.end(), {"--zoom-mode", std::to_string(c.zoomMode)});
+        if (c.zoomMode == 1) args.insert(args.end(), {"--zoom-position", c.zoomPosition});
         ASSERT_EQ(RunCli(args, "", cli), 0);
         for (std::size_t f = 0; f < c.files.size(); ++f)
             EXPECT_EQ(written[f], ReadFile(cli.Path(c.files[f]))) << c.files[f];

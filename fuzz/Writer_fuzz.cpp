@@ -1,0 +1,44 @@
+// libFuzzer harness: the INR writer on a parsed lens, one position, with the
+// options taken from the first byte. Unlike the whole translation it skips
+// the pre-scan and writes a single file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "entry/TranslationOptions.h"
+#include "entry/ZoomPreparation.h"
+#include "inrwrite/InrStream.h"
+#include "inrwrite/SurfaceBlock.h"
+#include "lens/Lens.h"
+#include "platform/ScriptedUi.h"
+#include "seqread/CommandParser.h"
+#include "seqread/ReadingPass.h"
+#include "seqread/SequenceReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const unsigned flags = size > 0 ? data[0] : 0u;
+    ScriptedUi ui;
+    TranslationOptions options;
+    options.m_annotate = (flags & 0x01) != 0;
+    options.m_edgesAndBevels = (flags & 0x02) != 0;
+    options.m_translateDummies = (flags & 0x04) != 0;
+    options.m_coatingMode = (flags & 0x08) != 0;
+    options.m_consistentColour = (flags & 0x40) == 0;
+    options.m_promptApertures = 0;
+    Lens lens;
+    CommandParser parser(lens, ReadingContext{3, 3, 2}, ui);
+    {
+        SequenceReader reader(ui);
+        reader.OpenText(text);
+        if (!ReadSequence(parser, reader, ui)) return 0;
+    }
+    PrepareZoomPosition(lens, parser, options, ui, (flags & 0x20) != 0 ? 2 : 0, 0);
+    WriteOptions writing = options.Writing();
+    SetNamePrefix(writing, "fuzz.inr");
+    InrStream file;
+    WriteInrScript(lens, writing, file);
+    return 0;
+}

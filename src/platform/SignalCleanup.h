@@ -1,0 +1,28 @@
+#pragma once
+
+#include <signal.h>
+
+// Temporary output files that a signal must not leave behind. A program
+// installs the handlers once; SIGINT, SIGTERM and SIGHUP then remove every
+// registered file and end the program with the signal's usual status.
+// Without the handlers (the plug-in, whose host owns the signals) the
+// registry is kept but never used.
+void InstallTempFileCleanup();
+
+// Registration happens with the signals blocked (CleanupSignalBlock), so
+// that a signal never falls between creating a file and registering it,
+// or between renaming it and unregistering it. Register returns a slot, or
+// -1 when the path is too long to keep.
+int RegisterTempFile(const char* path);
+void UnregisterTempFile(int slot);
+
+class CleanupSignalBlock {
+public:
+    CleanupSignalBlock();
+    ~CleanupSignalBlock();
+    CleanupSignalBlock(const CleanupSignalBlock&) = delete;
+    CleanupSignalBlock& operator=(const CleanupSignalBlock&) = delete;
+
+private:
+    sigset_t m_old;  // the caller's signal mask
+};

@@ -1,0 +1,520 @@
+// What a user of the command line sees and keeps: the files it writes and
+// the files it leaves alone, and what it says.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;  // exit status; -1 when a signal ended the program
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+struct Launch {
+    Launch(std::vector<std::string> a, std::string dir) : args(std::move(a)), cwd(std::move(dir)) {}
+    std::vector<std::string> args;
+    std::string cwd;
+    std::vector<std::string> env;  // "NAME=VALUE" sets, "NAME" unsets
+    int stdinFd = -1;              // default: an empty input
+    std::string stdoutPath;        // default: captured
+};
+
+// Runs the program in cwd; the caller waits for it.
+pid_t Spawn(const Launch& l, const std::string& outPath, const std::string& errPath)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(l.cwd.c_str()) != 0) _exit(127);
+    const int in = l.stdinFd >= 0 ? l.stdinFd : open("/dev/null", O_RDONLY);
+    const int out = open((l.stdoutPath.empty() ? outPath : l.stdoutPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("SOURCE_DATE_EPOCH", "0", 1);
+    unsetenv("LUMARA_INSTALLATION_DIR");
+    for (const std::string& e : l.env) {
+        const auto eq = e.find('=');
+        if (eq == std::string::npos) unsetenv(e.c_str());
+        else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(SEQ2INR_BINARY)};
+    for (const std::string& a : l.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(SEQ2INR_BINARY, argv.data());
+    _exit(127);
+}
+
+Outcome Wait(pid_t pid, const std::string& outPath, const std::string& errPath)
+{
+    int raw = 0;
+    while (waitpid(pid, &raw, 0) < 0) {
+    }
+    Outcome o;
+    if (WIFEXITED(raw)) o.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) o.signal = WTERMSIG(raw);
+    o.out = ReadFile(outPath);
+    o.err = ReadFile(errPath);
+    return o;
+}
+
+Outcome RunProgram(const Launch& l)
+{
+    TempDir io;
+    return Wait(Spawn(l, io.Path("out"), io.Path("err")), io.Path("out"), io.Path("err"));
+}
+
+std::set<std::string> Entries(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+mode_t Mode(const std::string& path)
+{
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode;
+}
+
+const char* const kLens = "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n";
+const char* const kZoomLens = "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 2\nZOO THI S1 5 6\nGO\n";
+// What every INR file starts with (the first line of the preamble).
+const char* const kInrStart = "!!CODE V to LUMARA translation ";
+
+std::string ExpectedInr(const std::string& seqName, const std::string& inrName)
+{
+    TempDir dir;
+    WriteFile(dir.Path(seqName), kLens);
+    RunProgram({{"-q", "-o", inrName, seqName}, dir.m_path});
+    return ReadFile(dir.Path(inrName));
+}
+
+TEST(OutputFiles, TheInputIsNeverWrittenOver)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* input;
+        std::function<void(const TempDir&)> setUp;
+    } cases[] = {
+        {"output named as input", {"-o", "lens.seq", "lens.seq"}, "lens.seq", {}},
+        {"default output is the input", {"t.inr"}, "t.inr", [](const TempDir& d) { WriteFile(d.Path("t.inr"), kLens); }},
+        {"symbolic link to the input",
+         {"-o", "link.inr", "lens.seq"},
+         "lens.seq",
+         [](const TempDir& d) { fs::create_symlink("lens.seq", d.Path("link.inr")); }},
+        {"hard link to the input",
+         {"-o", "hard.inr", "lens.seq"},
+         "lens.seq",
+         [](const TempDir& d) { fs::create_hard_link(d.Path("lens.seq"), d.Path("hard.inr")); }},
+        {"first zoom file is the input",
+         {"--zoom-mode", "2", "-o", "l.inr", "L_ZOOM1.INR"},
+         "L_ZOOM1.INR",
+         [](const TempDir& d) { WriteFile(d.Path("L_ZOOM1.INR"), kZoomLens); }},
+        {"the one zoom file is the input",
+         {"--zoom-position", "2", "-o", "l.inr", "L_ZOOM2.INR"},
+         "L_ZOOM2.INR",
+         [](const TempDir& d) { WriteFile(d.Path("L_ZOOM2.INR"), kZoomLens); }},
+        {"drawing named as the input", {"--plot", "lens.seq", "lens.seq"}, "lens.seq", {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), kLens);
+        if (c.setUp) c.setUp(dir);
+        const std::string before = ReadFile(dir.Path(c.input));
+        const std::set<std::string> entries = Entries(dir.m_path);
+        const Outcome r = RunProgram({c.args, dir.m_path});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, std::string("seq2inr: the output would replace the input file ") + c.input + "\n") << c.name;
+        EXPECT_EQ(ReadFile(dir.Path(c.input)), before) << c.name;
+        EXPECT_EQ(Entries(dir.m_path), entries) << c.name;
+    }
+}
+
+TEST(OutputFiles, LinksAreKeptAndRegularFilesKeepTheirMode)
+{
+    const std::string expected = ExpectedInr("lens.seq", "out.inr");
+    ASSERT_EQ(expected.rfind(kInrStart, 0), 0u);
+
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), kLens);
+    fs::create_directory(dir.Path("sub"));
+    WriteFile(dir.Path("sub/target.inr"), "earlier\n");
+    chmod(dir.Path("sub/target.inr").c_str(), 0640);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(dir.Path("sub/target.inr").c_str(), 1234, 4321), 0);
+    }
+    fs::create_symlink("sub/target.inr", dir.Path("out.inr"));
+    // A link to a file that does not exist yet: the file is made.
+    fs::create_symlink("sub/made.inr", dir.Path("new.inr"));
+    // A plain file keeps unusual bits too.
+    WriteFile(dir.Path("plain.inr"), "earlier\n");
+    chmod(dir.Path("plain.inr").c_str(), 0604);
+
+    for (const char* out : {"out.inr", "new.inr", "plain.inr"})
+        EXPECT_EQ(RunProgram({{"-q", "-o", out, "lens.seq"}, dir.m_path}).status, 0) << out;
+
+    EXPECT_TRUE(fs::is_symlink(dir.Path("out.inr")));
+    EXPECT_EQ(fs::read_symlink(dir.Path("out.inr")), "sub/target.inr");
+    // The prefix of the object names comes from the name given, out.inr.
+    EXPECT_EQ(ReadFile(dir.Path("sub/target.inr")), expected);
+    EXPECT_EQ(Mode(dir.Path("sub/target.inr")) & 07777, 0640u);
+    if (root) {
+        struct stat info {};
+        stat(dir.Path("sub/target.inr").c_str(), &info);
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 4321u);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.Path("new.inr")));
+    EXPECT_EQ(ReadFile(dir.Path("sub/made.inr")).rfind(kInrStart, 0), 0u);
+    EXPECT_EQ(Mode(dir.Path("plain.inr")) & 07777, 0604u);
+    EXPECT_TRUE(S_ISREG(Mode(dir.Path("plain.inr"))));
+    // No temporary file is left in either folder.
+    EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"lens.seq", "new.inr", "out.inr", "plain.inr", "sub"}));
+    EXPECT_EQ(Entries(dir.Path("sub")), (std::set<std::string>{"made.inr", "target.inr"}));
+}
+
+TEST(OutputFiles, PipesAreWrittenThroughAndFoldersRefused)
+{
+    const std::string expected = ExpectedInr("lens.seq", "pipe.inr");
+    const std::string expectedStdout = ExpectedInr("lens.seq", "1");
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), kLens);
+
+    // A named pipe: a reader gets the text, and the pipe stays a pipe.
+    ASSERT_EQ(mkfifo(dir.Path("pipe.inr").c_str(), 0600), 0);
+    const int reader = open(dir.Path("pipe.inr").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Outcome r = RunProgram({{"-q", "-o", "pipe.inr", "lens.seq"}, dir.m_path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+    close(reader);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(S_ISFIFO(Mode(dir.Path("pipe.inr"))));
+
+    // Standard output that is a pipe, named by the link /dev/stdout points
+    // to: should this ever break, a root run cannot replace a /proc entry.
+    TempDir io;
+    ASSERT_EQ(mkfifo(io.Path("fifo").c_str(), 0600), 0);
+    const int stdoutReader = open(io.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    Launch toStdout{{"-q", "-o", "/proc/self/fd/1", "lens.seq"}, dir.m_path};
+    toStdout.stdoutPath = io.Path("fifo");
+    EXPECT_EQ(RunProgram(toStdout).status, 0);
+    got.clear();
+    for (ssize_t n; (n = read(stdoutReader, buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<std::size_t>(n));
+    close(stdoutReader);
+    EXPECT_EQ(got, expectedStdout);
+    EXPECT_TRUE(S_ISFIFO(Mode(io.Path("fifo"))));
+
+    // A folder where the INR file would go is named in the error and left
+    // alone (-o naming a folder writes into it, so the clash is inside one).
+    fs::create_directories(dir.Path("out/lens.inr"));
+    const Outcome d = RunProgram({{"-q", "-o", "out", "lens.seq"}, dir.m_path});
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.err, "seq2inr: Cannot open LUMARA lens file: out/lens.inr: Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(dir.Path("out/lens.inr")));
+    EXPECT_TRUE(fs::is_empty(dir.Path("out/lens.inr")));
+    EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"out", "lens.seq", "pipe.inr"}));
+}
+
+TEST(OutputFiles, SignalsLeaveNoTemporaryFile)
+{
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir, io;
+        // Surface 2 has no aperture: the program waits for the answer.
+        WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+        WriteFile(dir.Path("lens.inr"), "earlier\n");
+        int answers[2];
+        ASSERT_EQ(pipe(answers), 0);
+        Launch l{{"--prompt", "lens.seq"}, dir.m_path};
+        l.stdinFd = answers[0];
+        const pid_t pid = Spawn(l, io.Path("out"), io.Path("err"));
+        close(answers[0]);
+        // The temporary file is made before the question is asked.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Entries(dir.m_path).size() < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(Entries(dir.m_path).size(), 3u) << "no temporary file appeared";
+        while (ReadFile(io.Path("err")).find("Aperture type") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, sig);
+        const Outcome r = Wait(pid, io.Path("out"), io.Path("err"));
+        close(answers[1]);
+        EXPECT_EQ(r.signal, sig) << r.err;
+        EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"lens.inr", "lens.seq"})) << sig;
+        EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n");
+    }
+}
+
+TEST(OutputFiles, ObjectNamesStayWellFormed)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), kLens);
+    const Outcome r = RunProgram({{"-q", "-o", "it's my.lens.inr", "lens.seq"}, dir.m_path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string inr = ReadFile(dir.Path("it's my.lens.inr"));
+    EXPECT_NE(inr.find("\n  OBJECT 'IT_S_MY_LENS.ELEMENT_1.SURF_1.ASTOP'"), std::string::npos);
+    EXPECT_EQ(inr.find("IT'S"), std::string::npos);
+}
+
+TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
+{
+    const std::string pad(600, ' ');
+    const std::string report0 = "Surface\tCommand\tMessage\tExplanation\n\nRecommendation: CODE V lens is ready for translation\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+        const char* inrHas;  // nullptr: no INR file is written
+    } cases[] = {
+        // RDM N makes S 0.1 a curvature: radius 10.
+        {"byte-order mark", "\xEF\xBB\xBFRDM N\nSO 0 1E10\nS 0.1 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {}, 0, "", "",
+         "\n  OPTICAL  Z  0  10.000000  0.000000,"},
+        {"blank lines", "SO 0 1E10\nS 10 5\n\nCIR 4\n \t\nS 0 0\n\r\nCIR 4\nGO\n", {}, 0, "",
+         "seq2inr: 3 blank lines were skipped (first: line 3)\n", "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
+        {"blank lines, pre-scan", "SO 0 1E10\nS 10 5\n\nCIR 4\n\nS 0 0\nCIR 4\nGO\n", {"--prescan"}, 0,
+         report0 + "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n",
+         "seq2inr: 2 blank lines were skipped (first: line 3)\n", nullptr},
+        {"one blank line", "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\n\nGO\n", {}, 0, "",
+         "seq2inr: 1 blank line was skipped (line 6)\n", "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
+        {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
+         report0 + "wavelengths=3 fields=3 last_surface=2 zoom_positions=1\n", "", nullptr},
+        {"NUL byte", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {}, 1, "",
+         "seq2inr: lens.seq is not a CODE V sequence file (binary data on line 2)\n", nullptr},
+        {"NUL byte, pre-scan", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {"--prescan"}, 1, "",
+         "seq2inr: lens.seq is not a CODE V sequence file (binary data on line 2)\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), c.text);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-q", "lens.seq"});
+        const Outcome r = RunProgram({args, dir.m_path});
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        if (c.inrHas) {
+            EXPECT_NE(ReadFile(dir.Path("lens.inr")).find(c.inrHas), std::string::npos) << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(dir.Path("lens.inr"))) << c.name;
+        }
+    }
+}
+
+TEST(Messages, WhatTheUserIsTold)
+{
+    TempDir catalogs;
+    fs::create_directory(catalogs.Path("none"));
+    fs::create_directory(catalogs.Path("schott"));
+    // A byte-order mark before the first glass name.
+    WriteFile(catalogs.Path("schott/Schott.cat"), "\xEF\xBB\xBFN-BK7 1.5168 64.17\nN-SF5 1.6727 32.25\n");
+    const std::string noneDir = catalogs.Path("none");
+    const std::string glassLens = "SO 0 1E10\nS 10 5 N-BK7_SCHOTT\nCIR 4\nS 0 0\nCIR 4\nGO\n";
+    const std::string noApertures = "SO 0 1E10\nS 10 5\nS 0 0\nGO\n";
+    const char* const kDefaults = " without an aperture got the default semidiameter ";
+    const char* const kHint = "; use --semi-diameter auto, --semi-diameter X or --prompt\n";
+    const struct {
+        const char* name;
+        std::string text;  // lens.seq
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"missing input", kLens, {"nothere.seq"}, {}, 1,
+         "seq2inr: Cannot open CODE V lens (sequence) file: nothere.seq: No such file or directory\n"},
+        {"folder as input", kLens, {"sub"}, {}, 1,
+         "seq2inr: Cannot open CODE V lens (sequence) file: sub: Is a directory\n"},
+        {"missing output folder", kLens, {"-o", "missing/l.inr", "lens.seq"}, {}, 1,
+         "seq2inr: Cannot open LUMARA lens file: missing/l.inr: No such file or directory\n"},
+        {"default apertures", noApertures, {"lens.seq"}, {}, 0,
+         std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
+        {"default apertures, own value", noApertures, {"--semi-diameter", "2.5", "lens.seq"}, {}, 0,
+         std::string("seq2inr: 2 surfaces") + kDefaults + "2.5" + kHint},
+        {"one default aperture", "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n", {"--zoom-mode", "2", "lens.seq"}, {}, 0,
+         std::string("seq2inr: 1 surface") + kDefaults + "1.0" + kHint},
+        {"default apertures in every zoom file", "SO 0 1E10\nS 10 5\nS 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
+         {"--zoom-mode", "2", "lens.seq"}, {}, 0, std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
+        {"no catalog folder", glassLens, {"lens.seq"}, {}, 0,
+         "seq2inr: no glass catalog folder was given, so no catalog glass could be found; name it with "
+         "--catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
+        {"no catalog in the folder", glassLens, {"--catalog-dir", noneDir, "lens.seq"}, {}, 0,
+         "seq2inr: no glass catalog could be opened in " + noneDir +
+             "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
+        {"no catalog below the installation", glassLens, {"lens.seq"}, {"LUMARA_INSTALLATION_DIR=" + noneDir}, 0,
+         "seq2inr: no glass catalog could be opened in " + noneDir +
+             "/doc; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
+        {"catalog found", glassLens, {"--catalog-dir", catalogs.Path("schott"), "lens.seq"}, {}, 0, ""},
+        {"private glass needs no catalog",
+         "PRV\nPWL 600\n'G1' 1.5\nEND\nSO 0 1E10\nS 10 5 G1\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},
+        {"NAO of 1 or more", "NAO 1.5\nSO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0,
+         "seq2inr: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle\n"},
+        {"NAO below 1", "NAO 0.5\nSO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), c.text);
+        fs::create_directory(dir.Path("sub"));
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Launch l{args, dir.m_path};
+        l.env = c.env;
+        const Outcome r = RunProgram(l);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        for (const auto& e : fs::directory_iterator(dir.m_path)) {
+            if (e.is_regular_file() && e.path().extension() != ".seq") {
+                EXPECT_EQ(ReadFile(e.path().string()).find("nan"), std::string::npos) << c.name << e.path();
+            }
+        }
+    }
+
+    // The pre-scan report keeps its rows when no catalog can be read.
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), glassLens);
+    const Outcome scan = RunProgram({{"--prescan", "--catalog-dir", noneDir, "lens.seq"}, dir.m_path});
+    EXPECT_EQ(scan.out, "Surface\tCommand\tMessage\tExplanation\n"
+                        "1\tS 10 5 N-BK7_SCHOTT\tGLASS NOT FOUND\t\n"
+                        "\n"
+                        "Recommendation: Unknown material encountered; correct SEQ file or manually add to LUMARA INR "
+                        "file\n"
+                        "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n");
+}
+
+TEST(Messages, WriteErrorsOnStandardOutputFailTheRun)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), kLens);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--prescan", "lens.seq"},
+                                                 std::vector<std::string>{"-o", "-", "lens.seq"},
+                                                 std::vector<std::string>{"--help"}}) {
+        Launch l{args, dir.m_path};
+        l.stdoutPath = "/dev/full";
+        const Outcome r = RunProgram(l);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "seq2inr: cannot write to standard output: No space left on device\n") << args[0];
+    }
+}
+
+TEST(Messages, ZoomOptionsNameTheirMode)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::set<std::string> files;  // besides z.seq
+        const char* err;
+    } cases[] = {
+        {{"--zoom-position", "2"}, 0, {"Z_ZOOM2.INR"}, ""},
+        {{"--origin", "2"}, 0, {"Z_ZOOM1.INR", "Z_ZOOM2.INR"}, ""},
+        {{"--zoom-mode", "1", "--zoom-position", "2"}, 0, {"Z_ZOOM2.INR"}, ""},
+        {{"--zoom-mode", "0", "--zoom-position", "2"}, 2, {},
+         "seq2inr: --zoom-position needs --zoom-mode 1\nTry 'seq2inr --help'.\n"},
+        {{"--zoom-mode", "2", "--origin", "1"}, 2, {}, "seq2inr: --origin needs --zoom-mode 3\nTry 'seq2inr --help'.\n"},
+        {{"--zoom-position", "1", "--origin", "1"}, 2, {},
+         "seq2inr: --zoom-position and --origin cannot be used together\nTry 'seq2inr --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("z.seq"), kZoomLens);
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("z.seq");
+        const Outcome r = RunProgram({args, dir.m_path});
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, c.err);
+        std::set<std::string> files = c.files;
+        files.insert("z.seq");
+        EXPECT_EQ(Entries(dir.m_path), files);
+    }
+}
+
+TEST(Conformance, FormulasInTheirWrittenOrder)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* inrHas;
+    } cases[] = {
+        // The back face's vertex (reached by the decentred rectangle's
+        // corner) has sag +0: the even terms are added to the conic term.
+        {"ASP vertex", "SO 0 1E10\nS 50 5 517.642\nREX 2\nREY 2\nADX 2\nADY 2\nS -50 10\nASP\nA -1E-5\n"
+                       "REX 2\nREY 2\nADX 2\nADY 2\nS 0 0\nCIR 5\nGO\n",
+         "\nEDGES\n  OVAL  Z  0.000000  2.000000  2.000000  1  16; SMOOTH"},
+        // Index 1.798 + ((1.8497 - 1.798) * (589.3 - 480)) / (700 - 480) is
+        // 1.8236855, held as a double just above the half.
+        {"private glass", "WL 700 589.3 480\nREF 2\nPRV\nPWL 700 480\n'G1' 1.8497 1.798\nAXG C1 0.1\nEND\n"
+                          "SO 0 1E10\nS 50 5 G1\nCIR 4\nS -50 10\nCIR 4\nS 0 0\nCIR 5\nGO\n",
+         "\n  1.823686E+00   "},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), c.text);
+        const Outcome r = RunProgram({{"-q", "lens.seq"}, dir.m_path});
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        const std::string inr = ReadFile(dir.Path("lens.inr"));
+        EXPECT_NE(inr.find(c.inrHas), std::string::npos) << c.name;
+        EXPECT_EQ(inr.find("-0.000000"), std::string::npos) << c.name;
+    }
+}
+
+TEST(PlugIn, ExportsConversionAlone)
+{
+    // Kept loaded: the wizard's toolkit does not unload cleanly, and what it
+    // keeps would read as leaked once its library is gone.
+    void* library = dlopen(SEQ2INR_PLUGIN, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_NE(dlsym(library, "Conversion"), nullptr);
+    EXPECT_EQ(dlsym(library, "SetConversionWizard"), nullptr);
+    EXPECT_EQ(dlsym(library, "_Z19ConversionHostStatev"), nullptr);
+    dlclose(library);
+
+    // Every defined dynamic symbol, where the tool is at hand.
+    TempDir io;
+    const std::string command =
+        std::string("nm -D --defined-only '") + SEQ2INR_PLUGIN + "' > '" + io.Path("symbols") + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "nm is not available";
+    std::vector<std::string> names;
+    std::string symbols = ReadFile(io.Path("symbols"));
+    for (std::size_t start = 0, end; start < symbols.size(); start = end + 1) {
+        end = symbols.find('\n', start);
+        if (end == std::string::npos) end = symbols.size();
+        const std::string line = symbols.substr(start, end - start);
+        const auto blank = line.rfind(' ');
+        if (blank != std::string::npos) names.push_back(line.substr(blank + 1));
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Conversion"});
+}
+
+}  // namespace
