@@ -38,7 +38,7 @@ bool ResolveLinks(std::string path, std::string& target, std::string& error)
     return false;
 }
 
-bool WriteAll(int fd, const std::string& text, std::string& error)
+bool WriteAll(int fd, std::string_view text, std::string& error)
 {
     const char* data = text.data();
     std::size_t left = text.size();
@@ -131,7 +131,24 @@ bool AtomicFile::Open(const std::string& path, std::string& error)
     return true;
 }
 
-bool AtomicFile::Commit(const std::string& text, std::string& error)
+bool AtomicFile::Write(std::string_view text, std::string& error)
+{
+    if (m_fd < 0) {
+        error = "file not open";
+        return false;
+    }
+    if (WriteAll(m_fd, text, error)) return true;
+    if (m_direct) {
+        close(m_fd);
+        m_fd = -1;
+        m_direct = false;
+    } else {
+        Discard();
+    }
+    return false;
+}
+
+bool AtomicFile::Commit(std::string_view text, std::string& error)
 {
     if (m_fd < 0) {
         error = "file not open";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // An output file written whole or not at all. A regular file (or a new one)
 // is written to a temporary file beside it and renamed over it on Commit; a
@@ -17,7 +18,10 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool Open(const std::string& path, std::string& error);
-    bool Commit(const std::string& text, std::string& error);
+    // Appends a piece of the text; a failure discards the file.
+    bool Write(std::string_view text, std::string& error);
+    // Appends the rest of the text and puts the file in place.
+    bool Commit(std::string_view text, std::string& error);
 
 private:
     void Discard();

@@ -107,6 +107,7 @@ bool TranslationDriver::Run()
     // The file is opened before anything is asked, as a run that cannot write
     // should not put questions first.
     std::optional<AtomicFile> out;
+    std::string writeError;  // of the file being written
     const Sink sink{
         [&](const std::string& path) {
             if (IsSameFile(path, m_options.m_inputPath)) {
@@ -114,17 +115,18 @@ bool TranslationDriver::Run()
                 return false;
             }
             std::string error;
+            writeError.clear();
             out.emplace();
             if (out->Open(path, error)) return true;
             m_ui.ShowMessage("Cannot open LUMARA lens file: " + path + ": " + error);
             return false;
         },
         [&](const std::string& path, const std::string& text) {
-            std::string error;
-            if (out->Commit(text, error)) return true;
-            m_ui.ShowMessage("Cannot write LUMARA lens file " + path + ": " + error);
+            if (writeError.empty() && out->Commit(text, writeError)) return true;
+            m_ui.ShowMessage("Cannot write LUMARA lens file " + path + ": " + writeError);
             return false;
         },
+        [&](std::string_view piece) { return out->Write(piece, writeError); },
     };
     return WriteFiles(sink, true);
 }
@@ -165,6 +167,7 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
             texts.push_back(inr);
             return true;
         },
+        nullptr,  // the texts are kept whole
     };
     return WriteFiles(sink, false);
 }
@@ -225,6 +228,7 @@ bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path,
     SetNamePrefix(writing, path);
 
     InrStream file;
+    if (sink.write) file.SpillTo(sink.write);
     WriteInrScript(m_lens, writing, file);
 
     if (!sink.commit(path, file.Text())) return false;

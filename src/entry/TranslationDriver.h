@@ -8,6 +8,7 @@
 
 #include "entry/Translate.h"
 #include "entry/TranslationOptions.h"
+#include "inrwrite/InrStream.h"
 #include "lens/Lens.h"
 #include "optics/LensView.h"
 #include "seqread/CommandParser.h"
@@ -64,6 +65,8 @@ private:
     struct Sink {
         std::function<bool(const std::string& path)> open;
         std::function<bool(const std::string& path, const std::string& text)> commit;
+        // Takes the text in pieces while it is written; none: kept whole.
+        InrStream::Spill write;
     };
 
     bool ReadLens(SequenceReader& reader);

@@ -10,4 +10,5 @@ void InrStream::Printf(const char* format, ...)
     va_start(args, format);
     AppendFormatV(m_text, format, args);
     va_end(args);
+    SpillWhenFull();
 }
