@@ -137,3 +137,27 @@ TEST(CommandLineBatch, VerboseHelpAndVersion)
 }
 
 }  // namespace
+
+namespace {
+
+// A file far larger than one written piece arrives whole, the same as the
+// text kept in memory; a device that fills up fails the run.
+TEST(CommandLineBatch, LargeFilesAreStreamedWhole)
+{
+    TempDir dir;
+    std::string lens = "SO 0 1E10\n";
+    for (int i = 0; i < 1000; ++i) lens += "S 50 4\nCIR 10\nS -50 10\nCIR 9\n";
+    lens += "SI 0 0\nCIR 10\nGO\n";
+    WriteFile(dir.Path("big.seq"), lens);
+    ASSERT_EQ(RunCli({"-q", dir.Path("big.seq")}).status, 0);
+    const std::string written = ReadFile(dir.Path("big.inr"));
+    EXPECT_GT(written.size(), 4u * 65536u);
+    const CliResult inMemory = RunCli({"-o", "-", dir.Path("big.seq")});
+    EXPECT_EQ(inMemory.out, written);
+
+    const CliResult full = RunCli({"-q", "-o", "/dev/full", dir.Path("big.seq")});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "seq2inr: Cannot write LUMARA lens file /dev/full: No space left on device\n");
+}
+
+}  // namespace
