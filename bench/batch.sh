@@ -15,10 +15,10 @@ done
 
 now() { date +%s.%N; }
 start=$(now)
-"$bin" -q -o "$work/one/" "$work"/lenses/*.seq || true
+"$bin" -q -o "$work/one/" "$work"/lenses/*.seq 2>/dev/null || true
 middle=$(now)
 for f in "$work"/lenses/*.seq; do
-  "$bin" -q -o "$work/each/$(basename "${f%.seq}").inr" "$f" || true
+  "$bin" -q -o "$work/each/$(basename "${f%.seq}").inr" "$f" 2>/dev/null || true
 done
 end=$(now)
 if ! diff -r "$work/one" "$work/each" >/dev/null; then
