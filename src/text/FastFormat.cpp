@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
     int precision = -1;
@@ -16,8 +16,8 @@ struct Spec {
     char conversion = '\0';
 };
 
-// Writes body (sign already in it) padded to the spec's width.
-void Pad(std::string& out, const Spec& s, const char* body, std::size_t size, bool numeric)
+// Writes body (sign already in it) padded to the directive's width.
+void Pad(std::string& out, const Directive& s, const char* body, std::size_t size, bool numeric)
 {
     const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
     if (size >= width) {
@@ -81,7 +81,7 @@ char* FixedDigits(char* p, double magnitude, int precision)
     return p;
 }
 
-void FormatDouble(std::string& out, const Spec& s, double value)
+void FormatDouble(std::string& out, const Directive& s, double value)
 {
     char buffer[400];
     char* p = buffer;
@@ -133,7 +133,7 @@ void FormatDouble(std::string& out, const Spec& s, double value)
     Pad(out, s, buffer, static_cast<std::size_t>(p - buffer), finite);
 }
 
-void FormatInteger(std::string& out, const Spec& s, long long value, unsigned long long unsignedValue, bool isSigned)
+void FormatInteger(std::string& out, const Directive& s, long long value, unsigned long long unsignedValue, bool isSigned)
 {
     char buffer[48];
     char* p = buffer;
@@ -156,7 +156,7 @@ void FormatInteger(std::string& out, const Spec& s, long long value, unsigned lo
         std::memset(digits, '0', static_cast<std::size_t>(extra));
         p += extra;
     }
-    Spec padding = s;
+    Directive padding = s;
     if (s.precision >= 0) padding.zero = false;
     Pad(out, padding, buffer, static_cast<std::size_t>(p - buffer), true);
 }
@@ -179,7 +179,7 @@ void AppendFormatV(std::string& out, const char* format, va_list args)
             ++f;
             continue;
         }
-        Spec s;
+        Directive s;
         for (;; ++f) {
             if (*f == '-') s.left = true;
             else if (*f == '+') s.plus = true;
@@ -271,7 +271,7 @@ void AppendFormatV(std::string& out, const char* format, va_list args)
             break;
         default:
         fallback: {
-            // Rare conversions (g, x, p, '#'): the C library formats the one spec.
+            // Rare conversions (g, x, p, '#'): the C library formats the one directive.
             char one[48];
             std::snprintf(one, sizeof one, "%%%s%s%s%s%s%d.%d%s%c", s.left ? "-" : "", s.plus ? "+" : "",
                           s.space ? " " : "", s.zero ? "0" : "", s.alt ? "#" : "", s.width, s.precision,
@@ -294,7 +294,7 @@ void AppendFormatV(std::string& out, const char* format, va_list args)
                 piece.resize(static_cast<std::size_t>(n));
                 out += piece;
             }
-            // Consume the argument the spec used.
+            // Consume the argument the directive used.
             if (s.conversion == 'g' || s.conversion == 'G' || s.conversion == 'a' || s.conversion == 'A' ||
                 s.conversion == 'f' || s.conversion == 'F' || s.conversion == 'e' || s.conversion == 'E')
                 (void)va_arg(args, double);
