@@ -161,3 +161,28 @@ TEST(CommandLineBatch, LargeFilesAreStreamedWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// Several JSON reports are one JSON array; an input that could not be read
+// is left out of it and named on standard error.
+TEST(CommandLineBatch, SeveralJsonReportsMakeOneArray)
+{
+    TempDir dir;
+    WriteFile(dir.Path("a.seq"), "SO 0 1E10\nS 0 0\nCIR 1\nGO\n");
+    for (const char* jobs : {"1", "2"}) {
+        const CliResult r = RunCli({"--prescan", "--json", "-j", jobs, dir.Path("a.seq"), dir.Path("gone.seq"), dir.Path("a.seq")});
+        EXPECT_EQ(r.status, 1);
+        const std::string report = "{\n"
+                                   "  \"file\": \"" + dir.Path("a.seq") + "\",\n"
+                                   "  \"rows\": [],\n"
+                                   "  \"recommendation\": \"CODE V lens is ready for translation\",\n"
+                                   "  \"ready\": true,\n"
+                                   "  \"counts\": {\"wavelengths\": 0, \"fields\": 0, \"last_surface\": 1, \"zoom_positions\": 1}\n"
+                                   "}";
+        EXPECT_EQ(r.out, "[\n" + report + ",\n" + report + "\n]\n") << jobs;
+        EXPECT_NE(r.err.find(dir.Path("gone.seq")), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

@@ -80,7 +80,8 @@ std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
             w.output = o.output;
         else
             w.output = input == kStandardStream ? kStandardStream : DefaultInrPath(input);
-        if (w.output != kStandardStream && !seen.insert(fs::path(w.output).lexically_normal().string()).second)
+        const bool writesInr = !o.prescan && !o.inspect.m_info && o.inspect.m_plotPath.empty();
+        if (writesInr && w.output != kStandardStream && !seen.insert(fs::path(w.output).lexically_normal().string()).second)
             return "two inputs would write the same file " + w.output;
         work.push_back(w);
     }
@@ -306,7 +307,15 @@ int RunInputs(const CliOptions& o, const char* argv0)
     // As many as there are cores, within the files the signal handler can clean up.
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
     const std::size_t jobs = std::min<std::size_t>(o.prompt ? 1 : (o.jobs > 0 ? o.jobs : cores), work.size());
-    if (jobs <= 1) {
+    // Several JSON reports make one JSON array.
+    const bool jsonList = o.json && o.prescan && work.size() > 1;
+    if (jsonList) std::cout << "[\n";
+    std::size_t reportsPrinted = 0;
+    auto finish = [&](int worst) {
+        if (jsonList) std::cout << (reportsPrinted ? "\n]\n" : "]\n");
+        return worst;
+    };
+    if (jobs <= 1 && !jsonList) {
         int worst = 0;
         for (const Work& w : work) worst = std::max(worst, runner.One(w, std::cin, std::cout, std::cerr));
         return worst;
@@ -327,14 +336,20 @@ int RunInputs(const CliOptions& o, const char* argv0)
             done[i] = Printed{out.str(), err.str(), status};
             worst = std::max(worst, status);
             for (; nextToPrint < done.size() && done[nextToPrint]; ++nextToPrint) {
-                std::cout << done[nextToPrint]->out << std::flush;
+                std::string& text = done[nextToPrint]->out;
+                if (jsonList && !text.empty()) {
+                    // Separators go between the reports that were made.
+                    if (text.back() == '\n') text.pop_back();
+                    text.insert(0, reportsPrinted++ ? ",\n" : "");
+                }
+                std::cout << text << std::flush;
                 std::cerr << done[nextToPrint]->err << std::flush;
                 done[nextToPrint].reset();
             }
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(worker);
+    for (std::size_t t = 0; t < std::max<std::size_t>(jobs, 1); ++t) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();
-    return worst;
+    return finish(worst);
 }
