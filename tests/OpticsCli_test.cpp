@@ -10,43 +10,10 @@
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 int Shell(const std::string& command)
 {
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-CliRun Seq2inr(const std::vector<std::string>& args)
-{
-    TempDir io;
-    std::string command = Quote(SEQ2INR_BINARY);
-    // Appended piece by piece: "literal" + std::string trips a false
-    // -Wrestrict of GCC 12 in Release builds.
-    for (const auto& a : args) {
-        command += ' ';
-        command += Quote(a);
-    }
-    command += " </dev/null >";
-    command += Quote(io.Path("out"));
-    command += " 2>";
-    command += Quote(io.Path("err"));
-    CliRun r;
-    r.status = Shell(command);
-    r.out = ReadFile(io.Path("out"));
-    r.err = ReadFile(io.Path("err"));
-    return r;
 }
 
 bool HaveRsvg() { return Shell("command -v rsvg-convert >/dev/null 2>&1") == 0; }
@@ -71,14 +38,14 @@ const std::string kExample = std::string(SEQ2INR_EXAMPLES_DIR) + "/double_gauss.
 
 TEST(OpticsCommandLine, InfoAsTextAndJson)
 {
-    const CliRun text = Seq2inr({"--info", kExample});
+    const CliResult text = RunCli({"--info", kExample});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Entrance pupil position          57.9120  from surface 1"), std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("6 STO"), std::string::npos);
     EXPECT_NE(text.out.find("estimated"), std::string::npos);
 
-    const CliRun json = Seq2inr({"--info", "--json", kExample});
+    const CliResult json = RunCli({"--info", "--json", kExample});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_NEAR(JsonValue(json.out, "efl"), 100.0038, 2e-4);
     EXPECT_NEAR(JsonValue(json.out, "exitPupilDiameter"), 57.3201, 2e-4);
@@ -86,13 +53,13 @@ TEST(OpticsCommandLine, InfoAsTextAndJson)
     EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
 
     // One block per zoom position.
-    const CliRun zoom = Seq2inr({"--info", std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq"});
+    const CliResult zoom = RunCli({"--info", std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq"});
     EXPECT_NE(zoom.out.find("Zoom position 3 of 3"), std::string::npos) << zoom.out;
 
     // A file that holds no lens still answers in JSON.
     TempDir dir;
     WriteFile(dir.Path("none.seq"), "TIT 'nothing'\n");
-    const CliRun none = Seq2inr({"--info", "--json", dir.Path("none.seq")});
+    const CliResult none = RunCli({"--info", "--json", dir.Path("none.seq")});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "{\n  \"file\": \"" + dir.Path("none.seq") +
                             "\",\n  \"error\": \"Did not read any CODE V surfaces!\"\n}\n");
@@ -103,7 +70,7 @@ TEST(OpticsCommandLine, PlotWritesOnlyTheDrawing)
     TempDir dir;
     const std::string lens = dir.Path("lens.seq");
     WriteFile(lens, ReadFile(kExample));
-    const CliRun r = Seq2inr({"--semi-diameter", "auto", "--plot", dir.Path("lens.svg"), lens});
+    const CliResult r = RunCli({"--semi-diameter", "auto", "--plot", dir.Path("lens.svg"), lens});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("lens.inr")));
     const std::string svg = ReadFile(dir.Path("lens.svg"));
@@ -112,7 +79,7 @@ TEST(OpticsCommandLine, PlotWritesOnlyTheDrawing)
         EXPECT_TRUE(Renders(dir.Path("lens.svg")));
     }
 
-    const CliRun bad = Seq2inr({"--plot", dir.Path("no/such/folder/x.svg"), lens});
+    const CliResult bad = RunCli({"--plot", dir.Path("no/such/folder/x.svg"), lens});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("Cannot write the drawing"), std::string::npos) << bad.err;
 }
@@ -122,7 +89,7 @@ TEST(OpticsCommandLine, SemiDiameterAuto)
     TempDir dir;
     const std::string lens = dir.Path("lens.seq");
     WriteFile(lens, ReadFile(kExample));
-    const CliRun plain = Seq2inr({"-o", dir.Path("plain.inr"), lens});
+    const CliResult plain = RunCli({"-o", dir.Path("plain.inr"), lens});
     EXPECT_EQ(plain.status, 0) << plain.err;
     // Eleven surfaces and the image had no aperture; surface 1 got the pupil,
     // so eleven got the default.
@@ -131,13 +98,13 @@ TEST(OpticsCommandLine, SemiDiameterAuto)
               std::string::npos)
         << plain.err;
 
-    const CliRun sized = Seq2inr({"--semi-diameter", "auto", "-o", dir.Path("auto.inr"), lens});
+    const CliResult sized = RunCli({"--semi-diameter", "auto", "-o", dir.Path("auto.inr"), lens});
     EXPECT_EQ(sized.status, 0) << sized.err;
     EXPECT_EQ(sized.err.find("--semi-diameter auto"), std::string::npos) << sized.err;
     EXPECT_NE(ReadFile(dir.Path("plain.inr")), ReadFile(dir.Path("auto.inr")));
 
     // Quiet drops the completion message, not what the user is told.
-    const CliRun quiet = Seq2inr({"-q", "-o", dir.Path("plain.inr"), lens});
+    const CliResult quiet = RunCli({"-q", "-o", dir.Path("plain.inr"), lens});
     const std::string completion =
         "Translation is complete!\n\nCODE V file is " + lens + "\n\nLUMARA file is " + dir.Path("plain.inr") + "\n";
     std::string told = plain.err;
@@ -160,11 +127,11 @@ TEST(OpticsCommandLine, OptionErrors)
         {{"--semi-diameter", "automatic", kExample}, "--semi-diameter needs"},
     };
     for (const Case& c : cases) {
-        const CliRun r = Seq2inr(c.args);
+        const CliResult r = RunCli(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    const CliRun noData = Seq2inr({"--glass-data", "/nonexistent/glasses.tsv", "--info", kExample});
+    const CliResult noData = RunCli({"--glass-data", "/nonexistent/glasses.tsv", "--info", kExample});
     EXPECT_EQ(noData.status, 0);
     EXPECT_NE(noData.err.find("Glass data not loaded"), std::string::npos) << noData.err;
     EXPECT_NE(noData.out.find("Warning: Unknown glass NSSK2_SCHOTT traced with index 1.6"), std::string::npos);
@@ -187,7 +154,7 @@ TEST(OpticsCommandLine, EveryCorpusLens)
             {"--semi-diameter", "auto", "--plot", svg, lens},
         };
         for (const auto& args : runs) {
-            const CliRun r = Seq2inr(args);
+            const CliResult r = RunCli(args);
             // 1: the file could not be read as a lens, and the program said so.
             EXPECT_TRUE(r.status == 0 || (r.status == 1 && !r.err.empty())) << lens << " " << args[0] << r.err;
         }
