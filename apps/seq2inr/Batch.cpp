@@ -26,6 +26,7 @@
 #include "platform/ExecutablePath.h"
 #include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
+#include "wizard/PageRules.h"
 #include "wizard/PreScan.h"
 
 namespace {
@@ -99,23 +100,17 @@ bool ReadAll(std::istream& in, std::string& text)
     return !in.bad();
 }
 
-// Checks the wizard's last step makes before it translates; 0 when fine.
+// The wizard's last-step range check; 0 when fine, else the usage status.
 int CheckZoomRequest(const TranslationOptions& options, const PreScanReport& report, UserInterface& ui)
 {
-    char message[128];
-    if (options.m_zoomMode == 1 && (options.m_zoomPosition < 1 || options.m_zoomPosition > report.m_zoomCount)) {
-        std::snprintf(message, sizeof message, "Requested zoom position is out of range!\nMust be between 1 and %d",
-                      report.m_zoomCount);
-        ui.ShowMessage(message);
-        return 2;
-    }
-    if (options.m_zoomMode == 3 && (options.m_originSurface < 1 || options.m_originSurface > report.m_lastSurface)) {
-        std::snprintf(message, sizeof message, "Requested surface is out of range!\nMust be between 1 and %d",
-                      report.m_lastSurface);
-        ui.ShowMessage(message);
-        return 2;
-    }
-    return 0;
+    SheetValues sheet;
+    sheet.m_zoomCount = report.m_zoomCount;
+    sheet.m_lastSurface = report.m_lastSurface;
+    const ZoomCheck check =
+        CheckZoomChoice(options.m_zoomMode, options.m_zoomPosition, options.m_originSurface, sheet);
+    if (check.m_message.empty()) return 0;
+    ui.ShowMessage(check.m_message);
+    return 2;
 }
 
 // The INR files a run would write, in order.
