@@ -115,6 +115,7 @@ bool AtomicFile::Open(const std::string& path, std::string& error)
             return false;
         }
         m_fd = fd;
+        m_written = 0;
         m_temp = temp;
         m_slot = RegisterTempFile(m_temp.c_str());
     }
@@ -137,7 +138,13 @@ bool AtomicFile::Write(std::string_view text, std::string& error)
         error = "file not open";
         return false;
     }
-    if (WriteAll(m_fd, text, error)) return true;
+    if (WriteAll(m_fd, text, error)) {
+        // Start writing the piece to disk now, so the sync at the commit
+        // has little left to wait for.
+        if (!m_direct) sync_file_range(m_fd, m_written, static_cast<off_t>(text.size()), SYNC_FILE_RANGE_WRITE);
+        m_written += static_cast<off_t>(text.size());
+        return true;
+    }
     if (m_direct) {
         close(m_fd);
         m_fd = -1;

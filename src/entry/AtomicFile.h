@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // An output file written whole or not at all. A regular file (or a new one)
 // is written to a temporary file beside it and renamed over it on Commit; a
@@ -29,6 +30,7 @@ private:
     std::string m_target;  // the file the rename replaces
     std::string m_temp;
     int m_fd = -1;
+    off_t m_written = 0;  // bytes handed to the temporary file so far
     int m_slot = -1;
     bool m_direct = false;
 };

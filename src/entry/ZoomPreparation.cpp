@@ -16,8 +16,7 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
 {
     if (position == 0) return;
     for (const std::string& line : lens.m_zoomLines) {
-        const std::vector<std::string> tokens = Tokenize(line);
-        if (!tokens.empty()) parser.Parse(tokens[0], line, position);
+        parser.Parse(Tokenize(line), line, position);
     }
 }
 

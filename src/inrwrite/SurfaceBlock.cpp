@@ -74,17 +74,17 @@ bool IsDummySurface(const CODEVSurf& s)
 std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
                             const CODEVSurf& s, int i, const std::string& suffix)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, ".ELEMENT_%d", state.m_elementCount);
-    std::string name = options.m_namePrefix + buffer;
+    std::string name = options.m_namePrefix;
+    name += ".ELEMENT_";
+    name += std::to_string(state.m_elementCount);
     for (const char* element : kElementSuffixes)
         if (suffix == element) {
             name += '.';
             return name += suffix;
         }
 
-    std::snprintf(buffer, sizeof buffer, ".SURF_%d", i);
-    name += buffer;
+    name += ".SURF_";
+    name += std::to_string(i);
     if (!s.m_label.empty()) {
         name += '_';
         name += UpperWithUnderscores(s.m_label, true);

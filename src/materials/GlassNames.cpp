@@ -18,7 +18,7 @@ namespace {
 // Glass makers known by their suffix, in the order the catalog lookup tests
 // them. Makers without a catalog file in the installation have no file.
 struct CatalogRow {
-    const char* m_suffix;
+    std::string_view m_suffix;
     const char* m_file;       // nullptr: never found
     bool m_dashAfterThree;    // French catalog writes ABC123 as ABC-123
     bool m_namesNumbers;      // a number-like name with this suffix is a catalog glass, not a model glass
@@ -77,8 +77,21 @@ constexpr int kDispersionRows = static_cast<int>(std::size(kDispersion));
 
 const CatalogRow* CatalogOf(std::string_view name)
 {
+    // Every suffix starts with "_", and most names have one at most: the
+    // suffixes are compared where the name has one.
+    std::size_t underscores[8];
+    std::size_t count = 0;
+    for (std::size_t at = name.find('_'); at != std::string_view::npos; at = name.find('_', at + 1)) {
+        if (count == std::size(underscores)) {
+            for (const CatalogRow& row : kCatalogs)
+                if (keyword::Contains(name, row.m_suffix)) return &row;
+            return nullptr;
+        }
+        underscores[count++] = at;
+    }
     for (const CatalogRow& row : kCatalogs)
-        if (keyword::Contains(name, row.m_suffix)) return &row;
+        for (std::size_t k = 0; k < count; ++k)
+            if (keyword::StartsWith(name.substr(underscores[k]), row.m_suffix)) return &row;
     return nullptr;
 }
 
@@ -143,14 +156,16 @@ void NameMaterials(Lens& lens)
             continue;
         }
 
-        if (lens.m_modelGlasses.size() <= static_cast<std::size_t>(i)) lens.m_modelGlasses.resize(i + 1);
-        ModelGlass& glass = lens.m_modelGlasses[i];
         // A later INR file of the run finds the name given by the first one
         // and restates the same medium.
-        const bool renamedEarlier = !glass.m_name.empty() && s->m_material == glass.m_name;
+        const auto index = static_cast<std::size_t>(i);
+        const bool renamedEarlier = index < lens.m_modelGlasses.size() && !lens.m_modelGlasses[index].m_name.empty() &&
+                                    s->m_material == lens.m_modelGlasses[index].m_name;
         if (!renamedEarlier) {
             double nd = 0.0, vd = 0.0;
             if (!DecodeModelGlass(s->m_material, nd, vd) || HasCatalogSuffix(s->m_material)) continue;
+            if (lens.m_modelGlasses.size() <= index) lens.m_modelGlasses.resize(index + 1);
+            ModelGlass& glass = lens.m_modelGlasses[index];
             glass.m_name = "MODEL" + std::to_string(i);
             glass.m_nd = nd;
             glass.m_vd = vd;

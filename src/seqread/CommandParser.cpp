@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "lens/Lens.h"
@@ -202,8 +203,10 @@ QualifierContext CommandParser::Qualifiers() const
     return {m_lens.m_stopSurface, m_lens.m_lastSurface};
 }
 
-bool CommandParser::Parse(const std::string& commandWord, const std::string& statement, int zoomPosition)
+bool CommandParser::Parse(std::vector<std::string> tokens, const std::string& statement, int zoomPosition)
 {
+    if (tokens.empty()) return false;
+    const std::string& commandWord = tokens[0];
     const Command* command = Match(commandWord);
     if (command == nullptr) {
         const auto q = ScanQualifier(commandWord, Qualifiers());
@@ -212,7 +215,6 @@ bool CommandParser::Parse(const std::string& commandWord, const std::string& sta
         command = &surface;
     }
 
-    const std::vector<std::string> tokens = Tokenize(statement);
     CommandArgs args;
     args.m_statement = statement;
     if (zoomPosition > 0) {
@@ -220,7 +222,7 @@ bool CommandParser::Parse(const std::string& commandWord, const std::string& sta
         if (command->m_handler == &CommandParser::CreateSurface) return true;
         if (!ReadZoomArgs(tokens, zoomPosition, args)) return true;
     } else if (tokens.size() > 1) {
-        args.m_values.assign(tokens.begin() + 1, tokens.end());
+        args.m_values.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
     }
     (this->*(command->m_handler))(args, command->m_param);
     return true;

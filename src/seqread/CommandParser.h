@@ -43,9 +43,10 @@ public:
     {
     }
 
-    // True when the command word was recognised. zoomPosition 0 is an
-    // ordinary statement; 1 or more applies a stored zoom line.
-    bool Parse(const std::string& commandWord, const std::string& statement, int zoomPosition);
+    // True when the command word (the first token of the statement) was
+    // recognised. zoomPosition 0 is an ordinary statement; 1 or more applies
+    // a stored zoom line.
+    bool Parse(std::vector<std::string> tokens, const std::string& statement, int zoomPosition);
 
     int CurrentIndex() const { return m_current; }
     Lens& Target() const { return m_lens; }

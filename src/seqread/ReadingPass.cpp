@@ -1,6 +1,7 @@
 #include "seqread/ReadingPass.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lens/Lens.h"
@@ -22,7 +23,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
     for (;;) {
         if (!havePending && !reader.ReadStatement(statement)) break;
         havePending = false;
-        const std::vector<std::string> tokens = Tokenize(statement);
+        std::vector<std::string> tokens = Tokenize(statement);
         if (tokens.empty()) continue;
         const std::string& first = tokens[0];
         if (keyword::StartsWith(first, "GO") && lens.m_lastSurface > 0) break;
@@ -35,7 +36,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
                 havePending = true;
             }
         } else {
-            parser.Parse(first, statement, 0);
+            parser.Parse(std::move(tokens), statement, 0);
         }
         if (ui.Aborted()) break;
     }

@@ -18,6 +18,7 @@ bool IsLineEndJunk(char c) { return c == '\t' || c == '\n' || c == '\r' || c == 
 // was cut.
 bool CutRemark(std::string& line)
 {
+    if (line.find('!') == std::string::npos) return false;
     bool inSingle = false, inDouble = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];

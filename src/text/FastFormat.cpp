@@ -1,5 +1,6 @@
 #include "text/FastFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,27 +17,79 @@ struct Directive {
     char conversion = '\0';
 };
 
+// The text being formatted, gathered in a local buffer and handed to the
+// string in one piece: most directives add a few characters each.
+class Buffer {
+public:
+    explicit Buffer(std::string& out) : m_out(out) {}
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    ~Buffer() { Flush(); }
+
+    void Append(const char* text, std::size_t size)
+    {
+        if (size > kSize - m_used) {
+            Flush();
+            if (size > kSize) {
+                m_out.append(text, size);
+                return;
+            }
+        }
+        std::memcpy(m_data + m_used, text, size);
+        m_used += size;
+    }
+    void Append(std::size_t count, char c)
+    {
+        while (count > 0) {
+            if (m_used == kSize) Flush();
+            const std::size_t piece = std::min(count, kSize - m_used);
+            std::memset(m_data + m_used, c, piece);
+            m_used += piece;
+            count -= piece;
+        }
+    }
+    // Room for at most kRoom characters written in place, then Commit.
+    static constexpr std::size_t kRoom = 512;
+    char* Room()
+    {
+        if (kSize - m_used < kRoom) Flush();
+        return m_data + m_used;
+    }
+    void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_data); }
+    void Flush()
+    {
+        m_out.append(m_data, m_used);
+        m_used = 0;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1024;
+    std::string& m_out;
+    std::size_t m_used = 0;
+    char m_data[kSize];
+};
+
 // Writes body (sign already in it) padded to the directive's width.
-void Pad(std::string& out, const Directive& s, const char* body, std::size_t size, bool numeric)
+void Pad(Buffer& out, const Directive& s, const char* body, std::size_t size, bool numeric)
 {
     const std::size_t width = s.width > 0 ? static_cast<std::size_t>(s.width) : 0;
     if (size >= width) {
-        out.append(body, size);
+        out.Append(body, size);
         return;
     }
     const std::size_t fill = width - size;
     if (s.left) {
-        out.append(body, size);
-        out.append(fill, ' ');
+        out.Append(body, size);
+        out.Append(fill, ' ');
     } else if (s.zero && numeric) {
         // Zeros go between the sign and the digits.
         std::size_t signLength = (size > 0 && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
-        out.append(body, signLength);
-        out.append(fill, '0');
-        out.append(body + signLength, size - signLength);
+        out.Append(body, signLength);
+        out.Append(fill, '0');
+        out.Append(body + signLength, size - signLength);
     } else {
-        out.append(fill, ' ');
-        out.append(body, size);
+        out.Append(fill, ' ');
+        out.Append(body, size);
     }
 }
 
@@ -49,23 +102,60 @@ char* FixedDigits(char* p, double magnitude, int precision)
     if (!(magnitude < 1e12) || precision > 9) return nullptr;
     static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
                                                 100000000, 1000000000};
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
-    // mantissa * 2^(exponent - 53) == magnitude, mantissa < 2^53
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = exponent - 53;
+    // magnitude == mantissa / 2^down, read from the bits (the sign is clear)
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    const int biased = static_cast<int>(bits >> 52);
+    int down = 1074;  // subnormal
+    if (biased != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        down = 1075 - biased;  // at least 13, as magnitude < 2^40
+    }
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowers[precision];
-    unsigned __int128 units;
-    if (shift >= 0) {
-        units = scaled << shift;  // exponent <= 40 here, so no overflow
-    } else if (-shift >= 127) {
-        units = 0;  // far below half a unit of the last digit
-    } else {
-        const int down = -shift;
+    unsigned __int128 units = 0;  // far below half a unit of the last digit
+    if (down < 127) {
         units = scaled >> down;
         const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << down) - 1);
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (down - 1);
         if (rest > half || (rest == half && (units & 1))) ++units;
+    }
+    if (units >> 64 == 0) {
+        // The digits of units, two at a time from the last, with the point
+        // before the last `precision` of them.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char digits[24];
+        char* const end = digits + sizeof digits;
+        char* q = end;
+        auto u = static_cast<std::uint64_t>(units);
+        while (u >= 100) {
+            const std::uint64_t pair = u % 100;
+            u /= 100;
+            q -= 2;
+            q[0] = kPairs[2 * pair];
+            q[1] = kPairs[2 * pair + 1];
+        }
+        if (u >= 10) {
+            q -= 2;
+            q[0] = kPairs[2 * u];
+            q[1] = kPairs[2 * u + 1];
+        } else {
+            *--q = static_cast<char>('0' + u);
+        }
+        const int count = static_cast<int>(end - q);
+        if (count <= precision) {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = count; i < precision; ++i) *p++ = '0';
+        } else {
+            for (int i = count - precision; i > 0; --i) *p++ = *q++;
+            if (precision > 0) *p++ = '.';
+        }
+        while (q != end) *p++ = *q++;
+        return p;
     }
     const auto whole = static_cast<std::uint64_t>(units / kPowers[precision]);
     auto part = static_cast<std::uint64_t>(units % kPowers[precision]);
@@ -81,9 +171,11 @@ char* FixedDigits(char* p, double magnitude, int precision)
     return p;
 }
 
-void FormatDouble(std::string& out, const Directive& s, double value)
+void FormatDouble(Buffer& out, const Directive& s, double value)
 {
-    char buffer[400];
+    // Without a width the text goes straight into the buffer.
+    char local[Buffer::kRoom];
+    char* const buffer = s.width > 0 ? local : out.Room();
     char* p = buffer;
     const bool negative = std::signbit(value);
     if (negative)
@@ -102,13 +194,16 @@ void FormatDouble(std::string& out, const Directive& s, double value)
         const int precision = s.precision < 0 ? 6 : s.precision;
         if (s.conversion == 'f' || s.conversion == 'F') {
             if (char* end = FixedDigits(p, std::fabs(value), precision)) {
-                Pad(out, s, buffer, static_cast<std::size_t>(end - buffer), true);
+                if (buffer == local)
+                    Pad(out, s, buffer, static_cast<std::size_t>(end - buffer), true);
+                else
+                    out.Commit(end);
                 return;
             }
         }
         const auto format = (s.conversion == 'f' || s.conversion == 'F') ? std::chars_format::fixed
                                                                           : std::chars_format::scientific;
-        const auto result = std::to_chars(p, buffer + sizeof buffer, std::fabs(value), format, precision);
+        const auto result = std::to_chars(p, buffer + Buffer::kRoom, std::fabs(value), format, precision);
         if (result.ec != std::errc()) {
             // Longer than the buffer (huge %f values): the C library does it.
             char one[32];
@@ -118,8 +213,7 @@ void FormatDouble(std::string& out, const Directive& s, double value)
             if (n > 0) {
                 std::string big(static_cast<std::size_t>(n) + 1, '\0');
                 std::snprintf(big.data(), big.size(), one, s.width, precision, value);
-                big.resize(static_cast<std::size_t>(n));
-                out += big;
+                out.Append(big.data(), static_cast<std::size_t>(n));
             }
             return;
         }
@@ -130,10 +224,13 @@ void FormatDouble(std::string& out, const Directive& s, double value)
         }
         p = end;
     }
-    Pad(out, s, buffer, static_cast<std::size_t>(p - buffer), finite);
+    if (buffer == local)
+        Pad(out, s, buffer, static_cast<std::size_t>(p - buffer), finite);
+    else
+        out.Commit(p);
 }
 
-void FormatInteger(std::string& out, const Directive& s, long long value, unsigned long long unsignedValue, bool isSigned)
+void FormatInteger(Buffer& out, const Directive& s, long long value, unsigned long long unsignedValue, bool isSigned)
 {
     char buffer[48];
     char* p = buffer;
@@ -163,19 +260,18 @@ void FormatInteger(std::string& out, const Directive& s, long long value, unsign
 
 }  // namespace
 
-void AppendFormatV(std::string& out, const char* format, va_list args)
+void AppendFormatV(std::string& text, const char* format, va_list args)
 {
+    Buffer out(text);
     const char* f = format;
     while (*f) {
-        const char* percent = std::strchr(f, '%');
-        if (!percent) {
-            out.append(f);
-            return;
-        }
-        out.append(f, static_cast<std::size_t>(percent - f));
-        f = percent + 1;
+        const char* literal = f;
+        f = strchrnul(f, '%');
+        out.Append(literal, static_cast<std::size_t>(f - literal));
+        if (!*f) return;
+        ++f;
         if (*f == '%') {
-            out.push_back('%');
+            out.Append("%", 1);
             ++f;
             continue;
         }
@@ -291,8 +387,7 @@ void AppendFormatV(std::string& out, const char* format, va_list args)
                 va_copy(copy, args);
                 std::vsnprintf(piece.data(), piece.size(), one, copy);
                 va_end(copy);
-                piece.resize(static_cast<std::size_t>(n));
-                out += piece;
+                out.Append(piece.data(), static_cast<std::size_t>(n));
             }
             // Consume the argument the directive used.
             if (s.conversion == 'g' || s.conversion == 'G' || s.conversion == 'a' || s.conversion == 'A' ||

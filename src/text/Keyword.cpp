@@ -31,9 +31,22 @@ bool StartsWith(std::string_view token, std::string_view upperKeyword)
 
 std::string_view::size_type Find(std::string_view text, std::string_view upperMarker)
 {
+    if (upperMarker.empty()) return 0;
     if (upperMarker.size() > text.size()) return std::string_view::npos;
-    for (std::size_t i = 0; i + upperMarker.size() <= text.size(); ++i)
-        if (Is(text.substr(i, upperMarker.size()), upperMarker)) return i;
+    // Only where the first character matches is the rest compared; a first
+    // character that is no letter ("_SCHOTT") is searched for directly.
+    const char first = upperMarker[0];
+    const bool letter = first >= 'A' && first <= 'Z';
+    const std::size_t last = text.size() - upperMarker.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (!letter) {
+            i = text.find(first, i);
+            if (i > last) return std::string_view::npos;
+        } else if (UpperChar(text[i]) != first) {
+            continue;
+        }
+        if (Is(text.substr(i + 1, upperMarker.size() - 1), upperMarker.substr(1))) return i;
+    }
     return std::string_view::npos;
 }
 
