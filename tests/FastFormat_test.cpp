@@ -65,6 +65,34 @@ TEST(FastFormat, IntegersTextsAndCharacters)
     EXPECT_EQ(out, "mixed 4 1.000000E-03 x -3.250000");
 }
 
+// Texts longer than any internal buffer: long strings, wide fields and many
+// directives in one call, appended after what the string already holds.
+TEST(FastFormat, LongTextsMatchTheCLibrary)
+{
+    const std::string word(3000, 'w');
+    std::string out = "kept|";
+    AppendFormat(out, "%s|%2500s|%-1500d|%01200.3f|%s", word.c_str(), "right", 42, -2.5, word.c_str());
+    std::string expected(20000, '\0');
+    expected.resize(static_cast<std::size_t>(std::snprintf(expected.data(), expected.size(), "%s|%2500s|%-1500d|%01200.3f|%s",
+                                                           word.c_str(), "right", 42, -2.5, word.c_str())));
+    EXPECT_EQ(out, "kept|" + expected);
+
+    // Values of every range of the fixed-point path, many to a call.
+    const double values[] = {999999999999.5, 123456789012.345678, 18446744.073709551615, 0.000000000499,
+                             0.0000000005, 1e-320, 4503599627370495.5, 9.999999999e11};
+    for (const char* format : {"%.9f", "%f", "%.0f", "%.3f"}) {
+        std::string many, reference;
+        for (int repeat = 0; repeat < 40; ++repeat)
+            for (double value : values) {
+                AppendFormat(many, format, value);
+                char one[128];
+                std::snprintf(one, sizeof one, format, value);
+                reference += one;
+            }
+        EXPECT_EQ(many, reference) << format;
+    }
+}
+
 }  // namespace
 
 namespace {

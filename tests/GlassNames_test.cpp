@@ -307,9 +307,10 @@ TEST(CatalogMediumName, MakerComesFirst)
 TEST(HasCatalogSuffix, AnyOfTheNineMakersInAnyCase)
 {
     for (const char* name : {"X_SCHOTT", "X_HOYA", "X_OHARA", "X_CHANCE", "X_KODAK", "X_CORNING", "X_BAUSCH",
-                             "X_NSG", "X_CORNFR", "x_Schott", "BK7_SCHOTT_2"})
+                             "X_NSG", "X_CORNFR", "x_Schott", "BK7_SCHOTT_2", "_SCHOTT", "X__HOYA",
+                             "A_B_C_D_E_F_G_H_I_J_OHARA", "A_B_C_D_E_F_G_H_I_J_K_L_M_N_OHARA_P"})
         EXPECT_TRUE(HasCatalogSuffix(name)) << name;
-    for (const char* name : {"SCHOTT", "BK7-SCHOTT", "X_CORN", "AIR", "1.5", ""})
+    for (const char* name : {"SCHOTT", "BK7-SCHOTT", "X_CORN", "AIR", "1.5", "", "X_SCH", "_", "A_B_C_D_E_F_G_H_I_J"})
         EXPECT_FALSE(HasCatalogSuffix(name)) << name;
 }
 

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "platform/ScriptedUi.h"
 #include "seqread/SequenceReader.h"
+#include "text/Keyword.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -169,6 +170,25 @@ TEST(StatementReader, ReopeningNumbersLinesFromOneAgain)
     EXPECT_EQ(reader.LineNumber(), 2);
     reader.Close();
     EXPECT_EQ(ui.m_messages, V{"1 blank line was skipped (line 1)"});
+}
+
+// Markers are found in text of any case, at the first place they start.
+TEST(Keyword, FindAnyCase)
+{
+    struct Case {
+        const char* text;
+        const char* marker;
+        std::size_t at;
+    };
+    constexpr std::size_t kNone = std::string_view::npos;
+    const Case cases[] = {
+        {"N-BK7_SCHOTT", "_SCHOTT", 5}, {"n-bk7_Schott", "_SCHOTT", 5}, {"X_SCH", "_SCHOTT", kNone},
+        {"A_B_SPECIAL", "_SPECIAL", 3}, {"__SPECIAL", "_SPECIAL", 1},  {"SPECIAL", "_SPECIAL", kNone},
+        {"file.seq", ".SEQ", 4},        {"a.SEQ.seq", ".SEQ", 1},      {"AAB", "AB", 1},
+        {"aab", "AB", 1},               {"", "", 0},                   {"abc", "", 0},
+        {"", "A", kNone},               {"ab", "ABC", kNone},          {"xyz", "Z", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyword::Find(c.text, c.marker), c.at) << c.text << " " << c.marker;
 }
 
 TEST(Scanners, TokensAndNumbers)
