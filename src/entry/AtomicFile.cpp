@@ -139,10 +139,14 @@ bool AtomicFile::Write(std::string_view text, std::string& error)
         return false;
     }
     if (WriteAll(m_fd, text, error)) {
-        // Start writing the piece to disk now, so the sync at the commit
-        // has little left to wait for.
-        if (!m_direct) sync_file_range(m_fd, m_written, static_cast<off_t>(text.size()), SYNC_FILE_RANGE_WRITE);
+        // Each whole megabyte written starts on its way to the disk now, so
+        // the sync at the commit has little left to wait for (smaller steps
+        // cost more in requests than they save).
+        constexpr off_t kStep = off_t{1} << 20;
+        const off_t from = m_written / kStep * kStep;
         m_written += static_cast<off_t>(text.size());
+        const off_t to = m_written / kStep * kStep;
+        if (!m_direct && to > from) sync_file_range(m_fd, from, to - from, SYNC_FILE_RANGE_WRITE);
         return true;
     }
     if (m_direct) {

@@ -121,41 +121,47 @@ char* FixedDigits(char* p, double magnitude, int precision)
         if (rest > half || (rest == half && (units & 1))) ++units;
     }
     if (units >> 64 == 0) {
-        // The digits of units, two at a time from the last, with the point
-        // before the last `precision` of them.
+        // Written from the last digit back, two at a time, with the point
+        // before the last `precision` digits and at least one digit before it.
         static constexpr char kPairs[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
             "8081828384858687888990919293949596979899";
-        char digits[24];
-        char* const end = digits + sizeof digits;
-        char* q = end;
+        static constexpr std::uint64_t kTens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                  10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                                  100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                                  100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                                  100000000000000000ULL, 1000000000000000000ULL,
+                                                  10000000000000000000ULL};
         auto u = static_cast<std::uint64_t>(units);
-        while (u >= 100) {
+        // Decimal digits of u: from its bit length, corrected by one comparison.
+        int count = ((64 - __builtin_clzll(u | 1)) * 1233) >> 12;
+        if (count < 20 && u >= kTens[count]) ++count;
+        if (count == 0) count = 1;
+        const int whole = count > precision ? count - precision : 1;
+        char* q = p + whole + (precision > 0 ? 1 + precision : 0);
+        char* const end = q;
+        int fraction = precision;
+        for (; fraction >= 2; fraction -= 2) {
             const std::uint64_t pair = u % 100;
             u /= 100;
             q -= 2;
             q[0] = kPairs[2 * pair];
             q[1] = kPairs[2 * pair + 1];
         }
-        if (u >= 10) {
+        if (fraction == 1) {
+            *--q = static_cast<char>('0' + u % 10);
+            u /= 10;
+        }
+        if (precision > 0) *--q = '.';
+        for (; q - p >= 2; u /= 100) {
+            const std::uint64_t pair = u % 100;
             q -= 2;
-            q[0] = kPairs[2 * u];
-            q[1] = kPairs[2 * u + 1];
-        } else {
-            *--q = static_cast<char>('0' + u);
+            q[0] = kPairs[2 * pair];
+            q[1] = kPairs[2 * pair + 1];
         }
-        const int count = static_cast<int>(end - q);
-        if (count <= precision) {
-            *p++ = '0';
-            *p++ = '.';
-            for (int i = count; i < precision; ++i) *p++ = '0';
-        } else {
-            for (int i = count - precision; i > 0; --i) *p++ = *q++;
-            if (precision > 0) *p++ = '.';
-        }
-        while (q != end) *p++ = *q++;
-        return p;
+        if (q != p) *--q = static_cast<char>('0' + u);
+        return end;
     }
     const auto whole = static_cast<std::uint64_t>(units / kPowers[precision]);
     auto part = static_cast<std::uint64_t>(units % kPowers[precision]);
