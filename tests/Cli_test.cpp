@@ -77,6 +77,28 @@ TEST(CommandLine, FailedRunLeavesEarlierFileUntouched)
     EXPECT_EQ(entries, 2u);
 }
 
+// A file-size limit (ulimit -f) fails the write: the run says so and leaves
+// the earlier file, and no temporary file, behind.
+TEST(CommandLine, FileSizeLimitFailsTheWriteCleanly)
+{
+    TempDir dir;
+    std::string lens = "SO 0 1E10\n";
+    for (int i = 0; i < 400; ++i) lens += "S 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";
+    lens += "SI 0 0\nCIR 10\nGO\n";
+    WriteFile(dir.Path("lens.seq"), lens);
+    WriteFile(dir.Path("lens.inr"), "earlier\n");
+    // 64 blocks of 1024 bytes: far less than the 300 KB the lens needs.
+    const CliResult r = RunCli({"-q", dir.Path("lens.seq")}, "", "ulimit -f 64;");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("seq2inr: Cannot write LUMARA lens file " + dir.Path("lens.inr") + ": File too large"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.m_path)) ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
 TEST(CommandLine, PromptAnsweredOnTheTerminal)
 {
     TempDir dir;

@@ -48,6 +48,10 @@ extern "C" void RemoveTempFilesAndDie(int signal)
 
 void InstallTempFileCleanup()
 {
+    // Past a file-size limit a write fails, and the file is removed like any
+    // file that could not be written, instead of the signal ending the
+    // program with the temporary file left half written.
+    signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = RemoveTempFilesAndDie;
     action.sa_mask = CleanupSignals();

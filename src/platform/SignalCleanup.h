@@ -4,7 +4,8 @@
 
 // Temporary output files that a signal must not leave behind. A program
 // installs the handlers once; SIGINT, SIGTERM and SIGHUP then remove every
-// registered file and end the program with the signal's usual status.
+// registered file and end the program with the signal's usual status, and
+// a file-size limit makes a write fail instead of ending the program.
 // Without the handlers (the plug-in, whose host owns the signals) the
 // registry is kept but never used.
 void InstallTempFileCleanup();
