@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -350,10 +351,30 @@ TEST(FindCatalogGlass, LooksUpTheFirstTokenOfEachLine)
         {"N-BK7", 0},
         {"_SCHOTT", 0},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FindCatalogGlass(dir.m_path, c.token), c.found) << c.token;
-        EXPECT_EQ(FindCatalogGlass(dir.m_path + "/", c.token), c.found) << c.token << " (trailing slash)";
-    }
+    CatalogGlassIndex index(dir.m_path);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            EXPECT_EQ(FindCatalogGlass(dir.m_path, c.token), c.found) << c.token;
+            EXPECT_EQ(FindCatalogGlass(dir.m_path + "/", c.token), c.found) << c.token << " (trailing slash)";
+            EXPECT_EQ(index.Find(c.token), c.found) << c.token << " (index, pass " << pass << ")";
+        }
+}
+
+// The index reads each catalog file once: what it read stays, even when the
+// file goes away, and a catalog it could not read stays empty.
+TEST(CatalogGlassIndex, ReadsEachCatalogOnce)
+{
+    TempDir dir;
+    WriteFile(dir.Path("Schott.cat"), "N-BK7 1.5168 64.17\n");
+    CatalogGlassIndex index(dir.m_path);
+    EXPECT_EQ(index.Find("N-BK7_SCHOTT"), 1);
+    EXPECT_EQ(index.Find("E-FD1_HOYA"), 0);
+    std::filesystem::remove(dir.Path("Schott.cat"));
+    WriteFile(dir.Path("Hoya.cat"), "E-FD1\n");
+    EXPECT_EQ(index.Find("n-bk7_schott"), 1);
+    EXPECT_EQ(index.Find("E-FD1_HOYA"), 0);
+    EXPECT_EQ(FindCatalogGlass(dir.m_path, "N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(FindCatalogGlass(dir.m_path, "E-FD1_HOYA"), 1);
 }
 
 TEST(FindCatalogGlass, MissingCatalogOrFolderFindsNothing)

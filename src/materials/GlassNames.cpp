@@ -250,8 +250,13 @@ std::string CatalogMediumName(const std::string& name)
 
 int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToken)
 {
+    return CatalogGlassIndex(catalogDir).Find(glassToken);
+}
+
+int CatalogGlassIndex::Find(const std::string& glassToken)
+{
     const CatalogRow* catalog = CatalogOf(glassToken);
-    if (catalog == nullptr || catalog->m_file == nullptr || catalogDir.empty()) return 0;
+    if (catalog == nullptr || catalog->m_file == nullptr || m_catalogDir.empty()) return 0;
 
     std::string search = glassToken;
     if (catalog->m_dashAfterThree) {
@@ -260,30 +265,31 @@ int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToke
     }
     search = keyword::Upper(search.substr(0, search.find('_')));
 
-    std::string path = catalogDir;
-    if (path.back() != '/') path += '/';
-    path += catalog->m_file;
-    std::ifstream in(path);
-    if (!in) return 0;
+    auto [names, added] = m_names.try_emplace(catalog->m_file);
+    if (added) {
+        std::string path = m_catalogDir;
+        if (path.back() != '/') path += '/';
+        path += catalog->m_file;
+        std::ifstream in(path);  // a catalog that cannot be read lists nothing
 
-    // Only the glass name that opens a line matters; CR is dropped for
-    // catalogs written with DOS line ends.
-    constexpr std::string_view kDelimiters = " \t\n\r";
-    constexpr std::size_t kMaxLine = 254;
-    std::string line;
-    bool firstLine = true;
-    while (std::getline(in, line)) {
-        // A byte-order mark is not part of the first glass name.
-        if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        firstLine = false;
-        const std::string_view text = std::string_view(line).substr(0, kMaxLine);
-        const std::size_t start = text.find_first_not_of(kDelimiters);
-        if (start == std::string_view::npos) continue;
-        const std::size_t end = text.find_first_of(kDelimiters, start);
-        const std::string_view token = text.substr(start, end == std::string_view::npos ? end : end - start);
-        if (keyword::Is(token, search)) return 1;
+        // Only the glass name that opens a line matters; CR is dropped for
+        // catalogs written with DOS line ends.
+        constexpr std::string_view kDelimiters = " \t\n\r";
+        constexpr std::size_t kMaxLine = 254;
+        std::string line;
+        bool firstLine = true;
+        while (in && std::getline(in, line)) {
+            // A byte-order mark is not part of the first glass name.
+            if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+            firstLine = false;
+            const std::string_view text = std::string_view(line).substr(0, kMaxLine);
+            const std::size_t start = text.find_first_not_of(kDelimiters);
+            if (start == std::string_view::npos) continue;
+            const std::size_t end = text.find_first_of(kDelimiters, start);
+            names->second.insert(keyword::Upper(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        }
     }
-    return 0;
+    return names->second.count(search) != 0 ? 1 : 0;
 }
 
 std::string DefaultCatalogDir()

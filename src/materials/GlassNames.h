@@ -2,6 +2,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 struct Lens;
 struct CODEVSurf;
@@ -43,6 +45,20 @@ std::string CatalogMediumName(const std::string& name);
 // 1 when the glass (as written in the sequence file) is listed in its catalog
 // file below catalogDir.
 int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToken);
+
+// The glass names of the catalog files below one folder, each file read
+// once, on its first look-up: a lens names the same glasses again and again.
+class CatalogGlassIndex {
+public:
+    explicit CatalogGlassIndex(std::string catalogDir) : m_catalogDir(std::move(catalogDir)) {}
+    // As FindCatalogGlass.
+    int Find(const std::string& glassToken);
+
+private:
+    std::string m_catalogDir;
+    // Catalog file name -> the upper-cased names that open its lines.
+    std::unordered_map<std::string, std::unordered_set<std::string>> m_names;
+};
 
 // The catalog folder: the given one, else "doc" below $LUMARA_INSTALLATION_DIR.
 std::string DefaultCatalogDir();

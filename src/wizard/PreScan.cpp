@@ -133,7 +133,7 @@ bool IsSurfaceStatement(const std::string& t)
 
 class Scanner {
 public:
-    Scanner(const std::string& catalogDir, PreScanReport& report) : m_catalogDir(catalogDir), m_report(report) {}
+    Scanner(const std::string& catalogDir, PreScanReport& report) : m_catalogs(catalogDir), m_report(report) {}
 
     void Run(SequenceReader& reader)
     {
@@ -251,13 +251,13 @@ private:
             m_flags[kSpecial] = true;
             return;
         }
-        if (!FindCatalogGlass(m_catalogDir, glass)) {
+        if (!m_catalogs.Find(glass)) {
             Row(statement, "GLASS NOT FOUND");
             m_flags[kMaterialNotFound] = true;
         }
     }
 
-    const std::string& m_catalogDir;
+    CatalogGlassIndex m_catalogs;
     PreScanReport& m_report;
     int m_surface = -1;
     bool m_apertureSeen = false;
