@@ -32,13 +32,18 @@ best() {  # fastest of five runs, in seconds
   echo "$b"
 }
 
+# The installation's catalog lists the glass, as a user's would.
+mkdir "$work/catalogs"
+printf 'N-BK7 1.5168 64.17\nN-SF6 1.8052 25.36\n' >"$work/catalogs/Schott.cat"
+run=("$bin" -q --catalog-dir "$work/catalogs" -o "$work/lens.inr" "$work/lens.seq")
+
 for n in 10000 100000; do
   lens "$n" >"$work/lens.seq"
-  "$bin" -q -o "$work/lens.inr" "$work/lens.seq" 2>/dev/null
+  "${run[@]}"
   size=$(stat -c %s "$work/lens.inr")
-  translate=$(best "$bin" -q -o "$work/lens.inr" "$work/lens.seq")
+  translate=$(best "${run[@]}")
   copy=$(best cp "$work/lens.inr" "$work/copy.inr")
-  /usr/bin/time -f %M -o "$work/peak" "$bin" -q -o "$work/lens.inr" "$work/lens.seq" >/dev/null 2>&1
+  /usr/bin/time -f %M -o "$work/peak" "${run[@]}" >/dev/null 2>&1
   peak=$(tail -1 "$work/peak")
   awk -v n="$n" -v s="$size" -v t="$translate" -v c="$copy" -v p="$peak" 'BEGIN {
     printf "%d surfaces: INR file %.1f MB, translation %.3f s, copy %.3f s (%.1f times), peak memory %.0f MB\n",
