@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "entry/Translate.h"
@@ -72,6 +73,43 @@ TEST(TranslateText, UnansweredQuestionWritesNothing)
     EXPECT_TRUE(result.m_texts.empty());
     EXPECT_EQ(result.m_messages,
               (std::vector<std::string>{"A question could not be answered; nothing was written to lens.inr"}));
+}
+
+// Handed on in pieces, the text is the one kept whole; a piece that cannot
+// be passed on fails the translation.
+TEST(TranslateText, PiecesMakeTheSameText)
+{
+    std::string lens = "SO 0 1E10\n";
+    for (int i = 0; i < 300; ++i) lens += "S 50 4 BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";
+    lens += "SI 0 0\nCIR 10\n";
+    TranslationOptions options;
+    options.m_promptApertures = 0;
+    options.m_outputPath = "lens.inr";
+    ScriptedUi ui;
+    const TranslationResult whole = TranslateText(lens, options, ui);
+    ASSERT_TRUE(whole.m_ok);
+    ASSERT_EQ(whole.m_texts.size(), 1u);
+    ASSERT_GT(whole.m_texts[0].size(), 2 * InrStream::kSpillSize);
+
+    std::vector<std::string> pieces;
+    const TranslationResult streamed = TranslateText(lens, options, ui, nullptr, [&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    });
+    EXPECT_TRUE(streamed.m_ok);
+    EXPECT_TRUE(streamed.m_texts.empty());
+    EXPECT_EQ(streamed.m_filesWritten, whole.m_filesWritten);
+    EXPECT_GE(pieces.size(), 3u);
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, whole.m_texts[0]);
+
+    int calls = 0;
+    const TranslationResult refused = TranslateText(lens, options, ui, nullptr, [&calls](std::string_view) {
+        return ++calls > 1;  // only the first piece fails
+    });
+    EXPECT_FALSE(refused.m_ok);
+    EXPECT_TRUE(refused.m_filesWritten.empty());
 }
 
 }  // namespace

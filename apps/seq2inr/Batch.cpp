@@ -13,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -255,11 +257,12 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
                 return 1;
             }
         }
-        // Object names come from the INR name the file would have had.
+        // Object names come from the INR name the file would have had. The
+        // text goes out as it is written, so memory does not grow with it.
         options.m_outputPath = DefaultInrPath(fromStdin ? "lens.seq" : w.input);
-        result = TranslateText(text, options, ui, &counts);
-        if (result.m_ok)
-            for (const std::string& inr : result.m_texts) out << inr;
+        result = TranslateText(text, options, ui, &counts, [&out](std::string_view piece) {
+            return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+        });
     } else {
         result = fromStdin ? TranslateTextToFiles(m_stdinText, options, ui, &counts) : Translate(options, ui, &counts);
     }

@@ -98,14 +98,14 @@ LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
 }
 
 TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
-                                UserInterface& ui, const ReadingContext* counts)
+                                UserInterface& ui, const ReadingContext* counts, const InrStream::Spill& pieces)
 {
     TranslationResult result;
     RecordingUi recording(ui, result.m_messages);
     ScriptedUi quiet;
     const ReadingContext context = counts ? *counts : PreScanText(sequenceText, "", quiet).Counts();
     TranslationDriver driver(options, context, recording);
-    result.m_ok = driver.RunText(sequenceText, result.m_texts);
+    result.m_ok = driver.RunText(sequenceText, result.m_texts, pieces);
     result.m_filesWritten = driver.FilesWritten();
     result.m_stoppedEarly = driver.ReadingStoppedEarly();
     result.m_defaultApertures = driver.DefaultApertureCount();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entry/TranslationOptions.h"
+#include "inrwrite/InrStream.h"
 #include "lens/Lens.h"
 #include "seqread/ReadingContext.h"
 
@@ -42,8 +43,12 @@ TranslationResult Translate(const TranslationOptions& options, UserInterface& ui
 // The same on sequence text held in memory; nothing is written to disk and
 // no completion message is shown. Object names come from
 // options.m_outputPath as they would for files (an empty path gives none).
+// With pieces, each INR text is handed on in pieces as it is written (to
+// standard output, say) instead of kept in m_texts, so memory does not grow
+// with it; a piece that cannot be passed on ends the translation.
 TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
-                                UserInterface& ui, const ReadingContext* counts = nullptr);
+                                UserInterface& ui, const ReadingContext* counts = nullptr,
+                                const InrStream::Spill& pieces = nullptr);
 
 // Translate() on sequence text held in memory (standard input, say): INR
 // files are written as Translate() writes them; options.m_inputPath only

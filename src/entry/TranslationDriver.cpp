@@ -146,7 +146,7 @@ bool TranslationDriver::ReadText(const std::string& text)
     return ReadLens(reader);
 }
 
-bool TranslationDriver::RunText(const std::string& text, std::vector<std::string>& texts)
+bool TranslationDriver::RunText(const std::string& text, std::vector<std::string>& texts, const InrStream::Spill& pieces)
 {
     m_filesWritten.clear();
     const bool haveSurfaces = ReadText(text);
@@ -164,10 +164,11 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
     const Sink sink{
         [](const std::string&) { return true; },
         [&](const std::string&, const std::string& inr) {
+            if (pieces) return pieces(inr);
             texts.push_back(inr);
             return true;
         },
-        nullptr,  // the texts are kept whole
+        pieces,  // none: the texts are kept whole
     };
     return WriteFiles(sink, false);
 }
@@ -231,7 +232,8 @@ bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path,
     if (sink.write) file.SpillTo(sink.write);
     WriteInrScript(m_lens, writing, file);
 
-    if (!sink.commit(path, file.Text())) return false;
+    // A piece that could not be handed on fails the file too.
+    if (!sink.commit(path, file.Text()) || file.Failed()) return false;
     m_filesWritten.push_back(path);
     m_defaultApertures = 0;
     for (int i = 1; i <= m_lens.m_lastSurface; ++i)

@@ -30,8 +30,9 @@ public:
     // Run() on sequence text held in memory instead of options.m_inputPath,
     // which still names the input in messages.
     bool RunOnText(const std::string& text);
-    // Reading and writing of text in memory: the INR texts go to texts.
-    bool RunText(const std::string& text, std::vector<std::string>& texts);
+    // Reading and writing of text in memory: the INR texts go to texts, or
+    // with pieces, to pieces as they are written.
+    bool RunText(const std::string& text, std::vector<std::string>& texts, const InrStream::Spill& pieces = nullptr);
     // The reading pass alone, of text in memory; false when fewer than two
     // surfaces were read.
     bool ReadText(const std::string& text);
