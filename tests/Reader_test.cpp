@@ -195,6 +195,18 @@ TEST(Scanners, TokensAndNumbers)
 {
     EXPECT_EQ(Tokenize("  S\t10  5\nBK7 "), (V{"S", "10", "5", "BK7"}));
     EXPECT_TRUE(Tokenize(" \t ").empty());
+    // A vector used again holds the new statement's tokens only.
+    V tokens;
+    const std::pair<const char*, V> statements[] = {
+        {"S 50 4 N-BK7_SCHOTT_LONG_NAME", {"S", "50", "4", "N-BK7_SCHOTT_LONG_NAME"}},
+        {"CIR 10", {"CIR", "10"}},
+        {"", {}},
+        {"YDE;0.5", {"YDE;0.5"}},
+    };
+    for (const auto& [statement, expected] : statements) {
+        Tokenize(statement, " \n\t", tokens);
+        EXPECT_EQ(tokens, expected) << statement;
+    }
 
     const struct {
         const char* text;

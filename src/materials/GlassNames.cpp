@@ -90,8 +90,13 @@ const CatalogRow* CatalogOf(std::string_view name)
         underscores[count++] = at;
     }
     for (const CatalogRow& row : kCatalogs)
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k < count; ++k) {
+            // The letter after the "_" rules out most makers at once.
+            const std::size_t next = underscores[k] + 1;
+            const char letter = next < name.size() ? name[next] : '\0';
+            if ((letter & ~0x20) != row.m_suffix[1]) continue;
             if (keyword::StartsWith(name.substr(underscores[k]), row.m_suffix)) return &row;
+        }
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <unordered_map>
 
 #include "lens/Lens.h"
@@ -203,7 +202,7 @@ QualifierContext CommandParser::Qualifiers() const
     return {m_lens.m_stopSurface, m_lens.m_lastSurface};
 }
 
-bool CommandParser::Parse(std::vector<std::string> tokens, const std::string& statement, int zoomPosition)
+bool CommandParser::Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition)
 {
     if (tokens.empty()) return false;
     const std::string& commandWord = tokens[0];
@@ -222,7 +221,7 @@ bool CommandParser::Parse(std::vector<std::string> tokens, const std::string& st
         if (command->m_handler == &CommandParser::CreateSurface) return true;
         if (!ReadZoomArgs(tokens, zoomPosition, args)) return true;
     } else if (tokens.size() > 1) {
-        args.m_values.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+        args.m_values = std::span<const std::string>(tokens).subspan(1);
     }
     (this->*(command->m_handler))(args, command->m_param);
     return true;
@@ -266,7 +265,7 @@ bool CommandParser::ReadZoomArgs(const std::vector<std::string>& tokens, int pos
         }
     }
     valueIndex += static_cast<std::size_t>(position - 1);
-    if (valueIndex < tokens.size()) args.m_values.assign(tokens.begin() + valueIndex, tokens.end());
+    if (valueIndex < tokens.size()) args.m_values = std::span<const std::string>(tokens).subspan(valueIndex);
     return true;
 }
 
@@ -312,13 +311,13 @@ void CommandParser::RadiusMode(const CommandArgs& a, int)
 void CommandParser::LensTitle(const CommandArgs& a, int)
 {
     const auto quote = a.m_statement.find('"');
-    m_lens.m_lensTitle = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
+    m_lens.m_lensTitle = quote == std::string_view::npos ? std::string() : std::string(a.m_statement.substr(quote));
 }
 
 void CommandParser::QuotedText(const CommandArgs& a, int which)
 {
     const auto quote = a.m_statement.find('\'');
-    std::string text = quote == std::string::npos ? std::string() : a.m_statement.substr(quote);
+    std::string text = quote == std::string_view::npos ? std::string() : std::string(a.m_statement.substr(quote));
     (which == 0 ? m_lens.m_title : m_lens.m_designerInitials) = std::move(text);
 }
 
@@ -456,7 +455,7 @@ void CommandParser::SurfaceLabel(const CommandArgs& a, int)
     if (!s) return;
     const auto quote = a.m_statement.find('"');
     std::string label;
-    if (quote != std::string::npos)
+    if (quote != std::string_view::npos)
         for (char c : a.m_statement.substr(quote))
             if (c != '"') label += c;
     s->m_label = std::move(label);

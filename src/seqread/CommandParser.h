@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "seqread/ReadingContext.h"
@@ -15,8 +17,8 @@ class UserInterface;
 // line they start at the value of the zoom position being applied, and the
 // zoom qualifiers are filled in.
 struct CommandArgs {
-    std::string m_statement;
-    std::vector<std::string> m_values;
+    std::string_view m_statement;
+    std::span<const std::string> m_values;  // the statement's tokens, held by the caller
     bool m_zoom = false;
     bool m_hasField = false;
     int m_field = 0;
@@ -46,7 +48,7 @@ public:
     // True when the command word (the first token of the statement) was
     // recognised. zoomPosition 0 is an ordinary statement; 1 or more applies
     // a stored zoom line.
-    bool Parse(std::vector<std::string> tokens, const std::string& statement, int zoomPosition);
+    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition);
 
     int CurrentIndex() const { return m_current; }
     Lens& Target() const { return m_lens; }

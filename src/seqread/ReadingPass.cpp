@@ -19,11 +19,12 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
     lens.m_lastSurface = -1;
     lens.m_wavelengthCount = parser.Context().m_wavelengthCount;
     std::string statement;
+    std::vector<std::string> tokens;
     bool havePending = false;
     for (;;) {
         if (!havePending && !reader.ReadStatement(statement)) break;
         havePending = false;
-        std::vector<std::string> tokens = Tokenize(statement);
+        Tokenize(statement, " \n\t", tokens);
         if (tokens.empty()) continue;
         const std::string& first = tokens[0];
         if (keyword::StartsWith(first, "GO") && lens.m_lastSurface > 0) break;
@@ -36,7 +37,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
                 havePending = true;
             }
         } else {
-            parser.Parse(std::move(tokens), statement, 0);
+            parser.Parse(tokens, statement, 0);
         }
         if (ui.Aborted()) break;
     }

@@ -149,7 +149,7 @@ bool SequenceReader::ReadPhysicalLine(std::string& line)
 bool SequenceReader::ReadLogicalLine()
 {
     for (;;) {
-        std::string line;
+        std::string& line = m_nextLine;
         if (!ReadPhysicalLine(line)) return false;
         // Comment lines, and lines that hold nothing but a remark.
         while ((!line.empty() && line[0] == '!') || (CutRemark(line) && IsBlank(line))) {
@@ -167,7 +167,7 @@ bool SequenceReader::ReadLogicalLine()
             if (m_blankLines++ == 0) m_firstBlankLine = m_lineNumber;
             continue;
         }
-        m_line = std::move(line);
+        m_line.swap(line);
         m_position = 0;
         return true;
     }

@@ -45,7 +45,8 @@ private:
     std::string m_text;  // the whole input
     std::size_t m_textPos = 0;
 
-    std::string m_line;  // current logical line
+    std::string m_line;      // current logical line
+    std::string m_nextLine;  // the line being read; kept for its capacity
     std::size_t m_position = 0;
     bool m_pending = false;
     int m_lineNumber = 0;

@@ -7,22 +7,31 @@
 
 #include "text/Keyword.h"
 
-std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters)
+void Tokenize(std::string_view statement, std::string_view delimiters, std::vector<std::string>& tokens)
 {
     // Every statement is cut into tokens, some several times: one table
     // look-up per character instead of a search of the delimiters.
     bool delimiter[256] = {};
     for (char d : delimiters) delimiter[static_cast<unsigned char>(d)] = true;
     auto isDelimiter = [&delimiter](char c) { return delimiter[static_cast<unsigned char>(c)]; };
-    std::vector<std::string> tokens;
-    tokens.reserve(8);
+    std::size_t count = 0;
     std::size_t i = 0;
     while (i < statement.size()) {
         while (i < statement.size() && isDelimiter(statement[i])) ++i;
         const std::size_t start = i;
         while (i < statement.size() && !isDelimiter(statement[i])) ++i;
-        if (i > start) tokens.emplace_back(statement.substr(start, i - start));
+        if (i == start) continue;
+        if (count == tokens.size()) tokens.emplace_back();
+        tokens[count++].assign(statement.substr(start, i - start));
     }
+    tokens.resize(count);
+}
+
+std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters)
+{
+    std::vector<std::string> tokens;
+    tokens.reserve(8);
+    Tokenize(statement, delimiters, tokens);
     return tokens;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,9 @@
 std::vector<std::string> Tokenize(std::string_view statement);
 // The same with a caller's own delimiter set.
 std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters);
+// The same into a caller's vector, whose strings are reused: a loop over
+// many statements then allocates almost nothing.
+void Tokenize(std::string_view statement, std::string_view delimiters, std::vector<std::string>& tokens);
 
 // Leading decimal number of a text: optional blanks, sign, digits with an
 // optional point, optional exponent. Anything else reads as 0. Conversion is
@@ -24,11 +28,11 @@ int ToInt(std::string_view text);
 bool ParseWholeNumber(std::string_view text, double& value);
 
 // Missing tokens read as 0.
-inline double RealAt(const std::vector<std::string>& tokens, std::size_t i)
+inline double RealAt(std::span<const std::string> tokens, std::size_t i)
 {
     return i < tokens.size() ? ToReal(tokens[i]) : 0.0;
 }
-inline int IntAt(const std::vector<std::string>& tokens, std::size_t i)
+inline int IntAt(std::span<const std::string> tokens, std::size_t i)
 {
     return i < tokens.size() ? ToInt(tokens[i]) : 0;
 }
@@ -51,7 +55,7 @@ struct QualifierContext {
 };
 
 std::optional<Qualifier> ScanQualifier(std::string_view token, const QualifierContext& context);
-inline std::optional<Qualifier> ScanQualifier(const std::vector<std::string>& tokens, std::size_t i,
+inline std::optional<Qualifier> ScanQualifier(std::span<const std::string> tokens, std::size_t i,
                                               const QualifierContext& context)
 {
     if (i >= tokens.size()) return std::nullopt;

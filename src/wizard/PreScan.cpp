@@ -138,8 +138,9 @@ public:
     void Run(SequenceReader& reader)
     {
         std::string statement;
+        std::vector<std::string> tokens;
         while (reader.ReadStatement(statement)) {
-            const std::vector<std::string> tokens = Tokenize(statement, " \n\t\r\f");
+            Tokenize(statement, " \n\t\r\f", tokens);
             if (tokens.empty()) continue;
             if (!Handle(statement, tokens)) break;
         }
