@@ -453,7 +453,15 @@ ApertureBox ApertureExtremes(const CODEVSurf& s, bool widen)
     constexpr int kLargestStoredProfile = 1 << 21;
     std::optional<CpcProfile> cpc;
     if (s.m_shapeKind == kShapeSpsCpc && s.m_cpcEdgePoints <= kLargestStoredProfile) cpc.emplace(s);
-    auto sag = [&](double x, double y) { return cpc ? cpc->Sag(std::sqrt(Radius2(x, y))) : SurfaceSag(s, x, y); };
+    // A surface whose sag is the plain conic, the common case, has its
+    // curvature worked out once.
+    const bool conic =
+        !cpc && s.m_shapeKind >= 0 && s.m_shapeKind < kKindCount && kSagTable[s.m_shapeKind].sag == ConicSag;
+    const double curvature = Curvature(s.m_radiusY);
+    auto sag = [&](double x, double y) {
+        if (conic) return ConicOrZero(curvature, s.m_conicY, Radius2(x, y));
+        return cpc ? cpc->Sag(std::sqrt(Radius2(x, y))) : SurfaceSag(s, x, y);
+    };
 
     ApertureBox box;
     box.zmin = 1e10;
