@@ -6,16 +6,8 @@
 #include "lens/Kinds.h"
 
 // The options of one translation, as the wizard's pages and the command line
-// set them.
-struct TranslationOptions {
-    // What the INR files hold.
-    int m_annotate = 0;
-    int m_translateDummies = 0;
-    int m_edgesAndBevels = 1;
-    int m_consistentColour = 1;
-    int m_coatingMode = 0;
-    double m_mirrorReflectivity = 1.0;
-
+// set them; the inherited ones are what the INR files hold.
+struct TranslationOptions : ContentOptions {
     // Surfaces without an aperture: asked for, or given the default, or
     // (m_estimateApertures, when not asking) sized to the paraxial beam of
     // each zoom position, with indices from the glass table m_glassDataPath.
@@ -38,12 +30,7 @@ struct TranslationOptions {
     WriteOptions Writing() const
     {
         WriteOptions w;
-        w.m_annotate = m_annotate;
-        w.m_translateDummies = m_translateDummies;
-        w.m_edgesAndBevels = m_edgesAndBevels;
-        w.m_consistentColour = m_consistentColour;
-        w.m_coatingMode = m_coatingMode;
-        w.m_mirrorReflectivity = m_mirrorReflectivity;
+        static_cast<ContentOptions&>(w) = *this;
         w.m_inputPath = m_inputPath;
         return w;
     }

@@ -2,14 +2,19 @@
 
 #include <string>
 
-// What the writers are asked to write, and the names of one INR file.
-struct WriteOptions {
+// What the INR files hold, as the user chose it: the same for every file of
+// a translation.
+struct ContentOptions {
     int m_annotate = 0;
     int m_translateDummies = 0;
     int m_edgesAndBevels = 1;
     int m_consistentColour = 1;
     int m_coatingMode = 0;
     double m_mirrorReflectivity = 1.0;
+};
+
+// What the writers are asked to write, and the names of one INR file.
+struct WriteOptions : ContentOptions {
     std::string m_inputPath;   // the sequence file, named in the header
     std::string m_namePrefix;  // object-name prefix, from the INR file's name
 };
