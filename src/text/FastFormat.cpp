@@ -93,6 +93,13 @@ void Pad(Buffer& out, const Directive& s, const char* body, std::size_t size, bo
     }
 }
 
+// 10^0 .. 10^19, every power of ten a 64-bit integer holds.
+constexpr std::uint64_t kPowers[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
+    10000000000000000000ULL};
+
 // Fixed notation with up to 9 decimals, exactly rounded (ties to even, as
 // printf does in the default rounding mode), for |value| < 1e12: the binary
 // value is scaled in 128-bit integers, so no digit is ever guessed. Returns
@@ -100,8 +107,6 @@ void Pad(Buffer& out, const Directive& s, const char* body, std::size_t size, bo
 char* FixedDigits(char* p, double magnitude, int precision)
 {
     if (!(magnitude < 1e12) || precision > 9) return nullptr;
-    static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                                100000000, 1000000000};
     // magnitude == mantissa / 2^down, read from the bits (the sign is clear)
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -127,16 +132,10 @@ char* FixedDigits(char* p, double magnitude, int precision)
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
             "8081828384858687888990919293949596979899";
-        static constexpr std::uint64_t kTens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                                  10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                                  100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                                  100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                                  100000000000000000ULL, 1000000000000000000ULL,
-                                                  10000000000000000000ULL};
         auto u = static_cast<std::uint64_t>(units);
         // Decimal digits of u: from its bit length, corrected by one comparison.
         int count = ((64 - __builtin_clzll(u | 1)) * 1233) >> 12;
-        if (count < 20 && u >= kTens[count]) ++count;
+        if (count < 20 && u >= kPowers[count]) ++count;
         if (count == 0) count = 1;
         const int whole = count > precision ? count - precision : 1;
         char* q = p + whole + (precision > 0 ? 1 + precision : 0);
