@@ -125,45 +125,16 @@ char* FixedDigits(char* p, double magnitude, int precision)
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (down - 1);
         if (rest > half || (rest == half && (units & 1))) ++units;
     }
+    // The whole part is below 10^12; 64-bit division when the units fit.
+    std::uint64_t whole, part;
     if (units >> 64 == 0) {
-        // Written from the last digit back, two at a time, with the point
-        // before the last `precision` digits and at least one digit before it.
-        static constexpr char kPairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
-        auto u = static_cast<std::uint64_t>(units);
-        // Decimal digits of u: from its bit length, corrected by one comparison.
-        int count = ((64 - __builtin_clzll(u | 1)) * 1233) >> 12;
-        if (count < 20 && u >= kPowers[count]) ++count;
-        if (count == 0) count = 1;
-        const int whole = count > precision ? count - precision : 1;
-        char* q = p + whole + (precision > 0 ? 1 + precision : 0);
-        char* const end = q;
-        int fraction = precision;
-        for (; fraction >= 2; fraction -= 2) {
-            const std::uint64_t pair = u % 100;
-            u /= 100;
-            q -= 2;
-            q[0] = kPairs[2 * pair];
-            q[1] = kPairs[2 * pair + 1];
-        }
-        if (fraction == 1) {
-            *--q = static_cast<char>('0' + u % 10);
-            u /= 10;
-        }
-        if (precision > 0) *--q = '.';
-        for (; q - p >= 2; u /= 100) {
-            const std::uint64_t pair = u % 100;
-            q -= 2;
-            q[0] = kPairs[2 * pair];
-            q[1] = kPairs[2 * pair + 1];
-        }
-        if (q != p) *--q = static_cast<char>('0' + u);
-        return end;
+        const auto u = static_cast<std::uint64_t>(units);
+        whole = u / kPowers[precision];
+        part = u % kPowers[precision];
+    } else {
+        whole = static_cast<std::uint64_t>(units / kPowers[precision]);
+        part = static_cast<std::uint64_t>(units % kPowers[precision]);
     }
-    const auto whole = static_cast<std::uint64_t>(units / kPowers[precision]);
-    auto part = static_cast<std::uint64_t>(units % kPowers[precision]);
     p = std::to_chars(p, p + 24, whole).ptr;
     if (precision > 0) {
         *p++ = '.';
