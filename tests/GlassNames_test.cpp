@@ -315,7 +315,7 @@ TEST(HasCatalogSuffix, AnyOfTheNineMakersInAnyCase)
         EXPECT_FALSE(HasCatalogSuffix(name)) << name;
 }
 
-TEST(FindCatalogGlass, LooksUpTheFirstTokenOfEachLine)
+TEST(CatalogGlassIndex, LooksUpTheFirstTokenOfEachLine)
 {
     TempDir dir;
     WriteFile(dir.Path("Schott.cat"),
@@ -354,9 +354,9 @@ TEST(FindCatalogGlass, LooksUpTheFirstTokenOfEachLine)
     CatalogGlassIndex index(dir.m_path);
     for (int pass = 0; pass < 2; ++pass)
         for (const Case& c : cases) {
-            EXPECT_EQ(FindCatalogGlass(dir.m_path, c.token), c.found) << c.token;
-            EXPECT_EQ(FindCatalogGlass(dir.m_path + "/", c.token), c.found) << c.token << " (trailing slash)";
-            EXPECT_EQ(index.Find(c.token), c.found) << c.token << " (index, pass " << pass << ")";
+            EXPECT_EQ(CatalogGlassIndex(dir.m_path).Find(c.token), c.found) << c.token;
+            EXPECT_EQ(CatalogGlassIndex(dir.m_path + "/").Find(c.token), c.found) << c.token << " (trailing slash)";
+            EXPECT_EQ(index.Find(c.token), c.found) << c.token << " (one index, pass " << pass << ")";
         }
 }
 
@@ -373,16 +373,16 @@ TEST(CatalogGlassIndex, ReadsEachCatalogOnce)
     WriteFile(dir.Path("Hoya.cat"), "E-FD1\n");
     EXPECT_EQ(index.Find("n-bk7_schott"), 1);
     EXPECT_EQ(index.Find("E-FD1_HOYA"), 0);
-    EXPECT_EQ(FindCatalogGlass(dir.m_path, "N-BK7_SCHOTT"), 0);
-    EXPECT_EQ(FindCatalogGlass(dir.m_path, "E-FD1_HOYA"), 1);
+    EXPECT_EQ(CatalogGlassIndex(dir.m_path).Find("N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(CatalogGlassIndex(dir.m_path).Find("E-FD1_HOYA"), 1);
 }
 
-TEST(FindCatalogGlass, MissingCatalogOrFolderFindsNothing)
+TEST(CatalogGlassIndex, MissingCatalogOrFolderFindsNothing)
 {
     TempDir dir;
-    EXPECT_EQ(FindCatalogGlass(dir.m_path, "N-BK7_SCHOTT"), 0);
-    EXPECT_EQ(FindCatalogGlass(dir.Path("absent"), "N-BK7_SCHOTT"), 0);
-    EXPECT_EQ(FindCatalogGlass("", "N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(CatalogGlassIndex(dir.m_path).Find("N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(CatalogGlassIndex(dir.Path("absent")).Find("N-BK7_SCHOTT"), 0);
+    EXPECT_EQ(CatalogGlassIndex("").Find("N-BK7_SCHOTT"), 0);
 }
 
 TEST(DefaultCatalogDir, DocBelowTheInstallation)

@@ -253,11 +253,6 @@ std::string CatalogMediumName(const std::string& name)
     return name;
 }
 
-int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToken)
-{
-    return CatalogGlassIndex(catalogDir).Find(glassToken);
-}
-
 int CatalogGlassIndex::Find(const std::string& glassToken)
 {
     const CatalogRow* catalog = CatalogOf(glassToken);

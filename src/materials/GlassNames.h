@@ -42,16 +42,13 @@ private:
 // The name under which a medium is referenced in INTERFACE lines.
 std::string CatalogMediumName(const std::string& name);
 
-// 1 when the glass (as written in the sequence file) is listed in its catalog
-// file below catalogDir.
-int FindCatalogGlass(const std::string& catalogDir, const std::string& glassToken);
-
 // The glass names of the catalog files below one folder, each file read
 // once, on its first look-up: a lens names the same glasses again and again.
 class CatalogGlassIndex {
 public:
     explicit CatalogGlassIndex(std::string catalogDir) : m_catalogDir(std::move(catalogDir)) {}
-    // As FindCatalogGlass.
+    // 1 when the glass (as written in the sequence file) is listed in its
+    // catalog file.
     int Find(const std::string& glassToken);
 
 private:
