@@ -204,7 +204,7 @@ TEST(Scanners, TokensAndNumbers)
         {"YDE;0.5", {"YDE;0.5"}},
     };
     for (const auto& [statement, expected] : statements) {
-        Tokenize(statement, " \n\t", tokens);
+        Tokenize(statement, tokens);
         EXPECT_EQ(tokens, expected) << statement;
     }
 

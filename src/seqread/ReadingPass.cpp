@@ -24,7 +24,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
     for (;;) {
         if (!havePending && !reader.ReadStatement(statement)) break;
         havePending = false;
-        Tokenize(statement, " \n\t", tokens);
+        Tokenize(statement, tokens);
         if (tokens.empty()) continue;
         const std::string& first = tokens[0];
         if (keyword::StartsWith(first, "GO") && lens.m_lastSurface > 0) break;

@@ -35,9 +35,18 @@ std::vector<std::string> Tokenize(std::string_view statement, std::string_view d
     return tokens;
 }
 
+namespace {
+constexpr std::string_view kStatementDelimiters = " \n\t";
+}  // namespace
+
 std::vector<std::string> Tokenize(std::string_view statement)
 {
-    return Tokenize(statement, " \n\t");
+    return Tokenize(statement, kStatementDelimiters);
+}
+
+void Tokenize(std::string_view statement, std::vector<std::string>& tokens)
+{
+    Tokenize(statement, kStatementDelimiters, tokens);
 }
 
 namespace {

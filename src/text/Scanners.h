@@ -13,6 +13,7 @@ std::vector<std::string> Tokenize(std::string_view statement, std::string_view d
 // The same into a caller's vector, whose strings are reused: a loop over
 // many statements then allocates almost nothing.
 void Tokenize(std::string_view statement, std::string_view delimiters, std::vector<std::string>& tokens);
+void Tokenize(std::string_view statement, std::vector<std::string>& tokens);
 
 // Leading decimal number of a text: optional blanks, sign, digits with an
 // optional point, optional exponent. Anything else reads as 0. Conversion is
