@@ -62,13 +62,15 @@ const std::vector<OptionRow>& Rows()
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_consistentColour = 0; return {}; }},
         {"no-color", '\0', nullptr, nullptr,
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_consistentColour = 0; return {}; }},
-        {"semi-diameter", '\0', "X", "default semidiameter for surfaces without an aperture (1.0);\n"
-                                     "auto: the size of the paraxial marginal and chief rays",
+        {"semi-diameter", '\0', "X", "surfaces without an aperture: auto (the default) sizes them to\n"
+                                     "the real rays of every field; a number gives them that semidiameter",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v == "auto" || v == "AUTO") {
                  o.translation.m_estimateApertures = 1;
+                 o.autoApertures = true;
                  return {};
              }
+             o.autoApertures = false;
              o.translation.m_estimateApertures = 0;
              if (v.empty() || !ParseWholeNumber(v, o.translation.m_defaultSemiDiameter) ||
                  !(o.translation.m_defaultSemiDiameter > 0.0))
@@ -176,6 +178,8 @@ std::string MissingValue(const OptionRow& row, const std::string& spelled)
 std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
 {
     o.translation.m_promptApertures = 0;
+    // A translation sizes missing apertures to the rays unless told otherwise.
+    o.translation.m_estimateApertures = 1;
     const std::vector<std::string> args(argv + 1, argv + argc);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -232,7 +236,7 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
     if (o.help || o.version) return {};
     if (o.json && !o.prescan) o.inspect.m_info = o.inspect.m_json = true;
     if (o.inputs.empty()) return "no sequence file given";
-    if (o.prompt && o.translation.m_estimateApertures) return "--prompt and --semi-diameter auto exclude each other";
+    if (o.prompt && o.autoApertures) return "--prompt and --semi-diameter auto exclude each other";
     // A position or an origin names its zoom mode; a mode that says
     // otherwise is a contradiction, not something to choose between.
     TranslationOptions& t = o.translation;

@@ -19,6 +19,7 @@ struct CliOptions {
     bool verbose = false;
     bool quiet = false;
     bool prompt = false;
+    bool autoApertures = false;  // --semi-diameter auto given
     bool help = false;
     bool version = false;
     InspectRequest inspect;

@@ -1,10 +1,12 @@
 #include "Inspect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <vector>
 
 #include "entry/AtomicFile.h"
+#include "entry/Translate.h"
 #include "entry/TranslationDriver.h"
 #include "entry/TranslationOptions.h"
 #include "optics/GlassCatalog.h"
@@ -74,34 +76,37 @@ int Inspect(const TranslationOptions& options, const ReadingContext& counts, con
     report.m_glassCount = haveCatalog ? catalog.Size() : 0;
     report.m_zoomCount = lens.m_zoomLines.empty() ? 1 : driver.ZoomCount();
 
-    if (request.m_info) {
-        for (int position : Positions(lens, driver.ZoomCount())) {
-            driver.ApplyZoomPosition(position);
-            InfoPosition p;
-            p.m_lens = ViewOfLens(lens, apertures, position);
-            MediumIndex media(haveCatalog ? &catalog : nullptr, p.m_lens.m_listedMedia);
-            p.m_trace = TraceParaxial(p.m_lens, media);
-            AddWarnings(report.m_warnings, media.Warnings());
-            report.m_positions.push_back(std::move(p));
-        }
-        out << (request.m_json ? FormatInfoJson(report) : FormatInfoText(report));
-    }
-
+    // Every position the report or the drawings need, each prepared once as
+    // its INR file would be: the apertures shown and drawn are the file's.
+    const std::vector<int> all = Positions(lens, driver.ZoomCount());
+    std::vector<int> plotted;
     if (!request.m_plotPath.empty()) {
-        const std::vector<int> positions = Positions(lens, driver.ZoomCount());
-        int position = positions.front();
-        if (options.m_zoomMode == kZoomOnePosition && position != 0) position = options.m_zoomPosition;
-        AtomicFile file;
-        if (!file.Open(request.m_plotPath, error)) {
-            ui.ShowMessage("Cannot write the drawing " + request.m_plotPath + ": " + error);
-            return 1;
-        }
-        // The apertures and placements the INR file of this position gets.
+        const bool zoomed = all.front() != 0;
+        if (zoomed && (options.m_zoomMode == kZoomAllPositions || options.m_zoomMode == kZoomAllFromOrigin))
+            plotted = all;
+        else if (zoomed && options.m_zoomMode == kZoomOnePosition)
+            plotted = {options.m_zoomPosition};
+        else
+            plotted = {all.front()};
+    }
+    std::vector<int> positions = request.m_info ? all : plotted;
+    for (const int position : positions) {
         driver.PreparePosition(position);
         if (ui.Aborted()) return 1;
         const OpticalLens view = ViewOfLens(lens, apertures, position);
         MediumIndex media(haveCatalog ? &catalog : nullptr, view.m_listedMedia);
         const ParaxialTrace trace = TraceParaxial(view, media);
+        if (request.m_info) {
+            AddWarnings(report.m_warnings, media.Warnings());
+            report.m_positions.push_back({view, trace});
+        }
+        if (std::find(plotted.begin(), plotted.end(), position) == plotted.end()) continue;
+        const std::string path = plotted.size() > 1 ? ZoomFileName(request.m_plotPath, position) : request.m_plotPath;
+        AtomicFile file;
+        if (!file.Open(path, error)) {
+            ui.ShowMessage("Cannot write the drawing " + path + ": " + error);
+            return 1;
+        }
         std::string caption = input;
         if (position != 0) caption += ", zoom position " + std::to_string(position);
         if (trace.m_ok) {
@@ -115,10 +120,11 @@ int Inspect(const TranslationOptions& options, const ReadingContext& counts, con
             for (const std::string& w : media.Warnings()) ui.ShowMessage("Warning: " + w);
         if (!trace.m_ok) ui.ShowMessage("Cannot trace the lens: " + trace.m_reason);
         if (!file.Commit(DrawSection(view, trace, caption), error)) {
-            ui.ShowMessage("Cannot write the drawing " + request.m_plotPath + ": " + error);
+            ui.ShowMessage("Cannot write the drawing " + path + ": " + error);
             return 1;
         }
     }
+    if (request.m_info) out << (request.m_json ? FormatInfoJson(report) : FormatInfoText(report));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "optics/LensInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -27,20 +28,49 @@ std::string RadiusText(double r)
     return r == 0.0 ? "flat" : FormatLength(r);
 }
 
-// The semi-aperture column: given by the file or modelled, else the paraxial beam's size.
-std::string SemiApertureText(const InfoPosition& p, std::size_t i, const char*& origin)
+// The semi-aperture column: the aperture the INR file gets and where it
+// came from; for a lens not yet prepared, the paraxial beam's size.
+std::string SemiApertureText(const InfoPosition& p, std::size_t i, const char*& origin, double& value)
 {
     const OpticalSurface& s = p.m_lens.m_surfaces[i];
-    if (s.m_apertureGiven) {
-        origin = "given";
-        return FormatLength(s.m_semiAperture);
+    value = std::numeric_limits<double>::quiet_NaN();
+    if (s.m_apertureOrigin >= 0) {
+        switch (s.m_apertureOrigin) {
+        case kApertureFromFile: origin = "file"; break;
+        case kApertureEstimated: origin = "estimate"; break;
+        case kApertureAnswered: origin = "answer"; break;
+        default: origin = "default"; break;
+        }
+        value = s.m_semiAperture;
+        return FormatLength(value);
     }
     if (p.m_trace.m_ok && i > 0) {
-        origin = "estimated";
-        return FormatLength(p.m_trace.BeamSemiAperture(i));
+        origin = "paraxial";
+        value = p.m_trace.BeamSemiAperture(i);
+        return FormatLength(value);
     }
     origin = "none";
     return "-";
+}
+
+// The medium column, the same word in the text and the JSON: REFL for a
+// mirror, nothing on the image surface.
+std::string MediumWord(const InfoPosition& p, std::size_t i)
+{
+    const OpticalSurface& s = p.m_lens.m_surfaces[i];
+    if (i + 1 == p.m_lens.m_surfaces.size()) return {};
+    return s.m_mirror ? "REFL" : s.m_medium;
+}
+
+// The field the image height is for: its number and its value.
+std::string FieldText(const InfoPosition& p)
+{
+    const FirstOrderData& fo = p.m_trace.m_firstOrder;
+    if (fo.m_fieldNumber == 0) return {};
+    static const char* const kKinds[] = {"angle", "object height", "paraxial image height", "real image height"};
+    const int kind = p.m_lens.m_fieldKind;
+    return "field " + std::to_string(fo.m_fieldNumber) + ", " +
+           (kind >= 0 && kind < 4 ? kKinds[kind] : "field") + " " + FormatLength(fo.m_field);
 }
 
 std::string JsonNumber(double v)
@@ -72,6 +102,9 @@ constexpr FirstOrderRow kFirstOrderRows[] = {
     {"Exit pupil diameter", "exitPupilDiameter", &FirstOrderData::m_exitPupilDiameter, ""},
     {"Paraxial image distance", "imageDistance", &FirstOrderData::m_imageDistance, "from the last surface"},
     {"Paraxial image height", "imageHeight", &FirstOrderData::m_imageHeight, ""},
+    {"Image surface distance", "imageSurfaceDistance", &FirstOrderData::m_imageSurfaceDistance,
+     "from the last surface"},
+    {"Overall length", "overallLength", &FirstOrderData::m_overallLength, "surface 1 to the last surface"},
     {"Total track", "totalTrack", &FirstOrderData::m_totalTrack, "surface 1 to image"},
 };
 
@@ -108,6 +141,8 @@ std::string FormatInfoText(const InfoReport& report)
             for (const FirstOrderRow& row : kFirstOrderRows) {
                 out += "  " + Padded(row.m_label, 26, false) + Padded(FormatLength(fo.*row.m_value), 14, true);
                 if (*row.m_where) out += std::string("  ") + row.m_where;
+                if (row.m_value == &FirstOrderData::m_imageHeight && fo.m_fieldNumber > 0)
+                    out += "  " + FieldText(p);
                 out += "\n";
             }
             if (fo.m_afocal) out += "  The lens is afocal.\n";
@@ -125,12 +160,12 @@ std::string FormatInfoText(const InfoReport& report)
             else if (i == 0) number += " OBJ";
             else if (i + 1 == count) number += " IMG";
             const bool traced = i < t.m_index.size() && i < t.m_yMarginal.size();
-            std::string medium = s.m_mirror ? "REFL" : s.m_medium;
-            if (i + 1 == count) medium.clear();
+            const std::string medium = MediumWord(p, i);
             const std::string index = i < t.m_index.size() && i + 1 < count ? Printf("%.5f", t.m_index[i]) : "";
             const bool infiniteObject = i == 0 && t.m_firstOrder.m_objectAtInfinity;
             const char* origin = "";
-            std::string semi = SemiApertureText(p, i, origin);
+            double value = 0.0;
+            const std::string semi = SemiApertureText(p, i, origin, value);
             out += Padded(number, 7, false) + Padded(RadiusText(s.m_radius), 14, true) +
                    Padded(i + 1 == count ? "" : infiniteObject ? "infinite" : FormatLength(s.m_thickness), 14, true) +
                    "  " + Padded(medium, 14, false) + Padded(index, 9, true) +
@@ -156,7 +191,7 @@ std::string FormatInfoJson(const InfoReport& report)
         const ParaxialTrace& t = p.m_trace;
         const FirstOrderData& fo = t.m_firstOrder;
         out += k ? ",\n    {\n" : "\n    {\n";
-        out += "      \"position\": " + std::to_string(p.m_lens.m_zoomPosition) + ",\n";
+        out += "      \"position\": " + std::to_string(std::max(1, p.m_lens.m_zoomPosition)) + ",\n";
         out += "      \"traced\": " + std::string(t.m_ok ? "true" : "false") + ",\n";
         out += "      \"reason\": " + (t.m_ok ? std::string("null") : JsonString(t.m_reason)) + ",\n";
         out += "      \"notes\": " + JsonStrings(t.m_notes) + ",\n";
@@ -175,6 +210,7 @@ std::string FormatInfoJson(const InfoReport& report)
                        JsonNumber(fo.*row.m_value);
                 first = false;
             }
+            out += ",\n        \"field\": " + (fo.m_fieldNumber > 0 ? std::to_string(fo.m_fieldNumber) : "null");
             out += ",\n        \"afocal\": " + std::string(fo.m_afocal ? "true" : "false") + "\n      },\n";
         }
         out += "      \"surfaces\": [";
@@ -183,13 +219,14 @@ std::string FormatInfoJson(const InfoReport& report)
             const OpticalSurface& s = p.m_lens.m_surfaces[i];
             const bool traced = t.m_ok && i < t.m_yMarginal.size();
             const char* origin = "";
-            SemiApertureText(p, i, origin);
-            double semi = s.m_apertureGiven ? s.m_semiAperture : traced && i > 0 ? t.BeamSemiAperture(i) : std::numeric_limits<double>::quiet_NaN();
+            double semi = 0.0;
+            SemiApertureText(p, i, origin, semi);
             out += i ? ",\n        {" : "\n        {";
             out += "\"surface\": " + std::to_string(i);
             out += ", \"radius\": " + JsonNumber(s.m_radius);
             out += ", \"thickness\": " + JsonNumber(s.m_thickness);
-            out += ", \"medium\": " + JsonString(s.m_medium);
+            const std::string medium = MediumWord(p, i);
+            out += ", \"medium\": " + (medium.empty() ? std::string("null") : JsonString(medium));
             out += ", \"mirror\": " + std::string(s.m_mirror ? "true" : "false");
             out += ", \"index\": " + (i < t.m_index.size() ? JsonNumber(t.m_index[i]) : std::string("null"));
             out += ", \"yMarginal\": " + (traced ? JsonNumber(t.m_yMarginal[i]) : std::string("null"));

@@ -10,6 +10,7 @@
 #include "materials/GlassNames.h"
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
+#include "optics/RealRays.h"
 #include "platform/UserInterface.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
@@ -97,15 +98,31 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
         o.m_placement = s->m_placement;
         o.m_decentered = IsDecentered(*s);
         o.m_apertureGiven = s->m_apertureShape != kApertureNone && s->m_apertureAssigned == kApertureFromFile;
-        if (s->m_apertureShape != kApertureNone)
+        if (s->m_apertureShape != kApertureNone) {
             o.m_semiAperture = s->m_apertureShape == kApertureCircular ? s->m_aperture[0] : s->m_aperture[1];
+            o.m_apertureCentre = s->m_aperture[3];
+            o.m_apertureOrigin = s->m_apertureAssigned;
+        }
         if (s->m_hasFresnel && s->m_fresnelCurvature != 0.0) o.m_radius = 1.0 / s->m_fresnelCurvature;
         if (s->m_shapeKind == kShapeIdealLens || s->m_isLensModule) {
             o.m_thinLensFocalLength = s->m_moduleFocalLength;
             if (s->m_moduleFocalLength == 0.0) o.m_ignoredPower = "lens module without focal length";
         }
-        if (s->m_shapeKind == kShapeGrating || s->m_shapeKind == kShapeHologram || s->m_diffractType != 0)
+        const bool phase = s->m_diffractType == kDiffractRadialPhase || s->m_diffractType == kDiffractXyPhase;
+        if (s->m_shapeKind == kShapeGrating || s->m_shapeKind == kShapeHologram || (s->m_diffractType != 0 && !phase)) {
             o.m_ignoredPower = "diffractive power";
+        } else if (phase) {
+            // Radial: C1 multiplies r^2; x-y: C3 is x^2 and C5 is y^2, and the
+            // trace is in the YZ section.
+            const bool radial = s->m_diffractType == kDiffractRadialPhase;
+            o.m_phaseSquare = s->PhaseCoeff(radial ? 1 : 5);
+            o.m_diffractOrder = s->m_diffractOrder;
+            o.m_constructionWavelength = s->m_hoeWavelength;
+            if (o.m_phaseSquare != 0.0 && !(s->m_hoeWavelength > 0.0))
+                o.m_ignoredPower = "phase without a construction wavelength (HWL)";
+            else if (!radial && s->PhaseCoeff(3) != s->PhaseCoeff(5))
+                o.m_ignoredPower = "x^2 phase term (the trace uses the y^2 term)";
+        }
         if (gradients.Find(s->m_material) != nullptr) o.m_ignoredPower = "index gradient of " + s->m_material;
         const CODEVSurf copy = *s;
         o.m_sag = [copy](double y) { return SurfaceSag(copy, 0.0, y); };
@@ -137,8 +154,28 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
                        "\nSurfaces without an aperture get the default semidiameter.");
         return {};
     }
+    const RealApertures real = TraceRealApertures(model, lens, trace);
     std::vector<double> semi(lens.m_surfaces.size(), 0.0);
-    for (std::size_t i = 1; i < semi.size(); ++i) semi[i] = trace.BeamSemiAperture(i);
+    std::vector<int> fallback;
+    for (std::size_t i = 1; i < semi.size(); ++i) {
+        const bool fromRays = real.m_fallbackFrom == 0 || static_cast<int>(i) < real.m_fallbackFrom;
+        semi[i] = fromRays && i < real.m_semi.size() ? real.m_semi[i] : trace.BeamSemiAperture(i);
+        const CODEVSurf* s = model.Surface(static_cast<int>(i));
+        const bool estimated = s && (s->m_apertureShape == kApertureNone || s->m_apertureAssigned == kApertureEstimated);
+        if (!fromRays && estimated) fallback.push_back(static_cast<int>(i));
+    }
+    if (!fallback.empty()) {
+        std::string list;
+        for (std::size_t k = 0; k < fallback.size(); ++k) {
+            if (k == 8) {
+                list += ", ...";
+                break;
+            }
+            list += (k ? ", " : "") + std::to_string(fallback[k]);
+        }
+        ui.ShowMessage("Apertures from the paraxial beam on surface" + std::string(fallback.size() > 1 ? "s " : " ") +
+                       list + ": " + real.m_reason + ".");
+    }
     return semi;
 }
 

@@ -39,9 +39,12 @@ private:
     SystemApertureStatements m_apertures;
 };
 
-// The semi-aperture the paraxial beam fills on every surface of the lens as
-// it stands, by surface index; empty, with a message to the user, when the
-// lens cannot be traced.
+// The clear semi-aperture of every surface of the lens as it stands, by
+// surface index: the real rays of every field through the rim of the
+// entrance pupil (shaped by the vignetting factors) and the chief rays, in
+// each surface's frame as the INR file places it. Surfaces the rays cannot
+// all reach get the paraxial beam's |y marginal| + |y chief|, said once.
+// Empty, with a message to the user, when the lens cannot be traced.
 std::vector<double> EstimateSemiApertures(const Lens& lens, const BeamSizing& sizing, int zoomPosition,
                                           UserInterface& ui);
 

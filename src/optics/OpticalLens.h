@@ -16,8 +16,16 @@ struct OpticalSurface {
     double m_thinLensFocalLength = 0.0;  // not 0: an ideal thin lens of this focal length
     bool m_apertureGiven = false;  // the file gave the aperture
     double m_semiAperture = 0.0;   // y semi-aperture as the INR file models it (0: none yet)
+    double m_apertureCentre = 0.0;  // its y decenter (ADY) in the surface's frame
+    int m_apertureOrigin = -1;     // an ApertureOrigin; -1: no aperture yet
     bool m_decentered = false;     // decenter or tilt, which the trace ignores
     std::string m_ignoredPower;    // what of the surface's power the trace ignores, if anything
+    // A phase polynomial's r^2 term (lens units of path per unit height
+    // squared), its diffraction order and construction wavelength (nm): the
+    // surface adds the power -2 m C lambda / HWL.
+    double m_phaseSquare = 0.0;
+    int m_diffractOrder = 0;
+    double m_constructionWavelength = 0.0;
     std::string m_label;
     TransformMatrix m_placement;                 // local frame to global coordinates
     std::function<double(double)> m_sag;        // sag at height y in the YZ section; empty: sphere

@@ -13,6 +13,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDLine = 587.56;
 constexpr double kTiny = 1e-14;
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // Heights at every surface and slopes after every surface.
 struct Ray {
@@ -38,6 +39,9 @@ Ray Trace(const System& s, double y1, double u0)
         r.u[k] = nu / s.n[k];
         r.y[k + 1] = r.y[k] + s.t[k] * r.u[k];
     }
+    // The image surface's own thickness moves it off the last surface's
+    // distance: a defocus, as the INR file places it.
+    r.y[s.last] += s.t[s.last] * r.u[s.last - 1];
     r.u[s.last] = r.u[s.last - 1];
     return r;
 }
@@ -73,8 +77,9 @@ ParaxialTrace Fail(ParaxialTrace t, const std::string& reason)
 
 double ParaxialTrace::BeamSemiAperture(std::size_t i) const
 {
-    if (i >= m_yMarginal.size() || i >= m_yChief.size()) return 0.0;
-    const double v = std::fabs(m_yMarginal[i]) + std::fabs(m_yChief[i]);
+    const std::vector<double>& chief = m_yChiefWidest.size() == m_yChief.size() ? m_yChiefWidest : m_yChief;
+    if (i >= m_yMarginal.size() || i >= chief.size()) return 0.0;
+    const double v = std::fabs(m_yMarginal[i]) + std::fabs(chief[i]);
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -125,6 +130,9 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
             const double c = surface.m_radius != 0.0 ? 1.0 / surface.m_radius : 0.0;
             s.power[k] = c * (s.n[k] - s.n[k - 1]);
             if (surface.m_thinLensFocalLength != 0.0) s.power[k] += 1.0 / surface.m_thinLensFocalLength;
+            if (surface.m_phaseSquare != 0.0 && surface.m_constructionWavelength > 0.0)
+                s.power[k] += -2.0 * surface.m_diffractOrder * surface.m_phaseSquare * out.m_wavelength /
+                              surface.m_constructionWavelength;
             if (!surface.m_ignoredPower.empty())
                 out.m_notes.push_back("Surface " + std::to_string(k) + ": " + surface.m_ignoredPower + " ignored.");
         }
@@ -143,8 +151,10 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
     const double t0 = s.t[0];
     fo.m_objectDistance = t0;
     fo.m_objectAtInfinity = std::fabs(t0) >= kInfiniteObjectDistance;
-    fo.m_totalTrack = 0.0;
-    for (int k = 1; k < last; ++k) fo.m_totalTrack += s.t[k];
+    fo.m_overallLength = 0.0;
+    for (int k = 1; k + 1 < last; ++k) fo.m_overallLength += s.t[k];
+    fo.m_imageSurfaceDistance = s.t[last - 1] + s.t[last];
+    fo.m_totalTrack = fo.m_overallLength + fo.m_imageSurfaceDistance;
 
     const Ray a = Trace(s, 1.0, 0.0);  // parallel to the axis at unit height
     const Ray b = Trace(s, 0.0, 1.0);  // through the vertex of surface 1 at unit slope
@@ -155,7 +165,9 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
     const double alpha = nLast * a.u[lastLens], beta = nLast * b.u[lastLens];
     const double power = -alpha;
     fo.m_afocal = std::fabs(power) < kTiny;
-    fo.m_efl = fo.m_afocal ? kInf : 1.0 / power;
+    // The focal length is -y1 / u'k, the slope angle and not n'u': behind an
+    // odd number of mirrors it has the opposite sign of 1 / power.
+    fo.m_efl = fo.m_afocal ? kInf : -1.0 / a.u[lastLens];
     fo.m_bfl = fo.m_afocal ? kInf : -a.y[lastLens] / a.u[lastLens];
     fo.m_ffl = fo.m_afocal ? kInf : beta / alpha;
 
@@ -230,23 +242,35 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
                                  ? 2.0 * std::fabs(marginal.y[lastLens] + fo.m_exitPupil * um)
                                  : kInf;
 
-    // The chief ray of the largest field.
-    double field = 0.0;
+    // The chief ray of the field with the largest |Y| (the largest |X| when
+    // every Y is 0), and the one of the field farthest from the axis for the
+    // beam's size.
     const std::size_t fields = std::max(lens.m_fieldX.size(), lens.m_fieldY.size());
+    auto fieldAt = [&](const std::vector<double>& v, std::size_t i) {
+        const double f = i < v.size() ? v[i] : 0.0;
+        return std::isfinite(f) ? f : 0.0;
+    };
+    double largestY = 0.0, largestX = 0.0, widest = 0.0;
+    int yField = 0, xField = 0;
     for (std::size_t i = 0; i < fields; ++i) {
-        const double x = i < lens.m_fieldX.size() ? lens.m_fieldX[i] : 0.0;
-        const double y = i < lens.m_fieldY.size() ? lens.m_fieldY[i] : 0.0;
-        if (std::isfinite(x) && std::isfinite(y)) field = std::max(field, std::hypot(x, y));
+        const double x = std::fabs(fieldAt(lens.m_fieldX, i)), y = std::fabs(fieldAt(lens.m_fieldY, i));
+        if (y > largestY) largestY = y, yField = static_cast<int>(i) + 1;
+        if (x > largestX) largestX = x, xField = static_cast<int>(i) + 1;
+        widest = std::max(widest, std::hypot(x, y));
     }
+    const double field = largestY > 0.0 ? largestY : largestX;
     fo.m_field = field;
+    fo.m_fieldNumber = largestY > 0.0 ? yField : largestX > 0.0 ? xField : fields > 0 ? 1 : 0;
     if (fields == 0) out.m_notes.push_back("No field is given; the chief ray lies on the axis.");
     Ray chief = Combine(unitChief, 0.0, unitChief, 0.0);
+    double widestScale = 1.0;  // the widest field's chief ray over the traced one's
     if (field > 0.0) {
         switch (lens.m_fieldKind) {
         case kFieldAngle:
-            if (field >= 90.0) return Fail(out, "A field angle of 90 degrees or more has no paraxial chief ray.");
+            if (widest >= 90.0) return Fail(out, "A field angle of 90 degrees or more has no paraxial chief ray.");
             if (telecentric) return Fail(out, "The entrance pupil is at infinity: field angles cannot be traced.");
-            chief = Combine(unitChief, std::tan(field * 3.14159265358979323846 / 180.0), unitChief, 0.0);
+            chief = Combine(unitChief, std::tan(field * kDegree), unitChief, 0.0);
+            widestScale = std::tan(widest * kDegree) / std::tan(field * kDegree);
             break;
         case kFieldObject:
             if (infinite) return Fail(out, "Object heights need an object at a finite distance.");
@@ -258,6 +282,7 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
                 const double u0 = -field / distance;
                 chief = Combine(a, field + u0 * t0, b, u0);
             }
+            widestScale = widest / field;
             break;
         default: {
             const double height = std::isfinite(fo.m_imageDistance)
@@ -265,6 +290,7 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
                                       : 0.0;
             if (std::fabs(height) < kTiny) return Fail(out, "Image heights cannot set the field of this lens.");
             chief = Combine(unitChief, field / height, unitChief, 0.0);
+            widestScale = widest / field;
             if (lens.m_fieldKind == kFieldRealImage)
                 out.m_notes.push_back("Real image heights are traced as paraxial image heights.");
             break;
@@ -279,9 +305,11 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
     out.m_uMarginal = marginal.u;
     out.m_yChief = chief.y;
     out.m_uChief = chief.u;
+    out.m_yChiefWidest = chief.y;
+    for (double& y : out.m_yChiefWidest) y *= widestScale;
     if (infinite) {
         // Heights in an object plane at infinity mean nothing.
-        out.m_yMarginal[0] = out.m_yChief[0] = kNaN;
+        out.m_yMarginal[0] = out.m_yChief[0] = out.m_yChiefWidest[0] = kNaN;
     }
     for (int k = 1; k <= last; ++k) {
         if (!std::isfinite(out.m_yMarginal[k]) || !std::isfinite(out.m_yChief[k]) ||

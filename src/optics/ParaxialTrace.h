@@ -10,7 +10,7 @@ class MediumIndex;
 // First-order data of one zoom position at the reference wavelength.
 // Positions are along the unfolded axis; an infinite value is written as such.
 struct FirstOrderData {
-    double m_efl = 0.0;                 // effective focal length, 1 / power
+    double m_efl = 0.0;                 // -y1 / u'k of a ray parallel to the axis: negative behind odd mirrors
     double m_bfl = 0.0;                 // last surface to the rear focal point
     double m_ffl = 0.0;                 // surface 1 to the front focal point
     double m_fNumber = 0.0;             // image space, 1 / (2 |n'u'|) of the marginal ray
@@ -20,11 +20,14 @@ struct FirstOrderData {
     double m_exitPupilDiameter = 0.0;
     double m_imageDistance = 0.0;       // last surface to the paraxial image
     double m_imageHeight = 0.0;         // chief ray height on the paraxial image plane
+    double m_imageSurfaceDistance = 0.0;  // last surface to the image surface: its thickness plus the defocus
+    double m_overallLength = 0.0;       // surface 1 to the last surface
     double m_totalTrack = 0.0;          // surface 1 to the image surface, signed thicknesses
     double m_objectDistance = 0.0;
     bool m_objectAtInfinity = false;
     bool m_afocal = false;
-    double m_field = 0.0;               // the largest field, in the lens's field kind
+    double m_field = 0.0;               // |Y| of the traced field (|X| when every Y is 0), in the field kind
+    int m_fieldNumber = 0;              // that field, counted from 1; 0 without fields
 };
 
 // The paraxial (y-nu) trace of the marginal and chief rays of one zoom
@@ -39,9 +42,12 @@ struct ParaxialTrace {
     std::vector<double> m_power;        // of each surface
     std::vector<std::string> m_mediumSource;
     std::vector<double> m_yMarginal, m_uMarginal, m_yChief, m_uChief;
+    // Chief ray heights of the field farthest from the axis (X and Y together).
+    std::vector<double> m_yChiefWidest;
     FirstOrderData m_firstOrder;
 
-    // |y marginal| + |y chief| at surface i: the semi-aperture the paraxial beam fills.
+    // |y marginal| + |y chief| of the widest field at surface i: the
+    // semi-aperture the paraxial beam fills.
     double BeamSemiAperture(std::size_t i) const;
 };
 

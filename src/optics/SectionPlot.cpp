@@ -206,7 +206,7 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
 
     // Profiles over the modelled semi-aperture (the beam's when there is none).
     std::vector<std::vector<Point>> profiles(std::max(last + 1, 0));
-    std::vector<double> semis(std::max(last + 1, 0), 0.0);
+    std::vector<double> semis(std::max(last + 1, 0), 0.0), centres(std::max(last + 1, 0), 0.0);
     std::vector<Point> all;
     for (int k = objectShown ? 0 : 1; k <= last; ++k) {
         const OpticalSurface& s = lens.m_surfaces[k];
@@ -214,8 +214,11 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
         if (!(semi > 0.0) && traced) semi = trace.BeamSemiAperture(k);
         if (!(semi > 0.0) || !std::isfinite(semi)) semi = 1.0;
         semis[k] = semi;
+        // Where the INR file puts the aperture: ADY moves it off the vertex.
+        const double centre = s.m_semiAperture > 0.0 && std::isfinite(s.m_apertureCentre) ? s.m_apertureCentre : 0.0;
+        centres[k] = centre;
         for (int i = 0; i <= kSamples; ++i) {
-            const double y = -semi + 2.0 * semi * i / kSamples;
+            const double y = centre - semi + 2.0 * semi * i / kSamples;
             profiles[k].push_back(OnSurface(s, y, Sag(s, y)));
         }
         all.insert(all.end(), profiles[k].begin(), profiles[k].end());
@@ -290,10 +293,10 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
         const OpticalSurface& front = lens.m_surfaces[k];
         const OpticalSurface& back = lens.m_surfaces[k + 1];
         for (const double side : {-1.0, 1.0}) {
-            const double a = side * semis[k], b = side * semis[k + 1];
+            const double a = centres[k] + side * semis[k], b = centres[k + 1] + side * semis[k + 1];
             const Point pa = side < 0 ? profiles[k].front() : profiles[k].back();
             const Point pb = side < 0 ? profiles[k + 1].front() : profiles[k + 1].back();
-            const Point corner = std::fabs(a) >= std::fabs(b) ? OnSurface(back, a, Sag(back, b))
+            const Point corner = side * a >= side * b ? OnSurface(back, a, Sag(back, b))
                                                               : OnSurface(front, b, Sag(front, a));
             svg += canvas.Polyline({pa, corner, pb}, "edge");
         }

@@ -73,7 +73,7 @@ void PrepareApertures(Lens& lens, int promptFlag, double defaultSemiDiameter, co
         if (s->m_apertureShape == kApertureNone && estimate > 0.0) {
             s->m_apertureShape = kApertureCircular;
             s->m_aperture[0] = s->m_aperture[1] = estimate;
-            s->m_aperture[2] = s->m_aperture[3] = 0.0;
+            // The estimate is measured from the file's aperture decenter, which stays.
             s->m_apertureAssigned = kApertureEstimated;
             continue;
         }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "lens/TransformMatrix.h"
+#include "optics/OpticalLens.h"
+#include "optics/ParaxialTrace.h"
+
+struct CODEVSurf;
+struct Lens;
+
+using Vec3 = std::array<double, 3>;
+
+// A real ray: a point on it and its unit direction, in global coordinates.
+struct RealRay {
+    Vec3 m_point{};
+    Vec3 m_direction{0.0, 0.0, 1.0};
+};
+
+// What happened to a ray at one surface.
+enum class RayStop { kPassed, kMissed, kTotalReflection, kUntraceable };
+
+// Meets the surface (placed by `placement`, local frame to global) with the
+// ray by Newton's method on its sag, then refracts from index n1 into n2 (the
+// magnitudes) or reflects. `local` gets the meeting point in the surface's
+// own frame. The image surface is met with refract false.
+RayStop PassSurface(const CODEVSurf& surface, const TransformMatrix& placement, double n1, double n2, bool refract,
+                    RealRay& ray, Vec3& local);
+
+// Whether the real-ray trace knows the shape and the surface bends rays
+// only by refraction or reflection; otherwise `why` names the kind.
+bool RealTraceable(const CODEVSurf& surface, std::string& why);
+
+// The real-ray clear apertures of one zoom position: the largest radial
+// height (from the aperture decenter) of the rim, ring and chief rays of
+// every field at the reference wavelength. Surfaces from `m_fallbackFrom` on
+// could not be reached by every ray and get the paraxial beam instead.
+struct RealApertures {
+    std::vector<double> m_semi;  // by surface index; [0] unused
+    int m_fallbackFrom = 0;      // 0: every surface from the rays
+    std::string m_reason;        // why they fall back
+};
+
+// The pupil points the trace uses: the chief ray first, then the rim as the
+// vignetting factors shape it (upper and lower y, x rims), `ring` points
+// around counter-clockwise from +x.
+std::vector<std::array<double, 2>> PupilPoints(double vux, double vlx, double vuy, double vly, int ring);
+
+// Needs the paraxial trace of the same position (pupil position and size,
+// indices) and the lens with every surface placed.
+RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace);
+
+// Placements of every surface of the lens as it stands, computed on a copy.
+std::vector<TransformMatrix> PlaceSurfaces(const Lens& lens);
