@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Translates every lens of examples/ (and of a corpus folder, when present)
-# with several option sets, by a reference build and by the build of the
+# with several option sets (each after --semi-diameter 1.0), by a reference build and by the build of the
 # working tree, and compares every output file and exit status byte for byte.
 #
 #   scripts/compare-outputs.sh [REFERENCE_COMMIT] [CORPUS_DIR]
@@ -65,7 +65,8 @@ for lens in "${lenses[@]}"; do
       dir=$work/run; rm -rf "$dir" "$work/$side"; mkdir -p "$dir"
       # No input: a run that asks (--prompt) meets the end of its answers.
       # shellcheck disable=SC2086
-      (cd "$dir" && "$bin" -q $opts -o "$dir/out.inr" "$lens" </dev/null >stdout 2>stderr; echo $? >status) || true
+      # A fixed default semidiameter on both sides: the reference has no estimate by default.
+      (cd "$dir" && "$bin" -q --semi-diameter 1.0 $opts -o "$dir/out.inr" "$lens" </dev/null >stdout 2>stderr; echo $? >status) || true
       mv "$dir" "$work/$side"
     done
     runs=$((runs + 1))

@@ -43,7 +43,7 @@ TEST(OpticsCommandLine, InfoAsTextAndJson)
     EXPECT_NE(text.out.find("Entrance pupil position          57.9120  from surface 1"), std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("6 STO"), std::string::npos);
-    EXPECT_NE(text.out.find("estimated"), std::string::npos);
+    EXPECT_NE(text.out.find(" estimate\n"), std::string::npos);  // the command line's default
 
     const CliResult json = RunCli({"--info", "--json", kExample});
     EXPECT_EQ(json.status, 0) << json.err;

@@ -211,11 +211,12 @@ TEST(ParaxialTrace, ThickSingletByHand)
 
 TEST(ParaxialTrace, ConcaveMirrorByHand)
 {
-    // f = -R / 2 = 100; the focus 100 in front of the mirror.
+    // f = -R / 2 = 100; the focus 100 in front of the mirror. The focal
+    // length is -y1 / u'k: the reflected ray climbs by 1 over -100, so -100.
     const ParaxialTrace t = Trace(ConcaveMirror());
     ASSERT_TRUE(t.m_ok) << t.m_reason;
     const FirstOrderData& f = t.m_firstOrder;
-    EXPECT_NEAR(f.m_efl, 100.0, 1e-9);
+    EXPECT_NEAR(f.m_efl, -100.0, 1e-9);
     EXPECT_NEAR(f.m_bfl, -100.0, 1e-9);
     EXPECT_NEAR(f.m_ffl, -100.0, 1e-9);
     EXPECT_NEAR(f.m_fNumber, 2.5, 1e-12);
@@ -348,7 +349,8 @@ TEST(LensInfo, Formatting)
     report.m_positions.push_back({lens, Trace(lens)});
     const std::string json = FormatInfoJson(report);
     EXPECT_NE(json.find("\"file\": \"a \\\"quoted\\\"\\\\name\\n\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"aperture\": \"estimated\""), std::string::npos);
+    // A lens not prepared for a file shows the paraxial beam's size.
+    EXPECT_NE(json.find("\"semiAperture\": 5, \"aperture\": \"paraxial\""), std::string::npos) << json;
     const std::string text = FormatInfoText(report);
     // The stop row, then the image row with the chief ray's height f tan 5.
     EXPECT_NE(text.find("1 STO         50.0000       10.0000  G               1.50000       5.0000       0.0000"),
@@ -396,41 +398,36 @@ TEST(SectionPlot, FoldMirrorTurnsTheRayAsPlaced)
     EXPECT_NEAR(points[2][1], 0.0, 1e-9);
 }
 
-TEST(ApertureEstimate, BeamSizePerZoomPosition)
+TEST(ApertureEstimate, RealRaysPerZoomPosition)
 {
-    // The thick singlet as a sequence file (model glass 500.600: n 1.5 at the
-    // d line), with a zoomed first thickness and one aperture given.
-    const std::string text = "DIM M\nWL 587.56\nEPD 10\nYAN 0 5\nSO 0 1E11\n"
-                             "S 50 10 500.600\nSTO\nS -50 48.2758621\nCIR 7\nS 0 0\n"
+    // The thick singlet as a sequence file (a private glass of index 1.5),
+    // with a zoomed first thickness and one aperture given. The rim and chief
+    // rays of 0 and 5 degrees, worked out by closed-form sphere intersections
+    // and the vector law of refraction.
+    const std::string text = "DIM M\nWL 587.56\nPRV\nPWL 587.56\n'G1' 1.5\nEND\nEPD 10\nYAN 0 5\nSO 0 1E11\n"
+                             "S 50 10 G1\nSTO\nS -50 48.2758621\nCIR 7\nS 0 0\n"
                              "ZOO 2\nZOO THI S1 10 20\nGO\n";
     auto read = ReadLens(text);
+    read->ui.m_messages.clear();
     Lens& lens = read->lens;
     read->options.m_estimateApertures = 1;
     read->options.m_promptApertures = 0;
     const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, read->ui);
     CommandParser parser(lens, read->counts, read->ui);
-    const double tan5 = std::tan(5.0 * M_PI / 180.0);
 
     PrepareZoomPosition(lens, parser, read->options, read->ui, 1, 0, &sizing);
-    EXPECT_DOUBLE_EQ(lens.Surface(1)->m_aperture[0], 5.0);
+    EXPECT_NEAR(lens.Surface(1)->m_aperture[0], 5.022122074204, 1e-9);
     EXPECT_EQ(lens.Surface(1)->m_apertureAssigned, kApertureEstimated);
     EXPECT_DOUBLE_EQ(lens.Surface(2)->m_aperture[0], 7.0);  // given: kept
     EXPECT_EQ(lens.Surface(2)->m_apertureAssigned, kApertureFromFile);
-    EXPECT_NEAR(lens.Surface(3)->m_aperture[0], (1.0 / (0.02 - 10.0 / 1.5 * 1e-4)) * tan5, 1e-6);
+    EXPECT_NEAR(lens.Surface(3)->m_aperture[0], 4.708477463355, 1e-9);
 
-    // Position 2: 20 thick, phi = 0.02 - (20 / 1.5) 1e-4; estimated anew.
+    // Position 2: 20 thick; estimated anew, the image surface staying
+    // 48.2758621 behind the lens.
     PrepareZoomPosition(lens, parser, read->options, read->ui, 2, 0, &sizing);
-    EXPECT_DOUBLE_EQ(lens.Surface(1)->m_aperture[0], 5.0);
-    const double efl2 = 1.0 / (0.02 - 20.0 / 1.5 * 1e-4);
-    const double bfl2 = efl2 * (1.0 - 20.0 * 0.01 / 1.5);
-    // The image surface stays at 48.2758621 behind the lens: marginal and chief there.
-    const double u2m = -(0.05 + (5.0 - 20.0 * 0.05 / 1.5) * 0.01);
-    const double y2m = 5.0 - 20.0 * 0.05 / 1.5;
-    const double y2c = 20.0 * tan5 / 1.5, u2c = tan5 - y2c * 0.01;
-    EXPECT_NEAR(lens.Surface(3)->m_aperture[0],
-                std::fabs(y2m + 48.2758621 * u2m) + std::fabs(y2c + 48.2758621 * u2c), 1e-6);
-    EXPECT_GT(bfl2, 0.0);
-    EXPECT_TRUE(read->ui.m_messages.empty());
+    EXPECT_NEAR(lens.Surface(1)->m_aperture[0], 5.022122074204, 1e-9);
+    EXPECT_NEAR(lens.Surface(3)->m_aperture[0], 5.133051608844, 1e-9);
+    EXPECT_TRUE(read->ui.m_messages.empty()) << read->ui.m_messages.front();
 
     // Without the choice the default stays.
     auto plain = ReadLens(text);

@@ -8,6 +8,7 @@
 #include "lens/Lens.h"
 #include "materials/GlassNames.h"
 #include "optics/LensView.h"
+#include "platform/UserInterface.h"
 #include "seqread/CommandParser.h"
 #include "text/Scanners.h"
 #include "wizard/ApertureCompletion.h"
@@ -28,9 +29,15 @@ void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOpt
     std::vector<double> estimates;
     if (beamSizing != nullptr && options.SizesAperturesToBeam()) {
         ForgetEstimatedApertures(lens);
-        estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
+        // Only a lens that lacks apertures is traced (and can fail to be).
+        bool missing = false;
+        for (int i = 1; i <= lens.m_lastSurface && !missing; ++i)
+            if (const CODEVSurf* s = lens.Surface(i)) missing = s->m_apertureShape == kApertureNone;
+        if (missing) estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
     }
     PrepareApertures(lens, options.m_promptApertures, options.m_defaultSemiDiameter, estimates, ui);
+    const std::string edges = EdgeProblems(lens);
+    if (!edges.empty()) ui.ShowMessage(edges);
 
     ComputeAllPlacements(lens);
 

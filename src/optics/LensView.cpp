@@ -179,6 +179,65 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
     return semi;
 }
 
+namespace {
+
+double LargestSemi(const CODEVSurf& s)
+{
+    if (s.m_apertureShape == kApertureRectangular) return std::hypot(s.m_aperture[0], s.m_aperture[1]);
+    return std::max(s.m_aperture[0], s.m_aperture[1]);
+}
+
+std::string Fixed(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+}
+
+}  // namespace
+
+std::string EdgeProblems(const Lens& lens)
+{
+    std::string out;
+    bool tooWide = false;
+    for (int k = 1; k < lens.m_lastSurface; ++k) {
+        const CODEVSurf* s = lens.Surface(k);
+        if (s == nullptr || s->m_apertureShape == kApertureNone) continue;
+        const double semi = LargestSemi(*s);
+        if (s->m_shapeKind == kShapeSphere && s->m_radiusY != 0.0 && semi > std::fabs(s->m_radiusY)) {
+            out += "Surface " + std::to_string(k) + ": semi-aperture " + Fixed(semi) + " is larger than |radius| " +
+                   Fixed(std::fabs(s->m_radiusY)) + "\n";
+            tooWide = true;
+        }
+        // Two faces of one element: glass after this surface, the next one
+        // not the image, neither moved off the axis.
+        const CODEVSurf* b = lens.Surface(k + 1);
+        if (b == nullptr || k + 1 >= lens.m_lastSurface || b->m_apertureShape == kApertureNone) continue;
+        if (s->m_isMirror || keyword::Is(s->m_material, "AIR") || s->m_material.empty()) continue;
+        if (IsDecentered(*s) || IsDecentered(*b) || s->m_aperture[2] != b->m_aperture[2] ||
+            s->m_aperture[3] != b->m_aperture[3])
+            continue;
+        const double reach = std::min(semi, LargestSemi(*b));
+        double worst = 0.0, at = 0.0;
+        for (int i = 1; i <= 32; ++i) {
+            const double h = reach * i / 32.0;
+            const double edge = s->m_thickness + SurfaceSag(*b, 0.0, h) - SurfaceSag(*s, 0.0, h);
+            if (edge < worst) worst = edge, at = h;
+        }
+        if (worst < 0.0)
+            out += "Surfaces " + std::to_string(k) + " and " + std::to_string(k + 1) + " cross: edge thickness " +
+                   Fixed(worst) + " at height " + Fixed(at) + "\n";
+    }
+    if (out.empty()) return out;
+    bool smallRadii = lens.m_radiusMode == 1;
+    for (int k = 1; k < lens.m_lastSurface && smallRadii; ++k)
+        if (const CODEVSurf* s = lens.Surface(k)) smallRadii = s->m_radiusY == 0.0 || std::fabs(s->m_radiusY) < 1.0;
+    out = "These elements cannot be built:\n" + out;
+    if (tooWide && smallRadii) out += "if these values are curvatures, the file needs RDM N\n";
+    out.pop_back();
+    return out;
+}
+
 std::string DefaultGlassDataPath(const std::string& executableDir)
 {
     namespace fs = std::filesystem;

@@ -48,6 +48,12 @@ private:
 std::vector<double> EstimateSemiApertures(const Lens& lens, const BeamSizing& sizing, int zoomPosition,
                                           UserInterface& ui);
 
+// What cannot be built with the apertures as set: elements whose two faces
+// cross inside the aperture (negative edge thickness) and spheres whose
+// semi-aperture exceeds |radius|; with the likely cause when every radius is
+// small in a file read as radii. Empty when every edge can be built.
+std::string EdgeProblems(const Lens& lens);
+
 // The glass data file beside the program: DIR/glasses.tsv, else
 // DIR/../share/seq2inr/glasses.tsv, for the folder DIR of the executable.
 std::string DefaultGlassDataPath(const std::string& executableDir);

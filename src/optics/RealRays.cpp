@@ -72,7 +72,12 @@ bool RealTraceable(const CODEVSurf& s, std::string& why)
     case kShapeXToroid:
     case kShapeYToroid:
     case kShapeAnamorphic: break;
-    default: why = "a shape the real-ray trace does not follow"; return false;
+    case kShapeGrating: why = "a grating"; return false;
+    case kShapeHologram: why = "a hologram"; return false;
+    case kShapeLensModule:
+    case kShapeIdealLens: why = "a lens module"; return false;
+    case kShapeSpline: why = "a spline surface"; return false;
+    default: why = "a user-defined surface"; return false;
     }
     if (s.m_hasFresnel) why = "a fresnel surface";
     else if (s.m_diffractType != kDiffractNone) why = "a diffractive surface";
@@ -189,7 +194,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         if (!why.empty()) {
             reachable = k - 1;
             out.m_fallbackFrom = k;
-            out.m_reason = "surface " + std::to_string(k) + " is " + (why.rfind("a ", 0) == 0 ? why : "traced with " + why);
+            out.m_reason = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
             break;
         }
     }

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "TestSupport.h"
+#include "entry/Translate.h"
+#include "entry/ZoomPreparation.h"
+#include "lens/GlobalTransform.h"
+#include "optics/LensInfo.h"
+#include "optics/LensView.h"
+#include "optics/MediumIndex.h"
+#include "optics/ParaxialTrace.h"
+#include "optics/RealRays.h"
+#include "seqread/CommandParser.h"
+
+namespace {
+
+std::string Digits(double v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+struct Traced {
+    std::unique_ptr<ReadResult> read;
+    OpticalLens view;
+    ParaxialTrace trace;
+};
+
+Traced TraceText(const std::string& text)
+{
+    Traced t;
+    t.read = ReadLens(text);
+    t.view = ViewOfLens(t.read->lens, {}, 0);
+    GlassCatalog catalog;
+    std::string error;
+    EXPECT_TRUE(catalog.Load(SEQ2INR_GLASS_DATA, error)) << error;
+    MediumIndex media(&catalog, t.view.m_listedMedia);
+    t.trace = TraceParaxial(t.view, media);
+    return t;
+}
+
+// Each published figure, printed to the digits the listing prints.
+struct Figure {
+    const char* name;
+    double FirstOrderData::*value;
+    const char* printed;
+};
+
+void ExpectListing(const FirstOrderData& f, std::initializer_list<Figure> figures)
+{
+    for (const Figure& g : figures) EXPECT_EQ(FormatLength(f.*g.value), g.printed) << g.name;
+}
+
+// The thick singlet of the hand-worked real rays: R 50 / -50, 10 thick,
+// index 1.5 at the only wavelength, stop and entrance pupil on surface 1.
+std::string Singlet(const std::string& fields)
+{
+    return "DIM M\nWL 587.56\nPRV\nPWL 587.56\n'G1' 1.5\nEND\nEPD 10\n" + fields +
+           "SO 0 1E11\nS 50 10 G1\nSTO\nS -50 48.2758621\nS 0 0\nGO\n";
+}
+
+std::vector<double> Estimate(ReadResult& read, const std::string& glassData = SEQ2INR_GLASS_DATA)
+{
+    const BeamSizing sizing(glassData, {}, read.ui);
+    return EstimateSemiApertures(read.lens, sizing, 0, read.ui);
+}
+
+}  // namespace
+
+TEST(FirstOrderListing, DoubleGaussOfTheCorpus)
+{
+    const std::filesystem::path file = std::filesystem::path(SEQ2INR_CORPUS_DIR) / "ag_dblgauss.seq";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus folder";
+    const Traced t = TraceText(ReadFile(file.string()));
+    ASSERT_TRUE(t.trace.m_ok) << t.trace.m_reason;
+    const FirstOrderData& f = t.trace.m_firstOrder;
+    ExpectListing(f, {{"EFL", &FirstOrderData::m_efl, "100.0038"},
+                      {"BFL", &FirstOrderData::m_bfl, "61.4875"},
+                      {"FFL", &FirstOrderData::m_ffl, "-29.3208"},
+                      {"FNO", &FirstOrderData::m_fNumber, "2.0001"},
+                      {"IMG DIS", &FirstOrderData::m_imageSurfaceDistance, "61.0873"},
+                      {"OAL", &FirstOrderData::m_overallLength, "77.9674"},
+                      {"total track", &FirstOrderData::m_totalTrack, "139.0547"},
+                      {"HT", &FirstOrderData::m_imageHeight, "24.9337"},
+                      {"ANG", &FirstOrderData::m_field, "14.0000"},
+                      {"ENP DIA", &FirstOrderData::m_entrancePupilDiameter, "50.0000"},
+                      {"ENP THI", &FirstOrderData::m_entrancePupil, "57.9120"},
+                      {"EXP DIA", &FirstOrderData::m_exitPupilDiameter, "57.3201"},
+                      {"EXP THI", &FirstOrderData::m_exitPupil, "-53.1569"}});
+    EXPECT_EQ(f.m_fieldNumber, 3);
+    // The ray table's image row lies on the defocused image surface.
+    const std::size_t image = t.trace.m_yMarginal.size() - 1;
+    EXPECT_EQ(Digits(t.trace.m_yMarginal[image], 6), "0.100063");
+    EXPECT_EQ(Digits(t.trace.m_yChief[image], 6), "24.846684");
+}
+
+TEST(FirstOrderListing, ThreeMirrorTelescope)
+{
+    const Traced t = TraceText(ReadFile(std::string(SEQ2INR_EXAMPLES_DIR) + "/three_mirror.seq"));
+    ASSERT_TRUE(t.trace.m_ok) << t.trace.m_reason;
+    const FirstOrderData& f = t.trace.m_firstOrder;
+    // Behind three mirrors the focal length is -y1 / u'k: negative.
+    ExpectListing(f, {{"EFL", &FirstOrderData::m_efl, "-395.3803"},
+                      {"BFL", &FirstOrderData::m_bfl, "-321.6210"},
+                      {"FFL", &FirstOrderData::m_ffl, "1217.5282"},
+                      {"FNO", &FirstOrderData::m_fNumber, "3.9538"},
+                      {"IMG DIS", &FirstOrderData::m_imageSurfaceDistance, "-306.2131"},
+                      {"OAL", &FirstOrderData::m_overallLength, "342.1724"},
+                      {"HT", &FirstOrderData::m_imageHeight, "13.8070"},
+                      {"ANG", &FirstOrderData::m_field, "2.0000"},
+                      {"ENP DIA", &FirstOrderData::m_entrancePupilDiameter, "100.0000"},
+                      {"ENP THI", &FirstOrderData::m_entrancePupil, "876.5332"},
+                      {"EXP DIA", &FirstOrderData::m_exitPupilDiameter, "115.9490"},
+                      {"EXP THI", &FirstOrderData::m_exitPupil, "-780.0606"}});
+    // The field of largest |Y| (2 degrees), not the 2.83 degree diagonal; the first of them.
+    EXPECT_EQ(f.m_fieldNumber, 1);
+
+    // The report names the field and shows the same medium words in both forms.
+    InfoReport report;
+    report.m_positions.push_back({t.view, t.trace});
+    const std::string text = FormatInfoText(report), json = FormatInfoJson(report);
+    EXPECT_NE(text.find("Paraxial image height            13.8070  field 1, angle 2.0000\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Image surface distance         -306.2131  from the last surface\n"), std::string::npos);
+    EXPECT_NE(text.find("Overall length                  342.1724  surface 1 to the last surface\n"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"imageSurfaceDistance\": -306.21311,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"overallLength\": 342.172389,"), std::string::npos);
+    EXPECT_NE(json.find("\"position\": 1,"), std::string::npos);  // from 1 without zoom positions
+    EXPECT_NE(json.find("{\"surface\": 2, \"radius\": -1058.98937, \"thickness\": -276.006853, \"medium\": \"REFL\""),
+              std::string::npos);
+    EXPECT_NE(json.find("{\"surface\": 6, \"radius\": 0, \"thickness\": 15.407921, \"medium\": null"),
+              std::string::npos);
+}
+
+TEST(FirstOrderListing, PhasePolynomialPower)
+{
+    // A flat surface in air whose phase adds -2 m C lambda / HWL: with C
+    // -0.0025, order 2 and lambda = HWL the power is 0.01, EFL 100; at 600 nm
+    // against HWL 500 it is 0.012, EFL 83.3333.
+    struct Case {
+        const char* what;
+        const char* wavelength;
+        const char* phase;
+        double efl;
+        const char* note;  // part of the note, "" for none
+    };
+    const Case cases[] = {
+        {"radial", "500", "HCT R\nHCO C1 -0.0025\nHOR 2\nHWL 500\n", 100.0, ""},
+        {"radial, other wavelength", "600", "HCT R\nHCO C1 -0.0025\nHOR 2\nHWL 500\n", 1.0 / 0.012, ""},
+        {"x-y, equal squares", "500", "HCT XY\nHCO C3 -0.0025\nHCO C5 -0.0025\nHOR 2\nHWL 500\n", 100.0, ""},
+        {"x-y, y square only", "500", "HCT XY\nHCO C5 -0.0025\nHOR 2\nHWL 500\n", 100.0, "x^2 phase term"},
+        {"no construction wavelength", "500", "HCT R\nHCO C1 -0.0025\nHOR 2\n", INFINITY, "HWL"},
+        {"higher terms only", "500", "HCT R\nHCO C2 1E-6\nHOR 1\nHWL 500\n", INFINITY, ""},
+    };
+    for (const Case& c : cases) {
+        const Traced t = TraceText(std::string("DIM M\nWL ") + c.wavelength + "\nEPD 10\nSO 0 1E11\nS 0 100\n" +
+                                   c.phase + "STO\nS 0 0\nGO\n");
+        ASSERT_TRUE(t.trace.m_ok) << c.what << ": " << t.trace.m_reason;
+        if (std::isinf(c.efl)) EXPECT_TRUE(t.trace.m_firstOrder.m_afocal) << c.what;
+        else EXPECT_NEAR(t.trace.m_firstOrder.m_efl, c.efl, 1e-9) << c.what;
+        std::string notes;
+        for (const std::string& n : t.trace.m_notes) notes += n + "\n";
+        if (*c.note) EXPECT_NE(notes.find(c.note), std::string::npos) << c.what << ": " << notes;
+        else EXPECT_EQ(notes.find("ignored"), std::string::npos) << c.what << ": " << notes;
+    }
+}
+
+TEST(RealApertures, SingletByHand)
+{
+    // Rim heights worked out by intersecting the two spheres in closed form
+    // and refracting by the vector law of refraction, 16 ring points and the
+    // chief ray per field.
+    struct Case {
+        const char* what;
+        std::string fields;
+        double s1, s2, image;
+    };
+    const Case cases[] = {
+        {"on axis", "YAN 0\n", 5.000000000000, 4.681098348908, 0.072535135137},
+        {"and 5 degrees", "YAN 0 5\n", 5.022122074204, 5.251627208318, 4.708477463355},
+        {"5 degrees vignetted", "YAN 0 5\nVUY F2 0.2\nVLY F2 0.3\nVUX F2 0.1\nVLX F2 0.1\n", 5.000000000000,
+         4.681098348908, 4.612180471179},
+        {"one vignetted field", "YAN 5\nVUY 0.2\nVLY 0.3\nVUX 0.1\nVLX 0.1\n", 4.500035017668, 4.384545094958,
+         4.612180471179},
+    };
+    for (const Case& c : cases) {
+        auto read = ReadLens(Singlet(c.fields));
+        read->ui.m_messages.clear();
+        const std::vector<double> semi = Estimate(*read);
+        ASSERT_EQ(semi.size(), 4u) << c.what;
+        EXPECT_NEAR(semi[1], c.s1, 1e-9) << c.what;
+        EXPECT_NEAR(semi[2], c.s2, 1e-9) << c.what;
+        EXPECT_NEAR(semi[3], c.image, 1e-9) << c.what;
+        EXPECT_TRUE(read->ui.m_messages.empty()) << c.what << ": " << read->ui.m_messages.front();
+    }
+}
+
+TEST(RealApertures, PupilRimsFollowTheVignettingFactors)
+{
+    const auto points = PupilPoints(0.1, 0.2, 0.3, 0.4, 8);
+    ASSERT_EQ(points.size(), 9u);
+    const std::array<double, 2> expected[] = {{0, 0}, {0.9, 0}, {0, 0.7}, {-0.8, 0}, {0, -0.6}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(points[i == 0 ? 0 : 2 * i - 1][0], expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(points[i == 0 ? 0 : 2 * i - 1][1], expected[i][1]) << i;
+    }
+    EXPECT_NEAR(points[2][0], 0.9 * std::sqrt(0.5), 1e-15);  // between the +x and +y rims
+    EXPECT_NEAR(points[2][1], 0.7 * std::sqrt(0.5), 1e-15);
+}
+
+TEST(RealApertures, DecenteredMirrorAndApertureDecenter)
+{
+    // Off-axis paraboloid: the vertex 177.8 below the beam, the aperture
+    // decentred back onto it. A beam parallel to the axis keeps its x and y,
+    // so it fills 12.7 about the aperture's centre, not 177.8 + 12.7 about
+    // the vertex.
+    const std::string text = "DIM M\nWL 550\nEPD 25.4\nYAN 0\nSO 0 1E11\nS 0 150\nSTO\nCIR 12.7\n"
+                             "S -177.8 -88.9 REFL\nCON\nK -1\nYDE -177.8\nADY 177.8\nS 0 0\nGO\n";
+    auto read = ReadLens(text);
+    read->ui.m_messages.clear();
+    const std::vector<double> semi = Estimate(*read);
+    ASSERT_EQ(semi.size(), 4u);
+    EXPECT_NEAR(semi[2], 12.7, 1e-9);
+    EXPECT_TRUE(read->ui.m_messages.empty()) << read->ui.m_messages.front();
+
+    // A tilted flat fold: a ray along the axis meets it at the vertex and
+    // leaves at twice the tilt.
+    CODEVSurf flat;
+    flat.m_isMirror = 1;
+    TransformMatrix tilt = TransformMatrix::Rotation('X', 45.0);
+    RealRay ray;
+    ray.m_point = {0.0, 3.0, -10.0};
+    Vec3 local{};
+    ASSERT_EQ(PassSurface(flat, tilt, 1.0, 1.0, true, ray, local), RayStop::kPassed);
+    EXPECT_NEAR(std::fabs(ray.m_direction[1]), 1.0, 1e-12);
+    EXPECT_NEAR(ray.m_direction[2], 0.0, 1e-12);
+    EXPECT_NEAR(std::hypot(local[0], local[1]), 3.0 * std::sqrt(2.0), 1e-12);
+}
+
+TEST(RealApertures, MissesAndUntraceableSurfacesFallBack)
+{
+    struct Case {
+        const char* what;
+        const char* lens;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a ray misses a small sphere", "EPD 12\nSO 0 1E11\nS 5 2 G1\nSTO\nS 0 10\nS 0 0\n",
+         "Apertures from the paraxial beam on surfaces 1, 2, 3: a real ray misses surface 1."},
+        {"total reflection inside", "EPD 5\nSO 0 1E11\nS 0 2 G1\nSTO\nS 3 10\nS 0 0\n",
+         "Apertures from the paraxial beam on surfaces 2, 3: a real ray is totally reflected at surface 2."},
+        {"a grating", "EPD 4\nSO 0 1E11\nS 0 2 G1\nSTO\nS 0 10\nGRT\nGRO 1\nGRS 0.001\nS 0 0\n",
+         "Apertures from the paraxial beam on surfaces 2, 3: surface 2 cannot be traced with real rays (a grating)."},
+    };
+    for (const Case& c : cases) {
+        auto read = ReadLens(std::string("DIM M\nWL 587.56\nPRV\nPWL 587.56\n'G1' 1.5\nEND\n") + c.lens + "GO\n");
+        read->ui.m_messages.clear();
+        const std::vector<double> semi = Estimate(*read);
+        ASSERT_EQ(read->ui.m_messages.size(), 1u) << c.what;
+        EXPECT_EQ(read->ui.m_messages[0], c.message) << c.what;
+        // The fallen-back surfaces still get the paraxial beam, never nothing.
+        for (std::size_t i = 1; i < semi.size(); ++i) EXPECT_GE(semi[i], 0.0) << c.what;
+    }
+}
+
+TEST(RealApertures, EdgesThatCannotBeBuilt)
+{
+    struct Case {
+        const char* what;
+        const char* lens;
+        const char* message;  // "" for none
+    };
+    const Case cases[] = {
+        {"a thin biconvex lens, wide", "S 20 1 G1\nCIR 8\nS -20 10\nCIR 8\n",
+         "These elements cannot be built:\nSurfaces 1 and 2 cross: edge thickness -2.3394 at height 8.0000"},
+        {"radius smaller than the aperture", "S 5 6 G1\nCIR 6\nS 0 10\nCIR 6\n",
+         "These elements cannot be built:\nSurface 1: semi-aperture 6.0000 is larger than |radius| 5.0000"},
+        {"curvatures read as radii", "S 0.02 6 G1\nCIR 6\nS -0.02 10\nCIR 6\n",
+         "These elements cannot be built:\nSurface 1: semi-aperture 6.0000 is larger than |radius| 0.0200\n"
+         "Surface 2: semi-aperture 6.0000 is larger than |radius| 0.0200\n"
+         "if these values are curvatures, the file needs RDM N"},
+        {"a buildable singlet", "S 50 10 G1\nCIR 8\nS -50 10\nCIR 8\n", ""},
+    };
+    for (const Case& c : cases) {
+        auto read = ReadLens(std::string("DIM M\nWL 587.56\nPRV\nPWL 587.56\n'G1' 1.5\nEND\nEPD 4\nSO 0 1E11\n") +
+                             c.lens + "S 0 0\nCIR 1\nGO\n");
+        EXPECT_EQ(EdgeProblems(read->lens), c.message) << c.what;
+    }
+}
+
+TEST(RealApertures, DoubleGaussTranslatedWithTheDefaults)
+{
+    const std::filesystem::path file = std::filesystem::path(SEQ2INR_CORPUS_DIR) / "ag_dblgauss.seq";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus folder";
+    auto read = ReadLens(ReadFile(file.string()));
+    read->ui.m_messages.clear();  // what the reading said of the file
+    read->options.m_estimateApertures = 1;
+    read->options.m_promptApertures = 0;
+    const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, read->ui);
+    CommandParser parser(read->lens, read->counts, read->ui);
+    PrepareZoomPosition(read->lens, parser, read->options, read->ui, 0, 0, &sizing);
+    EXPECT_TRUE(read->ui.m_messages.empty()) << read->ui.m_messages.front();  // no crossing faces, no fallback
+
+    const OpticalLens view = ViewOfLens(read->lens, {}, 0);
+    MediumIndex media(sizing.Catalog(), view.m_listedMedia);
+    const ParaxialTrace trace = TraceParaxial(view, media);
+    ASSERT_TRUE(trace.m_ok);
+    const int image = read->lens.m_lastSurface;
+    for (int i = 1; i <= image; ++i) {
+        const CODEVSurf& s = *read->lens.Surface(i);
+        EXPECT_EQ(s.m_apertureAssigned, kApertureEstimated) << i;
+        EXPECT_LE(s.m_aperture[0], trace.BeamSemiAperture(i) + 1e-9) << i;
+        EXPECT_GT(s.m_aperture[0], 0.5 * trace.BeamSemiAperture(i)) << i;
+    }
+    // The image surface is 0.4003 in front of the paraxial focus, as the INR
+    // file places it; the chief ray of 14 degrees is there at 24.8467.
+    EXPECT_NEAR(read->lens.Surface(image)->m_placement.Element(2, 3) -
+                    read->lens.Surface(image - 1)->m_placement.Element(2, 3),
+                61.0873, 1e-4);
+    EXPECT_GT(read->lens.Surface(image)->m_aperture[0], 24.0);
+}
