@@ -309,6 +309,9 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "seq2inr: 2 blank lines were skipped (first: line 3)\n", nullptr},
         {"one blank line", "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\n\nGO\n", {}, 0, "",
          "seq2inr: 1 blank line was skipped (line 6)\n", "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
+        // The glass after a blank line inside a continuation is the surface's.
+        {"blank line inside a statement", "SO 0 1E10\nS 10 5 &\n\n517.642\nCIR 4\nS 0 0\nCIR 4\nGO\n", {}, 0, "",
+         "seq2inr: 1 blank line was skipped (line 3)\n", "\"TRANSMIT\"  \"AIR\"  \"MODEL1\""},
         {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
          report0 + "wavelengths=3 fields=3 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"NUL byte", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {}, 1, "",

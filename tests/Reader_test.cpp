@@ -64,9 +64,15 @@ TEST(StatementReader, BlankLinesAreSkippedAndToldOnce)
         // Blanks, tabs, carriage returns and form feeds alone make a blank line.
         {"S 1\n \t\n\r\n\f\nGO\n", {"S 1", "GO"}, "3 blank lines were skipped (first: line 2)"},
         {"\n\nS 1\n\n", {"S 1"}, "3 blank lines were skipped (first: line 1)"},
-        // A blank line joined by a continuation, and one inside a comment run.
-        {"S 1 &\n\nGO\n", {"S 1 ", "GO"}, nullptr},
-        {"   &\n\nGO\n", {"GO"}, "1 blank line was skipped (line 2)"},
+        // Blank lines inside a continuation: the statement goes on with the
+        // next line that holds something, and they are counted.
+        {"S 10 5 &\n\nBK7_SCHOTT\nGO\n", {"S 10 5 BK7_SCHOTT", "GO"}, "1 blank line was skipped (line 2)"},
+        {"S 10 &\n \t\n\r\n5 &\n\nBK7\n", {"S 10 5 BK7"}, "3 blank lines were skipped (first: line 2)"},
+        {"   &\n\nGO\n", {"   GO"}, "1 blank line was skipped (line 2)"},
+        // A line of a remark alone inside a continuation is a comment: skipped, not counted.
+        {"S 10 5 &\n   ! the glass\nBK7\n", {"S 10 5 BK7"}, nullptr},
+        // Blank lines to the end of the file: the unfinished statement is dropped.
+        {"S 1 &\n\n\n", {}, "2 blank lines were skipped (first: line 2)"},
         {"! c\n\n! d\nGO", {"GO"}, "1 blank line was skipped (line 2)"},
         {"S 1;\nGO\n", {"S 1", "", "GO"}, nullptr},
     };

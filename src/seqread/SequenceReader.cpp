@@ -146,6 +146,11 @@ bool SequenceReader::ReadPhysicalLine(std::string& line)
     return true;
 }
 
+void SequenceReader::CountBlankLine()
+{
+    if (m_blankLines++ == 0) m_firstBlankLine = m_lineNumber;
+}
+
 bool SequenceReader::ReadLogicalLine()
 {
     for (;;) {
@@ -158,13 +163,19 @@ bool SequenceReader::ReadLogicalLine()
         while (line.size() >= 2 && line[line.size() - 2] == '&') {
             std::string next;
             if (!ReadPhysicalLine(next)) return false;
-            if (next.empty() || next[0] != '!') CutRemark(next);
+            const bool remark = (next.empty() || next[0] != '!') && CutRemark(next);
+            // A blank line inside a statement separates nothing either: the
+            // statement goes on with the next line that holds something.
+            if (IsBlank(next)) {
+                if (!remark) CountBlankLine();
+                continue;
+            }
             line.erase(line.size() - 2);
             line += next;
         }
         if (IsBlank(line)) {
             // Editors leave blank lines anywhere; they separate nothing.
-            if (m_blankLines++ == 0) m_firstBlankLine = m_lineNumber;
+            CountBlankLine();
             continue;
         }
         m_line.swap(line);

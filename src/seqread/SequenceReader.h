@@ -38,6 +38,7 @@ private:
     void Start();
     bool ReadPhysicalLine(std::string& line);
     bool ReadLogicalLine();
+    void CountBlankLine();
 
     UserInterface& m_ui;
     std::string m_path;
