@@ -312,6 +312,11 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
         // The glass after a blank line inside a continuation is the surface's.
         {"blank line inside a statement", "SO 0 1E10\nS 10 5 &\n\n517.642\nCIR 4\nS 0 0\nCIR 4\nGO\n", {}, 0, "",
          "seq2inr: 1 blank line was skipped (line 3)\n", "\"TRANSMIT\"  \"AIR\"  \"MODEL1\""},
+        // A number too large for a double is a bad number: 0, and said.
+        {"number too large", "SO 0 1E10\nS 10 5\nCIR 4\nXDE 1e999; YDE -1E400\nS 0 0\nCIR 4\nGO\n", {}, 0, "",
+         "seq2inr: line 4: 1e999 is too large and was read as 0\n"
+         "seq2inr: line 4: -1E400 is too large and was read as 0\n",
+         "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
         {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
          report0 + "wavelengths=3 fields=3 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"NUL byte", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {}, 1, "",
@@ -329,7 +334,10 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         if (c.inrHas) {
-            EXPECT_NE(ReadFile(dir.Path("lens.inr")).find(c.inrHas), std::string::npos) << c.name;
+            const std::string inr = ReadFile(dir.Path("lens.inr"));
+            EXPECT_NE(inr.find(c.inrHas), std::string::npos) << c.name;
+            EXPECT_EQ(inr.find("inf"), std::string::npos) << c.name;
+            EXPECT_EQ(inr.find("nan"), std::string::npos) << c.name;
         } else {
             EXPECT_FALSE(fs::exists(dir.Path("lens.inr"))) << c.name;
         }

@@ -39,6 +39,7 @@ private:
     bool ReadPhysicalLine(std::string& line);
     bool ReadLogicalLine();
     void CountBlankLine();
+    void TellNumbersTooLarge(const std::string& line);
 
     UserInterface& m_ui;
     std::string m_path;
