@@ -317,6 +317,15 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "seq2inr: line 4: 1e999 is too large and was read as 0\n"
          "seq2inr: line 4: -1E400 is too large and was read as 0\n",
          "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
+        // A glass of a published file given by its Laurent formula: its index
+        // at 550 nm, not its first coefficient.
+        {"formula glass", "PRV\nPWL 550.0\n'NOA61' LAU 2.36390625 0.0 0.025493134 -0.000580235 -0.349933e-5 "
+         "0.445404e-7\nEND\nSO 0 1E10\nS 10 5 NOA61\nCIR 4\nS 0 0\nCIR 4\nGO\n", {}, 0, "", "",
+         "\n\nWAVELENGTH,\n      550.00\nMEDIA\n    1.562600    'NOA61'\n"},
+        {"formula not known", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01 0.01\nEND\nSO 0 1E10\nS 10 5 X1\nCIR 4\nS 0 0\n"
+         "CIR 4\nGO\n", {}, 0, "",
+         "seq2inr: Private glass formula SCH not supported: X1 was left out of the INR file\n",
+         "\"TRANSMIT\"  \"AIR\"  \"X1\""},
         {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
          report0 + "wavelengths=3 fields=3 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"NUL byte", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {}, 1, "",

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "materials/GlassNames.h"
+#include "seqread/PrivateGlassReader.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
@@ -171,6 +172,11 @@ private:
     bool Handle(const std::string& statement, const std::vector<std::string>& tokens)
     {
         const std::string& t = tokens[0];
+        if (keyword::Is(t, "PRV")) m_inPrivateGlasses = true;
+        if (m_inPrivateGlasses) {
+            if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
+            if (t[0] == '\'') PrivateGlassLine(statement);
+        }
         if (IsSurfaceStatement(t)) {
             SurfaceStatement(statement, tokens);
             return true;
@@ -229,6 +235,16 @@ private:
         return true;
     }
 
+    // A glass given by a formula whose coefficients would not be indices.
+    void PrivateGlassLine(const std::string& statement)
+    {
+        // Cut as the block reader cuts it.
+        const std::string formula = GlassLineFormula(Tokenize(statement));
+        if (formula.empty() || IsKnownGlassFormula(formula)) return;
+        Row(statement, "Private glass formula " + formula + " not supported");
+        m_flags[kMaterialNotFound] = true;
+    }
+
     void SurfaceStatement(const std::string& statement, const std::vector<std::string>& tokens)
     {
         if (!m_apertureSeen && m_surface > 0) MissingAperture();
@@ -263,6 +279,7 @@ private:
     int m_surface = -1;
     bool m_apertureSeen = false;
     bool m_zoomSeen = false;
+    bool m_inPrivateGlasses = false;
     int m_zoomCount = 1;
     bool m_flags[kFlagCount] = {};
 };
