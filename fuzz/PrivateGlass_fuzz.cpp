@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SequenceReader reader(ui);
     reader.OpenText(std::string(reinterpret_cast<const char*>(data), size));
     Lens lens;
-    ReadPrivateGlasses(lens, reader);
+    ReadPrivateGlasses(lens, reader, ui);
     volatile double sink = 0.0;
     for (const auto& glass : lens.m_privateGlasses)
         for (const double wavelength : {-1.0, 0.0, 400.0, 486.1, 550.0, 587.6, 656.3, 1000.0, 1e300})

@@ -32,7 +32,9 @@ TEST(CommandLineBatch, SeveralInputsEachGetTheirFileAndAFailureIsNamed)
         EXPECT_EQ(r.status, 1) << jobs;
         EXPECT_EQ(ReadFile(dir.Path("a.inr")), a);
         EXPECT_EQ(ReadFile(dir.Path("b.inr")), b);
-        EXPECT_NE(r.err.find("seq2inr: " + dir.Path("missing.seq") + ": Cannot open CODE V lens (sequence) file"),
+        // The message names the input once.
+        EXPECT_NE(r.err.find("seq2inr: Cannot open CODE V lens (sequence) file: " + dir.Path("missing.seq") +
+                             ": No such file or directory\n"),
                   std::string::npos)
             << r.err;
     }
@@ -117,6 +119,92 @@ TEST(CommandLineBatch, StrictRefusesADegradedModel)
     EXPECT_NE(bare.err.find("--strict"), std::string::npos) << bare.err;
     EXPECT_EQ(RunCli({"--prescan", "--strict", dir.Path("bare.seq")}).status, 1);
     EXPECT_EQ(RunCli({"--prescan", "--strict", dir.Path("clean.seq")}).status, 0);
+}
+
+// Each message names its input once and every line carries the program's
+// name; a note about the whole run is said once; the run ends with a line
+// that sums it up, unless -q.
+TEST(CommandLineBatch, MessagesOfSeveralInputs)
+{
+    TempDir dir;
+    const std::string glassy = "SO 0 1E10\nS 50 5 N-BK7_SCHOTT\nCIR 10\nS -50 40\nCIR 10\nSI 0 0\nCIR 10\nGO\n";
+    WriteFile(dir.Path("a.seq"), kSinglet);
+    WriteFile(dir.Path("g1.seq"), glassy);
+    WriteFile(dir.Path("empty.seq"), "");
+    WriteFile(dir.Path("bad.seq"), std::string("S 1 2\0\n", 7));
+    WriteFile(dir.Path("g2.seq"), glassy);
+    const std::vector<std::string> inputs = {dir.Path("a.seq"), dir.Path("g1.seq"), dir.Path("empty.seq"),
+                                             dir.Path("bad.seq"), dir.Path("g2.seq")};
+    const std::string note = "seq2inr: no glass catalog folder was given, so catalog glasses were not checked; name "
+                             "it with --catalog-dir or set LUMARA_INSTALLATION_DIR\n";
+    auto completion = [&](const std::string& name) {
+        return "seq2inr: Translation is complete!\nseq2inr: CODE V file is " + dir.Path(name + ".seq") +
+               "\nseq2inr: LUMARA file is " + dir.Path(name + ".inr") + "\n";
+    };
+    const std::string empty = "seq2inr: " + dir.Path("empty.seq") +
+                              ": Did not read any CODE V surfaces!\nseq2inr: Translation terminated!\n";
+    const std::string bad = "seq2inr: " + dir.Path("bad.seq") + " is not a CODE V sequence file (binary data on line 1)\n";
+    const std::string summary =
+        "seq2inr: 3 translated, 2 failed: " + dir.Path("empty.seq") + ", " + dir.Path("bad.seq") + "\n";
+    const std::string env = "SOURCE_DATE_EPOCH=0 LUMARA_INSTALLATION_DIR=";
+
+    // One at a time the note comes with the first input that needs it.
+    std::vector<std::string> args = {"-j", "1"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const CliResult one = RunCli(args, "", env);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, completion("a") + note + completion("g1") + empty + bad + completion("g2") + summary);
+
+    // Side by side the note may come with either glass lens, but once.
+    args[1] = "2";
+    const CliResult two = RunCli(args, "", env);
+    EXPECT_EQ(two.status, 1);
+    std::string rest = two.err;
+    ASSERT_NE(rest.find(note), std::string::npos) << rest;
+    rest.erase(rest.find(note), note.size());
+    EXPECT_EQ(rest, completion("a") + completion("g1") + empty + bad + completion("g2") + summary);
+
+    // Quiet: what went wrong, and the note, only.
+    args[1] = "1";
+    args.insert(args.begin(), "-q");
+    EXPECT_EQ(RunCli(args, "", env).err, note + empty + bad);
+
+    // Pre-scans are counted as such; all well, nothing failed.
+    const CliResult scans = RunCli({"--prescan", dir.Path("a.seq"), dir.Path("g1.seq")}, "", env);
+    EXPECT_EQ(scans.status, 0);
+    EXPECT_EQ(scans.err, note + "seq2inr: 2 scanned\n");
+}
+
+// A zoom lens translated for its first position only is said so, unless -q;
+// --strict counts it as a warning.
+TEST(CommandLineBatch, ZoomLensCutToOnePosition)
+{
+    TempDir dir;
+    WriteFile(dir.Path("z.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 3\nZOO THI S1 5 6 7\nGO\n");
+    const std::string notice =
+        "seq2inr: 3 zoom positions; position 1 translated (--zoom-mode 2 writes one file per position)\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        bool told;
+    } cases[] = {
+        {{"-q"}, 0, false},
+        {{"-q", "--strict"}, 1, true},
+        {{"-q", "-o", "-"}, 0, false},
+        {{"-q", "--zoom-mode", "2"}, 0, false},
+        {{"-q", "--zoom-position", "1"}, 0, false},
+        {{"-q", "--zoom-position", "2", "--strict"}, 0, false},
+        {{"-o", "-"}, 0, true},
+        {{}, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.Path("z.seq"));
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.err.find(notice) != std::string::npos, c.told) << r.err;
+    }
+    EXPECT_EQ(RunCli({"-q", dir.Path("z.seq")}).err, "");
 }
 
 TEST(CommandLineBatch, VerboseHelpAndVersion)

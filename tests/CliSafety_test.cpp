@@ -309,6 +309,23 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "seq2inr: 2 blank lines were skipped (first: line 3)\n", nullptr},
         {"one blank line", "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\n\nGO\n", {}, 0, "",
          "seq2inr: 1 blank line was skipped (line 6)\n", "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
+        // The glass after a blank line inside a continuation is the surface's.
+        {"blank line inside a statement", "SO 0 1E10\nS 10 5 &\n\n517.642\nCIR 4\nS 0 0\nCIR 4\nGO\n", {}, 0, "",
+         "seq2inr: 1 blank line was skipped (line 3)\n", "\"TRANSMIT\"  \"AIR\"  \"MODEL1\""},
+        // A number too large for a double is a bad number: 0, and said.
+        {"number too large", "SO 0 1E10\nS 10 5\nCIR 4\nXDE 1e999; YDE -1E400\nS 0 0\nCIR 4\nGO\n", {}, 0, "",
+         "seq2inr: line 4: 1e999 is too large and was read as 0\n"
+         "seq2inr: line 4: -1E400 is too large and was read as 0\n",
+         "\n  OBJECT 'LENS.ELEMENT_2.SURF_2.IMAGE'"},
+        // A glass of a published file given by its Laurent formula: its index
+        // at 550 nm, not its first coefficient.
+        {"formula glass", "PRV\nPWL 550.0\n'NOA61' LAU 2.36390625 0.0 0.025493134 -0.000580235 -0.349933e-5 "
+         "0.445404e-7\nEND\nSO 0 1E10\nS 10 5 NOA61\nCIR 4\nS 0 0\nCIR 4\nGO\n", {}, 0, "", "",
+         "\n\nWAVELENGTH,\n      550.00\nMEDIA\n    1.562600    'NOA61'\n"},
+        {"formula not known", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01 0.01\nEND\nSO 0 1E10\nS 10 5 X1\nCIR 4\nS 0 0\n"
+         "CIR 4\nGO\n", {}, 0, "",
+         "seq2inr: Private glass formula SCH not supported: X1 was left out of the INR file\n",
+         "\"TRANSMIT\"  \"AIR\"  \"X1\""},
         {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
          report0 + "wavelengths=3 fields=3 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"NUL byte", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {}, 1, "",
@@ -326,7 +343,10 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         if (c.inrHas) {
-            EXPECT_NE(ReadFile(dir.Path("lens.inr")).find(c.inrHas), std::string::npos) << c.name;
+            const std::string inr = ReadFile(dir.Path("lens.inr"));
+            EXPECT_NE(inr.find(c.inrHas), std::string::npos) << c.name;
+            EXPECT_EQ(inr.find("inf"), std::string::npos) << c.name;
+            EXPECT_EQ(inr.find("nan"), std::string::npos) << c.name;
         } else {
             EXPECT_FALSE(fs::exists(dir.Path("lens.inr"))) << c.name;
         }
@@ -368,14 +388,16 @@ TEST(Messages, WhatTheUserIsTold)
         {"default apertures in every zoom file", "SO 0 1E10\nS 10 5\nS 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
          {"--zoom-mode", "2", "lens.seq"}, {}, 0, std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
         {"no catalog folder", glassLens, {"lens.seq"}, {}, 0,
-         "seq2inr: no glass catalog folder was given, so no catalog glass could be found; name it with "
+         "seq2inr: no glass catalog folder was given, so catalog glasses were not checked; name it with "
          "--catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
         {"no catalog in the folder", glassLens, {"--catalog-dir", noneDir, "lens.seq"}, {}, 0,
          "seq2inr: no glass catalog could be opened in " + noneDir +
-             "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
+             ", so catalog glasses were not checked; name the catalog folder with --catalog-dir or set "
+             "LUMARA_INSTALLATION_DIR\n"},
         {"no catalog below the installation", glassLens, {"lens.seq"}, {"LUMARA_INSTALLATION_DIR=" + noneDir}, 0,
          "seq2inr: no glass catalog could be opened in " + noneDir +
-             "/doc; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
+             "/doc, so catalog glasses were not checked; name the catalog folder with --catalog-dir or set "
+             "LUMARA_INSTALLATION_DIR\n"},
         {"catalog found", glassLens, {"--catalog-dir", catalogs.Path("schott"), "lens.seq"}, {}, 0, ""},
         {"private glass needs no catalog",
          "PRV\nPWL 600\n'G1' 1.5\nEND\nSO 0 1E10\nS 10 5 G1\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},
@@ -401,16 +423,89 @@ TEST(Messages, WhatTheUserIsTold)
         }
     }
 
-    // The pre-scan report keeps its rows when no catalog can be read.
+}
+
+// Without a LUMARA catalog the pre-scan cannot tell whether a catalog glass
+// exists: it says so, names the folder it looked in and does not call the
+// glass unknown, so that a lens without other findings passes --strict. With
+// a catalog its rows stand.
+TEST(Messages, CatalogGlassesWithoutACatalog)
+{
+    TempDir catalogs;
+    fs::create_directory(catalogs.Path("none"));
+    fs::create_directory(catalogs.Path("schott"));
+    WriteFile(catalogs.Path("schott/Schott.cat"), "N-BK7 1.5168 64.17\n");
+    const std::string none = catalogs.Path("none");
+    const std::string lens = "SO 0 1E10\nS 10 5 N-BK7_SCHOTT\nCIR 4\nS 10 5 NBK8_SCHOTT\nCIR 4\nS 0 0\nCIR 4\nGO\n";
+    const std::string head = "Surface\tCommand\tMessage\tExplanation\n";
+    const std::string counts = "wavelengths=0 fields=0 last_surface=3 zoom_positions=1\n";
+    const std::string unchecked = "\tGlass not checked: no LUMARA glass catalog found\t";
+    const std::string known = "; the shipped glass table lists it (SCHOTT N-BK7)\n";
+    const std::string unknown = "; the shipped glass table does not list it either\n";
+    const std::string howTo =
+        "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
+        "--catalog-dir\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int status;  // also with --strict
+        std::string out;
+    } cases[] = {
+        {"empty catalog folder", {"--catalog-dir", none}, {}, 0,
+         head + "1\tS 10 5 N-BK7_SCHOTT" + unchecked + "Looked in " + none + known + "2\tS 10 5 NBK8_SCHOTT" +
+             unchecked + "Looked in " + none + unknown +
+             "\nRecommendation: Catalog glasses were not checked: no LUMARA glass catalog found in " + none + howTo +
+             counts},
+        {"no folder named", {}, {}, 0,
+         head + "1\tS 10 5 N-BK7_SCHOTT" + unchecked + "No catalog folder is named" + known + "2\tS 10 5 NBK8_SCHOTT" +
+             unchecked + "No catalog folder is named" + unknown +
+             "\nRecommendation: Catalog glasses were not checked: no LUMARA glass catalog folder is named" + howTo +
+             counts},
+        {"below the installation", {}, {"LUMARA_INSTALLATION_DIR=" + none}, 0,
+         head + "1\tS 10 5 N-BK7_SCHOTT" + unchecked + "Looked in " + none + "/doc" + known +
+             "2\tS 10 5 NBK8_SCHOTT" + unchecked + "Looked in " + none + "/doc" + unknown +
+             "\nRecommendation: Catalog glasses were not checked: no LUMARA glass catalog found in " + none + "/doc" +
+             howTo + counts},
+        {"no glass table either", {"--catalog-dir", none, "--glass-data", none + "/missing.tsv"}, {}, 0,
+         head + "1\tS 10 5 N-BK7_SCHOTT" + unchecked + "Looked in " + none + "\n2\tS 10 5 NBK8_SCHOTT" + unchecked +
+             "Looked in " + none + "\n\nRecommendation: Catalog glasses were not checked: no LUMARA glass catalog found in " +
+             none + howTo + counts},
+        {"catalog read", {"--catalog-dir", catalogs.Path("schott")}, {}, 1,
+         head + "2\tS 10 5 NBK8_SCHOTT\tGLASS NOT FOUND\t\n"
+                "\nRecommendation: Unknown material encountered; correct SEQ file or manually add to LUMARA INR file\n" +
+             counts},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), lens);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--prescan", "lens.seq"});
+        Launch scan{args, dir.m_path};
+        scan.env = c.env;
+        const Outcome r = RunProgram(scan);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+
+        // The same lens translated, strictly.
+        args = c.args;
+        args.insert(args.end(), {"--strict", "-q", "lens.seq"});
+        Launch strict{args, dir.m_path};
+        strict.env = c.env;
+        const Outcome t = RunProgram(strict);
+        EXPECT_EQ(t.status, c.status) << c.name << t.err;
+        EXPECT_TRUE(fs::exists(dir.Path("lens.inr"))) << c.name;
+    }
+
+    // --strict still fails on what the user must see to, and says what it is.
     TempDir dir;
-    WriteFile(dir.Path("lens.seq"), glassLens);
-    const Outcome scan = RunProgram({{"--prescan", "--catalog-dir", noneDir, "lens.seq"}, dir.m_path});
-    EXPECT_EQ(scan.out, "Surface\tCommand\tMessage\tExplanation\n"
-                        "1\tS 10 5 N-BK7_SCHOTT\tGLASS NOT FOUND\t\n"
-                        "\n"
-                        "Recommendation: Unknown material encountered; correct SEQ file or manually add to LUMARA INR "
-                        "file\n"
-                        "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n");
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5 N-BK7_SCHOTT\nS 0 0\nCIR 4\nGO\n");
+    const Outcome bare = RunProgram({{"--strict", "-q", "lens.seq"}, dir.m_path});
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.err.find("seq2inr: lens.seq: --strict: Missing apertures on some surfaces; correct SEQ file or set "
+                            "default in next dialog; exit status 1\n"),
+              std::string::npos)
+        << bare.err;
 }
 
 TEST(Messages, WriteErrorsOnStandardOutputFailTheRun)

@@ -120,12 +120,14 @@ TEST(CommandLine, ZoomFilesAndCompletionMessage)
     EXPECT_TRUE(std::filesystem::exists(dir.Path("MY LENS_ZOOM1.INR")));
     EXPECT_TRUE(std::filesystem::exists(dir.Path("MY LENS_ZOOM2.INR")));
     EXPECT_EQ(all.out, "");  // standard output stays clean
-    EXPECT_EQ(all.err, "Translation is complete!\n\nCODE V file is " + dir.Path("z.seq") + "\n\nLUMARA files are " +
-                           dir.Path("MY LENS_ZOOM1.INR") + "\nthrough " + dir.Path("MY LENS_ZOOM2.INR") + "\n");
+    // Every line of the message carries the program's name; its blank lines go.
+    EXPECT_EQ(all.err, "seq2inr: Translation is complete!\nseq2inr: CODE V file is " + dir.Path("z.seq") +
+                           "\nseq2inr: LUMARA files are " + dir.Path("MY LENS_ZOOM1.INR") + "\nseq2inr: through " +
+                           dir.Path("MY LENS_ZOOM2.INR") + "\n");
 
     const CliResult one = RunCli({"--zoom-mode", "1", "--zoom-position", "3", dir.Path("z.seq")});
     EXPECT_EQ(one.status, 2);
-    EXPECT_EQ(one.err, "seq2inr: Requested zoom position is out of range!\nMust be between 1 and 2\n");
+    EXPECT_EQ(one.err, "seq2inr: Requested zoom position is out of range!\nseq2inr: Must be between 1 and 2\n");
 }
 
 TEST(CommandLine, MalformedInputNeverCrashes)

@@ -106,7 +106,8 @@ TEST(OpticsCommandLine, SemiDiameterAuto)
     // Quiet drops the completion message, not what the user is told.
     const CliResult quiet = RunCli({"-q", "-o", dir.Path("plain.inr"), lens});
     const std::string completion =
-        "Translation is complete!\n\nCODE V file is " + lens + "\n\nLUMARA file is " + dir.Path("plain.inr") + "\n";
+        "seq2inr: Translation is complete!\nseq2inr: CODE V file is " + lens + "\nseq2inr: LUMARA file is " +
+        dir.Path("plain.inr") + "\n";
     std::string told = plain.err;
     ASSERT_NE(told.find(completion), std::string::npos) << told;
     told.erase(told.find(completion), completion.size());

@@ -96,6 +96,28 @@ TEST(PreScan, RecommendationOrder)
     EXPECT_EQ(many.m_rows[0].m_surface, -1);
 }
 
+TEST(PreScan, PrivateGlassFormulas)
+{
+    // LAU is read; another formula is reported where it stands, once per
+    // glass, and only inside a PRV block.
+    const PreScanReport report = Scan(
+        "PRV\nPWL 550\n'A' LAU 2.25 0 0.01\n'B' SCH 2.25 0.1\n'C' G 1.5\n'D' MLT 3 1.5\nEND\n"
+        "'E' SCH 2.25\nSO\nS\nCIR 1\nPRV\n'F' cau 1.5 0.01\nEND\nS\nCIR 1\nGO\n");
+    const std::vector<Row> expected = {
+        {-1, "Private glass formula SCH not supported", ""},
+        {1, "Private glass formula CAU not supported", ""},
+    };
+    EXPECT_EQ(Rows(report), expected);
+    ASSERT_FALSE(report.m_rows.empty());
+    EXPECT_EQ(report.m_rows[0].m_command, "'B' SCH 2.25 0.1");
+    EXPECT_EQ(report.m_recommendation, "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file");
+    EXPECT_TRUE(report.m_warning);
+
+    const PreScanReport laurent = Scan("PRV\nPWL 550\n'A' LAU 2.25\nEND\nSO\nS\nCIR 1\nGO\n");
+    EXPECT_TRUE(laurent.m_rows.empty());
+    EXPECT_EQ(laurent.m_recommendation, "CODE V lens is ready for translation");
+}
+
 TEST(PreScan, ValuesAreCountedAtBlanksNewlinesAndTabsOnly)
 {
     // A form feed inside a statement separates no values, as in the parser.

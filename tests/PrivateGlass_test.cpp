@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 #include "TestSupport.h"
+#include "seqread/PrivateGlassReader.h"
 
 namespace {
 
@@ -62,6 +66,70 @@ TEST(PrivateGlasses, GlassLinesFlagsAndGradients)
     EXPECT_EQ(Glass(*r, 4).m_indices[0], 1.2);
 
     EXPECT_EQ(r->lens.m_surfaces[1]->m_material, "G1");
+}
+
+// A glass given by a formula gets the formula's index at each wavelength of
+// the block; a formula not known here gives no glass rather than indices
+// made of its coefficients.
+TEST(PrivateGlasses, FormulaGlasses)
+{
+    auto r = ReadLens(
+        "PRV\n"
+        "PWL 2000 1000 500\n"
+        "'L1' LAU 2.25 0 0 0 0 0\n"
+        "'L2' LAU 1 0.25 1 0 0 0\n"
+        "'L3' lau 1 0 0 0.0625 0.015625 0.00390625\n"
+        "'L4' LAU 2.25\n"
+        "'X1' SCH 2.27 -0.01 0.01\n"
+        "AXG C1 0.1\n"
+        "'G1' GX 1.6\n"
+        "AXG C1 0.1\n"
+        "'M1' MLT 3 1.5\n"
+        "'Q1' ABC\n"
+        "PWL 550.0\n"
+        "'NOA61' LAU 2.36390625 0.0 0.025493134 -0.000580235 -0.349933e-5 0.445404e-7\n"
+        "END\nSO\nS 0 1 L1\nS\n");
+    const struct {
+        const char* name;
+        std::vector<double> indices;
+    } expected[] = {
+        {"L1", {1.5, 1.5, 1.5}},
+        // n^2 = 1 + 0.25 l^2 + 1 / l^2: 2.25 at 2 and 1 micrometres, 5.0625 at 0.5.
+        {"L2", {1.5, 1.5, 2.25}},
+        // 1 + 0.0625 / l^4 + 0.015625 / l^6 + 0.00390625 / l^8: 4 at 0.5 micrometres.
+        {"L3", {std::sqrt(1.0 + (0.0625 + (0.015625 + 0.00390625 / 4.0) / 4.0) / 16.0), std::sqrt(1.08203125), 2.0}},
+        // Missing coefficients are 0.
+        {"L4", {1.5, 1.5, 1.5}},
+        {"G1", {1.6}},
+        {"M1", {1.5}},
+        // A word without numbers after it is skipped as a flag, as before.
+        {"Q1", {}},
+        // The optical adhesive of a published file, n close to 1.56 at 550 nm.
+        {"NOA61", {1.5626000900631317}},
+    };
+    ASSERT_EQ(r->lens.m_privateGlasses.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const PRVCatGlass& g = Glass(*r, i);
+        EXPECT_EQ(g.m_name, expected[i].name);
+        ASSERT_EQ(g.m_count, static_cast<int>(expected[i].indices.size())) << g.m_name;
+        for (int k = 0; k < g.m_count; ++k) EXPECT_NEAR(g.m_indices[k], expected[i].indices[k], 1e-12) << g.m_name << k;
+    }
+    // The gradient line after the unknown formula has no glass to go to;
+    // the flags keep their meaning.
+    EXPECT_EQ(Glass(*r, 4).m_gradientKind, 4);
+    EXPECT_EQ(r->ui.m_messages,
+              std::vector<std::string>{"Private glass formula SCH not supported: X1 was left out of the INR file"});
+}
+
+TEST(PrivateGlasses, LaurentSeriesGivesNoIndexWhereItHasNone)
+{
+    const double a[6] = {-1, 0, 0, 0, 0, 0};
+    const double b[6] = {2.25, 0, 0, 0, 0, 0};
+    EXPECT_EQ(LaurentIndex(a, 0.5), 0.0);
+    EXPECT_EQ(LaurentIndex(b, 0.0), 0.0);
+    EXPECT_EQ(LaurentIndex(b, -1.0), 0.0);
+    const double huge[6] = {1, 0, 0, 0, 0, 1e300};
+    EXPECT_EQ(LaurentIndex(huge, 1e-100), 0.0);
 }
 
 TEST(PrivateGlasses, EndOfInputInsideTheBlockStoresNoGradient)

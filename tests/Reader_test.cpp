@@ -64,9 +64,15 @@ TEST(StatementReader, BlankLinesAreSkippedAndToldOnce)
         // Blanks, tabs, carriage returns and form feeds alone make a blank line.
         {"S 1\n \t\n\r\n\f\nGO\n", {"S 1", "GO"}, "3 blank lines were skipped (first: line 2)"},
         {"\n\nS 1\n\n", {"S 1"}, "3 blank lines were skipped (first: line 1)"},
-        // A blank line joined by a continuation, and one inside a comment run.
-        {"S 1 &\n\nGO\n", {"S 1 ", "GO"}, nullptr},
-        {"   &\n\nGO\n", {"GO"}, "1 blank line was skipped (line 2)"},
+        // Blank lines inside a continuation: the statement goes on with the
+        // next line that holds something, and they are counted.
+        {"S 10 5 &\n\nBK7_SCHOTT\nGO\n", {"S 10 5 BK7_SCHOTT", "GO"}, "1 blank line was skipped (line 2)"},
+        {"S 10 &\n \t\n\r\n5 &\n\nBK7\n", {"S 10 5 BK7"}, "3 blank lines were skipped (first: line 2)"},
+        {"   &\n\nGO\n", {"   GO"}, "1 blank line was skipped (line 2)"},
+        // A line of a remark alone inside a continuation is a comment: skipped, not counted.
+        {"S 10 5 &\n   ! the glass\nBK7\n", {"S 10 5 BK7"}, nullptr},
+        // Blank lines to the end of the file: the unfinished statement is dropped.
+        {"S 1 &\n\n\n", {}, "2 blank lines were skipped (first: line 2)"},
         {"! c\n\n! d\nGO", {"GO"}, "1 blank line was skipped (line 2)"},
         {"S 1;\nGO\n", {"S 1", "", "GO"}, nullptr},
     };
@@ -74,6 +80,29 @@ TEST(StatementReader, BlankLinesAreSkippedAndToldOnce)
         ScriptedUi ui;
         EXPECT_EQ(Statements(c.text, &ui), c.statements) << c.text;
         EXPECT_EQ(ui.m_messages, c.message ? V{c.message} : V{}) << c.text;
+    }
+}
+
+TEST(StatementReader, NumbersTooLargeAreToldWithTheirLine)
+{
+    const struct {
+        std::string text;
+        V messages;
+    } cases[] = {
+        {"WL 550\nXDE 1e999\n", {"line 2: 1e999 is too large and was read as 0"}},
+        // Each number, on the physical line that holds it, also after a ";"
+        // and on a continuation line; the text is the number the reader took.
+        {"S 1 -2E400x;CIR 1e400\nS 1 &\n\n9e9999\n",
+         {"line 1: -2E400 is too large and was read as 0", "line 1: 1e400 is too large and was read as 0",
+          "line 4: 9e9999 is too large and was read as 0", "1 blank line was skipped (line 3)"}},
+        {"S 1 " + std::string(400, '9') + "\n", {"line 1: " + std::string(400, '9') + " is too large and was read as 0"}},
+        // Quoted text, remarks, comments and numbers that fit say nothing.
+        {"TIT 'lens 1e999'\n! 1e999\nS 1e308 1e-999 ! 1e999\nGLA A1e999\n", {}},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        Statements(c.text, &ui);
+        EXPECT_EQ(ui.m_messages, c.messages) << c.text;
     }
 }
 
@@ -214,13 +243,33 @@ TEST(Scanners, TokensAndNumbers)
     } reals[] = {{"12.5", 12.5}, {"-.5e2x", -50.0}, {"  +3", 3.0}, {"abc", 0.0}, {"1e", 1.0},
                  {"nan", 0.0},   {"0x10", 0.0},     {"1e-400", 0.0}, {".", 0.0}};
     for (const auto& r : reals) EXPECT_EQ(ToReal(r.text), r.value) << r.text;
-    EXPECT_TRUE(std::isinf(ToReal("1e400")));
     // Out of range: overflow or underflow by the size of the whole number,
-    // not by the sign of its exponent alone.
-    EXPECT_TRUE(std::isinf(ToReal("1" + std::string(400, '0') + "e-10")));
-    EXPECT_EQ(ToReal("-1" + std::string(400, '0') + "e-10"), -HUGE_VAL);
-    EXPECT_EQ(ToReal("0." + std::string(400, '0') + "1e10"), 0.0);
+    // not by the sign of its exponent alone. Too large reads as 0 and is
+    // told apart from too small, which is near enough 0.
+    const struct {
+        std::string text;
+        bool overflows;
+    } outOfRange[] = {
+        {"1e400", true},
+        {"-1e999x", true},
+        {"1" + std::string(400, '0') + "e-10", true},
+        {"-1" + std::string(400, '0') + "e-10", true},
+        {"0." + std::string(400, '0') + "1e10", false},
+        {"1e-400", false},
+        {"1e308", false},
+        {"abc", false},
+    };
+    for (const auto& c : outOfRange) {
+        EXPECT_TRUE(std::isfinite(ToReal(c.text))) << c.text;
+        EXPECT_EQ(LeadingNumberOverflows(c.text), c.overflows) << c.text;
+        if (c.overflows) {
+            EXPECT_EQ(ToReal(c.text), 0.0) << c.text;
+        }
+    }
     EXPECT_EQ(ToReal("1e-310"), 1e-310);
+    double parsed = 0.0;
+    EXPECT_FALSE(ParseWholeNumber("1e999", parsed));
+    EXPECT_TRUE(ParseWholeNumber("1e308", parsed));
 
     EXPECT_EQ(ToInt("12abc"), 12);
     EXPECT_EQ(ToInt("-7"), -7);

@@ -23,6 +23,7 @@
 #include "entry/AtomicFile.h"
 #include "entry/Translate.h"
 #include "materials/GlassNames.h"
+#include "optics/GlassCatalog.h"
 #include "optics/LensView.h"
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
@@ -136,17 +137,6 @@ bool RefuseOverwritingInput(const std::vector<std::string>& outputs, const std::
     return false;
 }
 
-// A catalog glass the pre-scan could not find: the surface's fourth token.
-bool MissesCatalogGlass(const PreScanReport& report)
-{
-    for (const PreScanRow& row : report.m_rows) {
-        if (row.m_message != "GLASS NOT FOUND") continue;
-        const std::vector<std::string> tokens = Tokenize(row.m_command, " \n\t\r\f");
-        if (tokens.size() > 3 && IsCatalogFileGlass(tokens[3])) return true;
-    }
-    return false;
-}
-
 bool WritesOneFile(const TranslationOptions& options, int zoomCount)
 {
     return options.m_zoomMode == 0 || options.m_zoomMode == 1 || zoomCount <= 1;
@@ -159,6 +149,17 @@ std::string Join(const std::vector<std::string>& items)
     return text;
 }
 
+// "18 translated, 2 failed: in/bad.seq, in/empty.seq"
+std::string Summary(const std::vector<Work>& work, const std::vector<int>& statuses, bool prescan)
+{
+    std::vector<std::string> failed;
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (statuses[i] != 0) failed.push_back(work[i].input == kStandardStream ? kStdinName : work[i].input);
+    std::string text = std::to_string(work.size() - failed.size()) + (prescan ? " scanned" : " translated");
+    if (!failed.empty()) text += ", " + std::to_string(failed.size()) + " failed: " + Join(failed);
+    return text;
+}
+
 class Runner {
 public:
     Runner(const CliOptions& options, const char* argv0, std::string stdinText)
@@ -167,16 +168,42 @@ public:
     {
     }
 
-    int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err) const;
+    int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err);
 
 private:
+    // The shipped glass table, read once a run, and only by a run that needs it.
+    const GlassCatalog* GlassTable();
+
     const CliOptions& m_o;
     std::string m_glassData;
     std::string m_catalogDir;
     std::string m_stdinText;
+    RunNotes m_notes;
+    std::once_flag m_glassTableRead;
+    GlassCatalog m_glassTable;
+    bool m_haveGlassTable = false;
 };
 
-int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err) const
+const GlassCatalog* Runner::GlassTable()
+{
+    std::call_once(m_glassTableRead, [this] {
+        std::string error;
+        m_haveGlassTable = !m_glassData.empty() && m_glassTable.Load(m_glassData, error);
+    });
+    return m_haveGlassTable ? &m_glassTable : nullptr;
+}
+
+// Said once a run: the pre-scan could check no catalog glass.
+std::string CatalogNote(const std::string& catalogDir)
+{
+    return catalogDir.empty() ? "no glass catalog folder was given, so catalog glasses were not checked; name it with "
+                                "--catalog-dir or set LUMARA_INSTALLATION_DIR"
+                              : "no glass catalog could be opened in " + catalogDir +
+                                    ", so catalog glasses were not checked; name the catalog folder with "
+                                    "--catalog-dir or set LUMARA_INSTALLATION_DIR";
+}
+
+int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const bool fromStdin = w.input == kStandardStream;
     const std::string inputName = fromStdin ? kStdinName : w.input;
@@ -185,6 +212,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     ui.m_quiet = m_o.quiet;
     ui.m_cpcEdgePoints = m_o.cpcPoints;
     if (m_o.inputs.size() > 1) ui.m_subject = inputName;
+    ui.m_runNotes = &m_notes;
 
     const bool inspecting = m_o.inspect.m_info || !m_o.inspect.m_plotPath.empty();
     if (!m_o.prescan && !fromStdin) {
@@ -200,20 +228,15 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         if (RefuseOverwritingInput(outputs, w.input, ui)) return 2;
     }
 
-    const PreScanReport report =
-        fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui) : PreScan(w.input, m_catalogDir, ui);
+    const GlassTableSource glassTable = [this] { return GlassTable(); };
+    const PreScanReport report = fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui, glassTable)
+                                           : PreScan(w.input, m_catalogDir, ui, glassTable);
     if (!report.m_opened) {
         ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + report.m_openError);
         return 1;
     }
     if (report.m_stoppedEarly) return 1;  // binary data, already told
-    if (MissesCatalogGlass(report) && !AnyCatalogReadable(m_catalogDir)) {
-        ui.ShowMessage(m_catalogDir.empty()
-                           ? "no glass catalog folder was given, so no catalog glass could be found; name it "
-                             "with --catalog-dir or set LUMARA_INSTALLATION_DIR"
-                           : "no glass catalog could be opened in " + m_catalogDir +
-                                 "; name the catalog folder with --catalog-dir or set LUMARA_INSTALLATION_DIR");
-    }
+    if (report.m_catalogGlassesUnchecked) ui.ShowRunNote(CatalogNote(m_catalogDir));
     if (m_o.prescan) {
         if (m_o.json)
             PrintReportJson(report, inputName, out);
@@ -276,9 +299,19 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             << (w.output == kStandardStream ? std::string("standard output") : Join(result.m_filesWritten)) << '\n';
     }
     TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, ui);
-    const bool warned = !result.m_messages.empty() || result.m_defaultApertures > 0 || !ReportIsClean(report);
+    // A zoom lens cut to one position is said, unless -q; --strict counts it
+    // as a warning and then says it anyway, so that the failure has its reason.
+    const bool zoomCut = options.m_zoomMode == kZoomFirst && report.m_zoomCount > 1;
+    if (zoomCut && (!m_o.quiet || m_o.strict))
+        ui.ShowMessage(std::to_string(report.m_zoomCount) +
+                       " zoom positions; position 1 translated (--zoom-mode 2 writes one file per position)");
+    const bool warned =
+        !result.m_messages.empty() || result.m_defaultApertures > 0 || zoomCut || !ReportIsClean(report);
     if (m_o.strict && warned) {
-        err << "seq2inr: " << inputName << ": --strict: the translation warned; exit status 1\n";
+        // The pre-scan report is not shown on a translation: its finding is the reason.
+        err << "seq2inr: " << inputName << ": --strict: "
+            << (ReportIsClean(report) ? std::string("the translation warned") : report.m_recommendation)
+            << "; exit status 1\n";
         return 1;
     }
     return result.m_stoppedEarly ? 1 : 0;
@@ -298,7 +331,7 @@ int RunInputs(const CliOptions& o, const char* argv0)
         std::cerr << "seq2inr: cannot read standard input\n";
         return 1;
     }
-    const Runner runner(o, argv0, std::move(stdinText));
+    Runner runner(o, argv0, std::move(stdinText));
 
     // Questions on the terminal need it to themselves: one input at a time,
     // printed as it goes.
@@ -313,10 +346,19 @@ int RunInputs(const CliOptions& o, const char* argv0)
         if (jsonList) std::cout << (reportsPrinted ? "\n]\n" : "]\n");
         return worst;
     };
+    std::vector<int> statuses(work.size(), 0);
+    // Several inputs end with one line that sums them up.
+    auto summarize = [&](int worst) {
+        if (work.size() > 1 && !o.quiet) std::cerr << "seq2inr: " << Summary(work, statuses, o.prescan) << '\n';
+        return worst;
+    };
     if (jobs <= 1 && !jsonList) {
         int worst = 0;
-        for (const Work& w : work) worst = std::max(worst, runner.One(w, std::cin, std::cout, std::cerr));
-        return worst;
+        for (std::size_t i = 0; i < work.size(); ++i) {
+            statuses[i] = runner.One(work[i], std::cin, std::cout, std::cerr);
+            worst = std::max(worst, statuses[i]);
+        }
+        return summarize(worst);
     }
 
     // Each input's output is kept whole and printed in input order.
@@ -332,6 +374,7 @@ int RunInputs(const CliOptions& o, const char* argv0)
             const int status = runner.One(work[i], noInput, out, err);
             const std::lock_guard<std::mutex> guard(lock);
             done[i] = Printed{out.str(), err.str(), status};
+            statuses[i] = status;
             worst = std::max(worst, status);
             for (; nextToPrint < done.size() && done[nextToPrint]; ++nextToPrint) {
                 std::string& text = done[nextToPrint]->out;
@@ -349,5 +392,5 @@ int RunInputs(const CliOptions& o, const char* argv0)
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < std::max<std::size_t>(jobs, 1); ++t) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();
-    return finish(worst);
+    return summarize(finish(worst));
 }

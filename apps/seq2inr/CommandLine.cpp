@@ -135,11 +135,13 @@ const std::vector<OptionRow>& Rows()
              if (!ParseInt(v, o.jobs, 1, 64)) return "--jobs needs a whole number from 1 to 64";
              return {};
          }},
-        {"strict", '\0', nullptr, "exit 1 when the pre-scan finds anything or the translation warns",
+        {"strict", '\0', nullptr, "exit 1 when the pre-scan finds anything (catalog glasses\n"
+                                   "left unchecked for want of a catalog aside) or the\n"
+                                   "translation warns (also: a zoom lens cut to position 1)",
          [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
         {"verbose", 'v', nullptr, "tell what was read and written",
          [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }},
-        {"quiet", 'q', nullptr, "no completion message",
+        {"quiet", 'q', nullptr, "no completion message, zoom notice or summary line",
          [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
         {"help", 'h', nullptr, "show this help",
          [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},

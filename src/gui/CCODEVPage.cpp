@@ -17,6 +17,7 @@
 #include "gui/LensSection.h"
 #include "materials/GlassNames.h"
 #include "wizard/PageRules.h"
+#include "optics/GlassCatalog.h"
 #include "wizard/PreScan.h"
 
 namespace {
@@ -160,7 +161,15 @@ void CCODEVPage::AddReportRow(int surface, const std::string& command, const std
 void CCODEVPage::PreScan()
 {
     AddReportRow(-1, {}, {}, {});
-    const PreScanReport report = ::PreScan(m_sheet.m_values.m_inputPath, m_catalogDir, m_sheet.m_ui);
+    // The shipped glass table tells real glasses from unknown ones when no
+    // LUMARA catalog can be read; it is read only then.
+    GlassCatalog glassTable;
+    const GlassTableSource glassTableSource = [this, &glassTable]() -> const GlassCatalog* {
+        std::string error;
+        const std::string& path = m_sheet.m_values.m_glassDataPath;
+        return !path.empty() && glassTable.Load(path, error) ? &glassTable : nullptr;
+    };
+    const PreScanReport report = ::PreScan(m_sheet.m_values.m_inputPath, m_catalogDir, m_sheet.m_ui, glassTableSource);
     for (const PreScanRow& r : report.m_rows) {
         // A statement may run over several lines; the list shows one.
         std::string command = r.m_command;

@@ -17,18 +17,62 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
+// True when the text names the path as a word of its own ("in/a.seq: ...",
+// "... file: in/a.seq: ..."), not as part of a longer name.
+bool NamesPath(const std::string& text, const std::string& path)
+{
+    for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + 1)) {
+        const std::size_t end = at + path.size();
+        const bool startsWord = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n';
+        const bool endsWord = end == text.size() || text[end] == ' ' || text[end] == ':' || text[end] == '\n' ||
+                              text[end] == ';' || text[end] == ',';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool RunNotes::FirstTime(const std::string& text)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_told.insert(text).second;
+}
+
+// One line a line of text, each with the prefix; blank lines carry nothing.
+void ConsoleUi::Print(std::ostream& stream, const std::string& text, bool named)
+{
+    bool first = true;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (!Trim(line).empty()) {
+            stream << "seq2inr: " << (first && named ? m_subject + ": " : "") << line << '\n';
+            first = false;
+        }
+        start = end + 1;
+    }
+    stream.flush();
+}
 
 void ConsoleUi::ShowMessage(const std::string& text)
 {
     if (!m_shown.insert(text).second) return;
-    m_err << "seq2inr: " << (m_subject.empty() ? "" : m_subject + ": ") << text << '\n';
-    m_err.flush();
+    Print(m_err, text, !m_subject.empty() && !NamesPath(text, m_subject));
+}
+
+void ConsoleUi::ShowRunNote(const std::string& text)
+{
+    if (m_runNotes != nullptr ? !m_runNotes->FirstTime(text) : !m_shown.insert(text).second) return;
+    Print(m_err, text, false);
 }
 
 void ConsoleUi::ShowCompletion(const std::string& text)
 {
-    if (!m_quiet) m_out << text << '\n';
+    // The completion names the input itself.
+    if (!m_quiet) Print(m_out, text, false);
 }
 
 bool ConsoleUi::ReadAnswer(const std::string& question, std::string& answer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -10,6 +11,19 @@
 // "seq2inr: <text>", each text once per run (the pre-scan and the
 // translation read the same file and meet the same things), and the prompts are asked on the terminal when asking
 // is allowed, else answered from the command line's options.
+// Notes that concern a whole run (where the catalogs are, say) rather than
+// one input: said once, by whichever input meets them first. Shared by the
+// inputs of one run, also when they are translated side by side.
+class RunNotes {
+public:
+    // True the first time a text is offered.
+    bool FirstTime(const std::string& text);
+
+private:
+    std::mutex m_lock;
+    std::set<std::string> m_told;
+};
+
 class ConsoleUi : public UserInterface {
 public:
     ConsoleUi(std::istream& in, std::ostream& out, std::ostream& err) : m_in(in), m_out(out), m_err(err) {}
@@ -18,14 +32,20 @@ public:
     bool m_quiet = false;      // no completion message
     int m_cpcEdgePoints = 100; // answer to the CPC prompt when not asking
     std::string m_subject;     // names the input in messages when several are translated
+    RunNotes* m_runNotes = nullptr;  // the run's notes, when there are several inputs
 
+    // Every line carries the program's prefix; the first names the input
+    // (when several are translated) unless the text already names it.
     void ShowMessage(const std::string& text) override;
+    // A note about the run, without the input's name; once per run.
+    void ShowRunNote(const std::string& text);
     void ShowCompletion(const std::string& text) override;
     bool AskAperture(ApertureRequest& request) override;
     bool AskCpcEdgePoints(int surfaceNumber, int& edgePoints) override;
     bool Aborted() const override { return m_aborted; }
 
 private:
+    void Print(std::ostream& stream, const std::string& text, bool named);
     // One answer line; false at end of input.
     bool ReadAnswer(const std::string& question, std::string& answer);
     bool AskNumber(const std::string& question, double defaultValue, double& value);

@@ -1,9 +1,12 @@
 #include "seqread/PrivateGlassReader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "lens/Lens.h"
+#include "platform/UserInterface.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
@@ -30,13 +33,38 @@ void StorePending(PrvState& st)
     st.pending = false;
 }
 
-void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tokens)
+// A glass given by its formula: indices computed at the wavelengths of the
+// block (nanometres), one for each.
+void ReadFormulaGlass(Lens& lens, PrvState& st, const std::string& name, const std::vector<std::string>& tokens)
+{
+    double a[6] = {};
+    for (std::size_t i = 2; i < tokens.size() && i - 2 < 6; ++i) a[i - 2] = ToReal(tokens[i]);
+    std::vector<double> indices;
+    for (const double nm : st.wavelengths) indices.push_back(LaurentIndex(a, nm / 1000.0));
+    lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>(name, static_cast<int>(indices.size()),
+                                                                 st.wavelengths.data(), indices.data()));
+    st.lastGlass = lens.m_privateGlasses.back().get();
+}
+
+void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tokens, UserInterface& ui)
 {
     StorePending(st);
     std::string name;
     for (char c : tokens[0])
         if (c != '\'') name += c;
     st.flagG = st.flagE = false;
+
+    if (const std::string formula = GlassLineFormula(tokens); !formula.empty()) {
+        if (IsKnownGlassFormula(formula)) {
+            ReadFormulaGlass(lens, st, name, tokens);
+            return;
+        }
+        // Its coefficients are no indices: better no medium than a wrong one.
+        ui.ShowMessage("Private glass formula " + formula + " not supported: " + name +
+                       " was left out of the INR file");
+        st.lastGlass = nullptr;
+        return;
+    }
 
     std::size_t first = 1;
     if (tokens.size() > 1 && ToReal(tokens[1]) == 0.0) {
@@ -93,7 +121,30 @@ void ReadGradientLine(PrvState& st, const std::vector<std::string>& tokens)
 
 }  // namespace
 
-int ReadPrivateGlasses(Lens& lens, SequenceReader& reader)
+std::string GlassLineFormula(const std::vector<std::string>& tokens)
+{
+    if (tokens.size() < 3 || LeadingNumberLength(tokens[2]) == 0) return {};
+    const std::string& word = tokens[1];
+    if (ToReal(word) != 0.0 || keyword::StartsWith(word, "G") || keyword::StartsWith(word, "E") ||
+        keyword::Is(word, "MLT"))
+        return {};
+    if (!std::isalpha(static_cast<unsigned char>(word[0]))) return {};
+    for (char c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    return keyword::Upper(word);
+}
+
+bool IsKnownGlassFormula(const std::string& formula) { return formula == "LAU"; }
+
+double LaurentIndex(const double (&a)[6], double l)
+{
+    if (!(l > 0.0)) return 0.0;
+    const double l2 = l * l, m2 = 1.0 / l2;
+    const double n2 = a[0] + a[1] * l2 + m2 * (a[2] + m2 * (a[3] + m2 * (a[4] + m2 * a[5])));
+    return n2 > 0.0 && std::isfinite(n2) ? std::sqrt(n2) : 0.0;
+}
+
+int ReadPrivateGlasses(Lens& lens, SequenceReader& reader, UserInterface& ui)
 {
     PrvState st;
     std::string statement;
@@ -114,7 +165,7 @@ int ReadPrivateGlasses(Lens& lens, SequenceReader& reader)
                    keyword::StartsWith(first, "SPG")) {
             ReadGradientLine(st, tokens);
         } else if (first[0] == '\'') {
-            ReadGlassLine(lens, st, tokens);
+            ReadGlassLine(lens, st, tokens, ui);
         }
     }
     return 1;

@@ -29,7 +29,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
         const std::string& first = tokens[0];
         if (keyword::StartsWith(first, "GO") && lens.m_lastSurface > 0) break;
         if (keyword::Is(first, "PRV")) {
-            ReadPrivateGlasses(lens, reader);
+            ReadPrivateGlasses(lens, reader, ui);
         } else if (keyword::Is(first, "ZOO")) {
             // The statement that ends the block is an ordinary one.
             if (auto next = ReadZoomBlock(lens, parser.Context().m_zoomCount, reader, statement)) {

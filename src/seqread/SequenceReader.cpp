@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/UserInterface.h"
+#include "text/Scanners.h"
 
 namespace {
 
@@ -43,7 +44,39 @@ bool IsBlank(const std::string& line)
     return true;
 }
 
+bool BreaksToken(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ';'; }
+
 }  // namespace
+
+// A number too large for a double reads as 0; the user hears of each one,
+// with its line, since the value in the file is certainly not 0. Quoted
+// text (titles, names) holds no numbers.
+void SequenceReader::TellNumbersTooLarge(const std::string& line)
+{
+    // Only an exponent or some 309 digits make a number that large.
+    if (line.find_first_of("eE") == std::string::npos && line.size() < 309) return;
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == '\'') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (quoted || BreaksToken(line[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !BreaksToken(line[i]) && line[i] != '\'') ++i;
+        const std::string_view token(line.data() + start, i - start);
+        if (!LeadingNumberOverflows(token)) continue;
+        char number[32];
+        std::snprintf(number, sizeof number, "line %d: ", m_lineNumber);
+        m_ui.ShowMessage(number + std::string(token.substr(0, LeadingNumberLength(token))) +
+                         " is too large and was read as 0");
+    }
+}
 
 std::string BlankLinesMessage(int count, int firstLine)
 {
@@ -146,6 +179,11 @@ bool SequenceReader::ReadPhysicalLine(std::string& line)
     return true;
 }
 
+void SequenceReader::CountBlankLine()
+{
+    if (m_blankLines++ == 0) m_firstBlankLine = m_lineNumber;
+}
+
 bool SequenceReader::ReadLogicalLine()
 {
     for (;;) {
@@ -155,16 +193,24 @@ bool SequenceReader::ReadLogicalLine()
         while ((!line.empty() && line[0] == '!') || (CutRemark(line) && IsBlank(line))) {
             if (!ReadPhysicalLine(line)) return false;
         }
+        TellNumbersTooLarge(line);
         while (line.size() >= 2 && line[line.size() - 2] == '&') {
             std::string next;
             if (!ReadPhysicalLine(next)) return false;
-            if (next.empty() || next[0] != '!') CutRemark(next);
+            const bool remark = (next.empty() || next[0] != '!') && CutRemark(next);
+            // A blank line inside a statement separates nothing either: the
+            // statement goes on with the next line that holds something.
+            if (IsBlank(next)) {
+                if (!remark) CountBlankLine();
+                continue;
+            }
+            TellNumbersTooLarge(next);
             line.erase(line.size() - 2);
             line += next;
         }
         if (IsBlank(line)) {
             // Editors leave blank lines anywhere; they separate nothing.
-            if (m_blankLines++ == 0) m_firstBlankLine = m_lineNumber;
+            CountBlankLine();
             continue;
         }
         m_line.swap(line);

@@ -38,6 +38,8 @@ private:
     void Start();
     bool ReadPhysicalLine(std::string& line);
     bool ReadLogicalLine();
+    void CountBlankLine();
+    void TellNumbersTooLarge(const std::string& line);
 
     UserInterface& m_ui;
     std::string m_path;

@@ -118,8 +118,12 @@ std::size_t LeadingNumberLength(std::string_view text)
     return NumberLength(text.substr(SkipSpace(text)));
 }
 
-double ToReal(std::string_view text)
+namespace {
+
+// The leading number and whether it is too large for a double.
+double Convert(std::string_view text, bool& overflow)
 {
+    overflow = false;
     text.remove_prefix(SkipSpace(text));
     const std::size_t length = NumberLength(text);
     if (length == 0) return 0.0;
@@ -131,15 +135,35 @@ double ToReal(std::string_view text)
     }
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) value = DecimalExponent(number) < 0 ? 0.0 : HUGE_VAL;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small is near enough 0; too large is a bad number, which reads as 0.
+        overflow = DecimalExponent(number) >= 0;
+        value = 0.0;
+    }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+double ToReal(std::string_view text)
+{
+    bool overflow = false;
+    return Convert(text, overflow);
+}
+
+bool LeadingNumberOverflows(std::string_view text)
+{
+    bool overflow = false;
+    Convert(text, overflow);
+    return overflow;
 }
 
 bool ParseWholeNumber(std::string_view text, double& value)
 {
     if (text.empty() || LeadingNumberLength(text) != text.size()) return false;
-    value = ToReal(text);
-    return std::isfinite(value);
+    bool overflow = false;
+    value = Convert(text, overflow);
+    return !overflow && std::isfinite(value);
 }
 
 int ToInt(std::string_view text)

@@ -16,9 +16,12 @@ void Tokenize(std::string_view statement, std::string_view delimiters, std::vect
 void Tokenize(std::string_view statement, std::vector<std::string>& tokens);
 
 // Leading decimal number of a text: optional blanks, sign, digits with an
-// optional point, optional exponent. Anything else reads as 0. Conversion is
-// independent of the locale; overflow gives an infinity, as strtod does.
+// optional point, optional exponent. Anything else reads as 0, and so does a
+// number too large for a double: no infinity comes out. Conversion is
+// independent of the locale.
 double ToReal(std::string_view text);
+// True when the leading number is too large for a double (ToReal gave 0).
+bool LeadingNumberOverflows(std::string_view text);
 // Length of the leading decimal number (after leading blanks), 0 when none.
 std::size_t LeadingNumberLength(std::string_view text);
 // Leading decimal integer; values beyond the int range are clamped.

@@ -1,8 +1,11 @@
 #include "wizard/PreScan.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "materials/GlassNames.h"
+#include "optics/GlassCatalog.h"
+#include "seqread/PrivateGlassReader.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
@@ -106,6 +109,16 @@ const Recommendation kRecommendations[] = {
     {kUnsupported, "Unsupported commands were found and could affect translation accuracy"},
 };
 
+// Not a warning: the lens itself may well be ready, but its catalog glasses
+// were not checked; this tells how to let them be.
+std::string UncheckedRecommendation(const std::string& catalogDir)
+{
+    return (catalogDir.empty() ? std::string("Catalog glasses were not checked: no LUMARA glass catalog folder is named")
+                               : "Catalog glasses were not checked: no LUMARA glass catalog found in " + catalogDir) +
+           "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
+           "--catalog-dir";
+}
+
 template <typename Table>
 bool InList(const std::string& word, const Table& table)
 {
@@ -133,7 +146,10 @@ bool IsSurfaceStatement(const std::string& t)
 
 class Scanner {
 public:
-    Scanner(const std::string& catalogDir, PreScanReport& report) : m_catalogs(catalogDir), m_report(report) {}
+    Scanner(const std::string& catalogDir, const GlassTableSource& glassTable, PreScanReport& report)
+        : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_glassTableSource(glassTable), m_report(report)
+    {
+    }
 
     void Run(SequenceReader& reader)
     {
@@ -150,7 +166,9 @@ public:
                 m_report.m_warning = true;
                 break;
             }
-        if (!m_report.m_warning) m_report.m_recommendation = "CODE V lens is ready for translation";
+        if (!m_report.m_warning)
+            m_report.m_recommendation = m_report.m_catalogGlassesUnchecked ? UncheckedRecommendation(m_catalogDir)
+                                                                           : "CODE V lens is ready for translation";
         m_report.m_lastSurface = m_surface;
         m_report.m_zoomCount = m_zoomCount;
     }
@@ -171,6 +189,11 @@ private:
     bool Handle(const std::string& statement, const std::vector<std::string>& tokens)
     {
         const std::string& t = tokens[0];
+        if (keyword::Is(t, "PRV")) m_inPrivateGlasses = true;
+        if (m_inPrivateGlasses) {
+            if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
+            if (t[0] == '\'') PrivateGlassLine(statement);
+        }
         if (IsSurfaceStatement(t)) {
             SurfaceStatement(statement, tokens);
             return true;
@@ -229,6 +252,16 @@ private:
         return true;
     }
 
+    // A glass given by a formula whose coefficients would not be indices.
+    void PrivateGlassLine(const std::string& statement)
+    {
+        // Cut as the block reader cuts it.
+        const std::string formula = GlassLineFormula(Tokenize(statement));
+        if (formula.empty() || IsKnownGlassFormula(formula)) return;
+        Row(statement, "Private glass formula " + formula + " not supported");
+        m_flags[kMaterialNotFound] = true;
+    }
+
     void SurfaceStatement(const std::string& statement, const std::vector<std::string>& tokens)
     {
         if (!m_apertureSeen && m_surface > 0) MissingAperture();
@@ -252,33 +285,75 @@ private:
             m_flags[kSpecial] = true;
             return;
         }
+        if (IsCatalogFileGlass(glass) && !CatalogsReadable()) {
+            UncheckedGlass(statement, glass);
+            return;
+        }
         if (!m_catalogs.Find(glass)) {
             Row(statement, "GLASS NOT FOUND");
             m_flags[kMaterialNotFound] = true;
         }
     }
 
+    bool CatalogsReadable()
+    {
+        if (!m_catalogsReadable) m_catalogsReadable = AnyCatalogReadable(m_catalogDir);
+        return *m_catalogsReadable;
+    }
+
+    // Without any catalog the scan cannot tell whether LUMARA knows the
+    // glass, so it does not call it unknown; whether the shipped glass table
+    // lists it (a real glass of its maker, or perhaps a misspelt one) helps
+    // the user judge.
+    void UncheckedGlass(const std::string& statement, const std::string& glass)
+    {
+        m_report.m_catalogGlassesUnchecked = true;
+        std::string explanation = m_catalogDir.empty() ? "No catalog folder is named" : "Looked in " + m_catalogDir;
+        if (!m_glassTableAsked) {
+            m_glassTableAsked = true;
+            if (m_glassTableSource) m_glassTable = m_glassTableSource();
+        }
+        if (m_glassTable != nullptr) {
+            const std::size_t cut = glass.rfind('_');
+            const std::string maker = keyword::Upper(glass.substr(cut + 1));
+            const CatalogGlass* known = m_glassTable->Find(maker, glass.substr(0, cut));
+            if (known != nullptr) {
+                explanation += "; the shipped glass table lists it (" + known->m_vendor + " " + known->m_name + ")";
+            } else {
+                explanation += "; the shipped glass table does not list it either";
+            }
+        }
+        Row(statement, "Glass not checked: no LUMARA glass catalog found", explanation);
+    }
+
     CatalogGlassIndex m_catalogs;
+    std::string m_catalogDir;
+    std::optional<bool> m_catalogsReadable;
+    const GlassTableSource& m_glassTableSource;
+    bool m_glassTableAsked = false;
+    const GlassCatalog* m_glassTable = nullptr;
     PreScanReport& m_report;
     int m_surface = -1;
     bool m_apertureSeen = false;
     bool m_zoomSeen = false;
+    bool m_inPrivateGlasses = false;
     int m_zoomCount = 1;
     bool m_flags[kFlagCount] = {};
 };
 
-PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir)
+PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir, const GlassTableSource& glassTable)
 {
     PreScanReport report;
     report.m_opened = true;
-    Scanner(catalogDir, report).Run(reader);
+    Scanner(catalogDir, glassTable, report).Run(reader);
     report.m_stoppedEarly = reader.BinaryLine() > 0;
     return report;
 }
 
 }  // namespace
 
-PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui)
+PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
+                      const GlassTableSource& glassTable)
 {
     SequenceReader reader(ui);
     if (!reader.Open(path)) {
@@ -286,17 +361,18 @@ PreScanReport PreScan(const std::string& path, const std::string& catalogDir, Us
         PreScanReport report;
         SequenceReader empty(ui);
         empty.OpenText("");
-        report = Scan(empty, catalogDir);
+        report = Scan(empty, catalogDir, glassTable);
         report.m_opened = false;
         report.m_openError = reader.OpenError();
         return report;
     }
-    return Scan(reader, catalogDir);
+    return Scan(reader, catalogDir, glassTable);
 }
 
-PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui)
+PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
+                          const GlassTableSource& glassTable)
 {
     SequenceReader reader(ui);
     reader.OpenText(text);
-    return Scan(reader, catalogDir);
+    return Scan(reader, catalogDir, glassTable);
 }

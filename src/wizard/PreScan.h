@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "seqread/ReadingContext.h"
 
+class GlassCatalog;
 class UserInterface;
 
 // One finding of the pre-scan.
@@ -28,12 +30,19 @@ struct PreScanReport {
     bool m_opened = false;        // the file could be opened
     std::string m_openError;      // why the file could not be opened
     bool m_stoppedEarly = false;  // the file holds binary data and was not scanned
+    bool m_catalogGlassesUnchecked = false;  // catalog glasses met, but no LUMARA catalog could be read
 
     // The counts the reading pass needs.
     ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }
 };
 
+// The shipped glass table, asked for only when a catalog glass cannot be
+// checked in a LUMARA catalog (loading it takes time); null when none.
+using GlassTableSource = std::function<const GlassCatalog*()>;
+
 // A fast pass over the statements of a sequence file that reports what will
 // not translate cleanly; it builds no surface records.
-PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui);
-PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui);
+PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
+                      const GlassTableSource& glassTable = {});
+PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
+                          const GlassTableSource& glassTable = {});
