@@ -326,6 +326,11 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "CIR 4\nGO\n", {}, 0, "",
          "seq2inr: Private glass formula SCH not supported: X1 was left out of the INR file\n",
          "\"TRANSMIT\"  \"AIR\"  \"X1\""},
+        {"formula not known, pre-scan", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01\nEND\nSO 0 1E10\nS 10 5\nCIR 4\nS 0 0\n"
+         "CIR 4\nGO\n", {"--prescan"}, 0,
+         "Surface\tCommand\tMessage\tExplanation\n-1\t'X1' SCH 2.27 -0.01\tPrivate glass formula SCH not supported\t\n"
+         "\nRecommendation: Unknown material encountered; correct SEQ file or manually add to LUMARA INR file\n"
+         "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
          report0 + "wavelengths=3 fields=3 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"NUL byte", std::string("SO 0 1E10\nS 10 5\0\nGO\n", 20), {}, 1, "",

@@ -113,9 +113,15 @@ TEST(PreScan, PrivateGlassFormulas)
     EXPECT_EQ(report.m_recommendation, "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file");
     EXPECT_TRUE(report.m_warning);
 
-    const PreScanReport laurent = Scan("PRV\nPWL 550\n'A' LAU 2.25\nEND\nSO\nS\nCIR 1\nGO\n");
-    EXPECT_TRUE(laurent.m_rows.empty());
-    EXPECT_EQ(laurent.m_recommendation, "CODE V lens is ready for translation");
+    // A surface naming a glass the file defined is not sent to the catalogs;
+    // one naming the glass left out is.
+    const PreScanReport laurent = Scan(
+        "PRV\nPWL 550\n'A_SCHOTT' LAU 2.25\n'B' SCH 2.25 0.1\nEND\nSO\nS 1 1 A_SCHOTT\nCIR 1\nS 1 1 B\nCIR 1\nGO\n");
+    EXPECT_EQ(Rows(laurent), (std::vector<Row>{{-1, "Private glass formula SCH not supported", ""},
+                                               {2, "GLASS NOT FOUND", ""}}));
+    const PreScanReport defined = Scan("PRV\nPWL 550\n'A' LAU 2.25\n'C' 1.5\nEND\nSO\nS 1 1 A\nCIR 1\nS 1 1 C\nCIR 1\nGO\n");
+    EXPECT_TRUE(defined.m_rows.empty());
+    EXPECT_EQ(defined.m_recommendation, "CODE V lens is ready for translation");
 }
 
 TEST(PreScan, ValuesAreCountedAtBlanksNewlinesAndTabsOnly)

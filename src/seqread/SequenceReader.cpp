@@ -70,7 +70,9 @@ void SequenceReader::TellNumbersTooLarge(const std::string& line)
         const std::size_t start = i;
         while (i < line.size() && !BreaksToken(line[i]) && line[i] != '\'') ++i;
         const std::string_view token(line.data() + start, i - start);
-        if (!LeadingNumberOverflows(token)) continue;
+        if ((token.size() < 309 && token.find_first_of("eE") == std::string_view::npos) ||
+            !LeadingNumberOverflows(token))
+            continue;
         char number[32];
         std::snprintf(number, sizeof number, "line %d: ", m_lineNumber);
         m_ui.ShowMessage(number + std::string(token.substr(0, LeadingNumberLength(token))) +

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "materials/GlassNames.h"
 #include "optics/GlassCatalog.h"
@@ -256,8 +257,15 @@ private:
     void PrivateGlassLine(const std::string& statement)
     {
         // Cut as the block reader cuts it.
-        const std::string formula = GlassLineFormula(Tokenize(statement));
-        if (formula.empty() || IsKnownGlassFormula(formula)) return;
+        const std::vector<std::string> tokens = Tokenize(statement);
+        const std::string formula = GlassLineFormula(tokens);
+        if (formula.empty() || IsKnownGlassFormula(formula)) {
+            std::string name;
+            for (char c : tokens[0])
+                if (c != '\'') name += c;
+            m_privateGlasses.insert(name);
+            return;
+        }
         Row(statement, "Private glass formula " + formula + " not supported");
         m_flags[kMaterialNotFound] = true;
     }
@@ -285,6 +293,8 @@ private:
             m_flags[kSpecial] = true;
             return;
         }
+        // A glass the file defines itself is no catalog glass.
+        if (m_privateGlasses.count(glass) != 0) return;
         if (IsCatalogFileGlass(glass) && !CatalogsReadable()) {
             UncheckedGlass(statement, glass);
             return;
@@ -337,6 +347,7 @@ private:
     bool m_apertureSeen = false;
     bool m_zoomSeen = false;
     bool m_inPrivateGlasses = false;
+    std::set<std::string> m_privateGlasses;  // names of the PRV glasses read so far
     int m_zoomCount = 1;
     bool m_flags[kFlagCount] = {};
 };

@@ -175,9 +175,19 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
         {"SO 0 1E10\nS 0 0\n  CIR 1\nPIK\nZOO 4\nZOO 9\nGO\n",
          {{"1", "PIK", "Unsupported CODE V command", "Parameter pickup"}, {"1", "ZOO 4", "Zoom system", ""}},
          "Unsupported commands were found and could affect translation accuracy", true, 1, 4},
-        {"SO 0 1E10\nS 1 1 GLASS_OHARA_X\n  CIR 1\nS 0 0\n  CIR 2\nGO\n",
-         {{"1", "S 1 1 GLASS_OHARA_X", "GLASS NOT FOUND", ""}},
+        // A maker without a catalog file: never found.
+        {"SO 0 1E10\nS 1 1 GLASS_NSG\n  CIR 1\nS 0 0\n  CIR 2\nGO\n",
+         {{"1", "S 1 1 GLASS_NSG", "GLASS NOT FOUND", ""}},
          "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file", true, 2, 1},
+        // No LUMARA catalog to look in: not checked, and not called unknown.
+        {"SO 0 1E10\nS 1 1 N-BK7_SCHOTT\n  CIR 1\nS 1 1 GLASS_OHARA_X\n  CIR 1\nS 0 0\n  CIR 2\nGO\n",
+         {{"1", "S 1 1 N-BK7_SCHOTT", "Glass not checked: no LUMARA glass catalog found",
+           "No catalog folder is named; the shipped glass table lists it (SCHOTT N-BK7)"},
+          {"2", "S 1 1 GLASS_OHARA_X", "Glass not checked: no LUMARA glass catalog found",
+           "No catalog folder is named; the shipped glass table does not list it either"}},
+         "Catalog glasses were not checked: no LUMARA glass catalog folder is named; set LUMARA_INSTALLATION_DIR to "
+         "the LUMARA folder (catalogs in its doc folder) or give the command line --catalog-dir",
+         false, 3, 1},
         {"SO 0 1E10\nS 0 0\nGO\n", {{"1", "", "No apertures found", ""}},
          "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true, 1, 1},
         {"SO 0 1E10\nS 0 0\n  CIR 1\nMCO\nGO\n", {{"1", "MCO", "Lens module aberrations not supported", ""}},
