@@ -40,6 +40,8 @@ const std::vector<OptionRow>& Rows()
              o.outputGiven = true;
              return {};
          }},
+        {"force", '\0', nullptr, "replace an INR file that is write-protected",
+         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_replaceProtected = true; return {}; }},
         {"prescan", '\0', nullptr, "print the pre-scan report and translate nothing",
          [](CliOptions& o, const std::string&) -> std::string { o.prescan = true; return {}; }},
         {"json", '\0', nullptr, "with --prescan or --info: the report as JSON (alone: --info)",
