@@ -124,7 +124,8 @@ const std::vector<OptionRow>& Rows()
              o.haveCatalogDir = true;
              return {};
          }},
-        {"glass-data", '\0', "FILE", "glass dispersion table (default: glasses.tsv beside the program)",
+        {"glass-data", '\0', "FILE", "glass dispersion table (default: glasses.tsv beside the\n"
+                                    "program, or in ../share/seq2inr/ from it)",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "--glass-data needs a file name";
              o.glassData = v;
