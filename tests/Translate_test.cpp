@@ -130,6 +130,9 @@ TEST(Translate, WriteProtectedFileIsReplacedOnlyWhenTheUserSays)
 // be passed on fails the translation.
 TEST(TranslateText, PiecesMakeTheSameText)
 {
+    // The two texts are compared whole: their header dates must not depend
+    // on how long a loaded machine takes between them.
+    const ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
     std::string lens = "SO 0 1E10\n";
     for (int i = 0; i < 300; ++i) lens += "S 50 4 BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";
     lens += "SI 0 0\nCIR 10\n";
