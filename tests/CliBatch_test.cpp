@@ -219,7 +219,7 @@ TEST(CommandLineBatch, VerboseHelpAndVersion)
 
     const CliResult help = RunCli({"--help"});
     for (const char* part : {"Exit status:", "SOURCE_DATE_EPOCH", "LUMARA_INSTALLATION_DIR", "Examples:", "--jobs N",
-                             "-o, --output FILE"})
+                             "-o, --output FILE", "      --force ", "program, or in ../share/seq2inr/ from it"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     EXPECT_EQ(RunCli({"--version"}).out.rfind("seq2inr 0.1.0\nbuild: ", 0), 0u);
 }

@@ -38,6 +38,7 @@ struct Launch {
     std::vector<std::string> env;  // "NAME=VALUE" sets, "NAME" unsets
     int stdinFd = -1;              // default: an empty input
     std::string stdoutPath;        // default: captured
+    uid_t uid = 0;                 // run as this user when not 0 (the test runs as root)
 };
 
 // Runs the program in cwd; the caller waits for it.
@@ -53,6 +54,7 @@ pid_t Spawn(const Launch& l, const std::string& outPath, const std::string& errP
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (l.uid != 0 && (setgid(l.uid) != 0 || setuid(l.uid) != 0)) _exit(127);
     setenv("SOURCE_DATE_EPOCH", "0", 1);
     unsetenv("LUMARA_INSTALLATION_DIR");
     for (const std::string& e : l.env) {
@@ -197,6 +199,75 @@ TEST(OutputFiles, LinksAreKeptAndRegularFilesKeepTheirMode)
     // No temporary file is left in either folder.
     EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"lens.seq", "new.inr", "out.inr", "plain.inr", "sub"}));
     EXPECT_EQ(Entries(dir.Path("sub")), (std::set<std::string>{"made.inr", "target.inr"}));
+}
+
+// A rename bypasses the mode of the file it replaces, so a file its owner
+// protected, or one this user could not open for writing, is kept unless
+// --force says otherwise (also for root).
+TEST(OutputFiles, WriteProtectedFilesAreReplacedOnlyWithForce)
+{
+    const std::string expected = ExpectedInr("lens.seq", "ro.inr");
+    const std::string refusal =
+        "seq2inr: Cannot replace LUMARA lens file ro.inr: it is write-protected; use --force to replace it\n";
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool link;  // ro.inr is a link to the protected file
+        bool force;
+        bool replaced;
+    } cases[] = {
+        {"no write bit", 0444, false, false, false},
+        {"others may write, the owner may not", 0466, false, false, false},
+        {"through a link", 0444, true, false, false},
+        {"forced keeps the mode", 0444, false, true, true},
+        {"forced through a link", 0440, true, true, true},
+        {"owner may write", 0644, false, false, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), kLens);
+        const std::string file = dir.Path(c.link ? "target.inr" : "ro.inr");
+        WriteFile(file, "earlier\n");
+        chmod(file.c_str(), c.mode);
+        if (c.link) fs::create_symlink("target.inr", dir.Path("ro.inr"));
+        std::vector<std::string> args{"-q", "-o", "ro.inr", "lens.seq"};
+        if (c.force) args.insert(args.begin(), "--force");
+        const Outcome r = RunProgram({args, dir.m_path});
+        EXPECT_EQ(r.status, c.replaced ? 0 : 1) << c.name;
+        EXPECT_EQ(r.err, c.replaced ? "" : refusal) << c.name;
+        EXPECT_EQ(ReadFile(file), c.replaced ? expected : "earlier\n") << c.name;
+        EXPECT_EQ(Mode(file) & 07777, c.mode) << c.name;
+        EXPECT_EQ(fs::is_symlink(dir.Path("ro.inr")), c.link) << c.name;
+        EXPECT_EQ(Entries(dir.m_path).size(), c.link ? 3u : 2u) << c.name;  // no temporary file left
+    }
+
+    // Zoom files are checked one by one: those before the protected one are written.
+    TempDir zoom;
+    WriteFile(zoom.Path("z.seq"), kZoomLens);
+    WriteFile(zoom.Path("Z_ZOOM2.INR"), "earlier\n");
+    chmod(zoom.Path("Z_ZOOM2.INR").c_str(), 0444);
+    const Outcome z = RunProgram({{"-q", "--zoom-mode", "2", "-o", "z.inr", "z.seq"}, zoom.m_path});
+    EXPECT_EQ(z.status, 1);
+    EXPECT_EQ(z.err, "seq2inr: Cannot replace LUMARA lens file Z_ZOOM2.INR: it is write-protected; use --force to "
+                     "replace it\n");
+    EXPECT_EQ(ReadFile(zoom.Path("Z_ZOOM1.INR")).rfind(kInrStart, 0), 0u);
+    EXPECT_EQ(ReadFile(zoom.Path("Z_ZOOM2.INR")), "earlier\n");
+
+    // Another user's file in a folder anyone may write to: the owner's write
+    // bit is set, but this user could not open the file for writing.
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    TempDir shared;
+    chmod(shared.m_path.c_str(), 0777);
+    WriteFile(shared.Path("lens.seq"), kLens);
+    WriteFile(shared.Path("ro.inr"), "earlier\n");
+    chmod(shared.Path("ro.inr").c_str(), 0644);
+    ASSERT_EQ(chown(shared.Path("ro.inr").c_str(), 4321, 4321), 0);
+    Launch other{{"-q", "-o", "ro.inr", "lens.seq"}, shared.m_path};
+    other.uid = 1234;
+    const Outcome o = RunProgram(other);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, refusal);
+    EXPECT_EQ(ReadFile(shared.Path("ro.inr")), "earlier\n");
 }
 
 TEST(OutputFiles, PipesAreWrittenThroughAndFoldersRefused)

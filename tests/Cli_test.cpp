@@ -217,7 +217,8 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
 TEST(CommandLine, CorpusTranslatesWithoutFault)
 {
     const std::filesystem::path corpus = SEQ2INR_CORPUS_DIR;
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus folder";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "the sample lens folder " << corpus.lexically_normal().string() << " is absent";
     TempDir dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

@@ -141,7 +141,8 @@ TEST(OpticsCommandLine, OptionErrors)
 TEST(OpticsCommandLine, EveryCorpusLens)
 {
     const std::filesystem::path corpus = SEQ2INR_CORPUS_DIR;
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus folder";
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "the sample lens folder " << corpus.lexically_normal().string() << " is absent";
     const bool rsvg = HaveRsvg();
     TempDir dir;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <sys/stat.h>
 #include <string_view>
 #include <vector>
 
 #include "entry/Translate.h"
+#include "TestSupport.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -75,10 +78,61 @@ TEST(TranslateText, UnansweredQuestionWritesNothing)
               (std::vector<std::string>{"A question could not be answered; nothing was written to lens.inr"}));
 }
 
+// A write-protected INR file is replaced only when the user says so, or
+// when the options say so without asking; a back end that does not ask
+// keeps it and says why.
+TEST(Translate, WriteProtectedFileIsReplacedOnlyWhenTheUserSays)
+{
+    const struct {
+        const char* what;
+        std::deque<bool> answers;
+        bool force;
+        bool asked;
+        bool replaced;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"not asked", {}, false, true, false,
+         {"Cannot replace LUMARA lens file @: it is write-protected; use --force to replace it"}},
+        {"kept", {false}, false, true, false, {}},
+        {"replaced", {true}, false, true, true, {}},
+        {"forced", {}, true, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string out = dir.Path("ro.inr");
+        WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 0 5\nCIR 4\nS 0 0\nCIR 4\n");
+        WriteFile(out, "earlier\n");
+        chmod(out.c_str(), 0444);
+        ScriptedUi ui;
+        ui.m_replaceAnswers = c.answers;
+        TranslationOptions options;
+        options.m_promptApertures = 0;
+        options.m_inputPath = dir.Path("lens.seq");
+        options.m_outputPath = out;
+        options.m_replaceProtected = c.force;
+        const TranslationResult result = Translate(options, ui);
+        EXPECT_EQ(result.m_ok, c.replaced) << c.what;
+        EXPECT_EQ(ui.m_replaceQuestions, c.asked ? std::vector<std::string>{out} : std::vector<std::string>{})
+            << c.what;
+        std::vector<std::string> messages = c.messages;
+        for (std::string& m : messages) m.replace(m.find('@'), 1, out);
+        if (c.replaced) messages.push_back("Translation is complete!\n\nCODE V file is " + options.m_inputPath +
+                                           "\n\nLUMARA file is " + out);
+        EXPECT_EQ(ui.m_messages, messages) << c.what;
+        EXPECT_EQ(ReadFile(out) == "earlier\n", !c.replaced) << c.what;
+        struct stat info {};
+        stat(out.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, 0444u) << c.what;
+    }
+}
+
 // Handed on in pieces, the text is the one kept whole; a piece that cannot
 // be passed on fails the translation.
 TEST(TranslateText, PiecesMakeTheSameText)
 {
+    // The two texts are compared whole: their header dates must not depend
+    // on how long a loaded machine takes between them.
+    const ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
     std::string lens = "SO 0 1E10\n";
     for (int i = 0; i < 300; ++i) lens += "S 50 4 BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";
     lens += "SI 0 0\nCIR 10\n";

@@ -22,12 +22,40 @@ test -f "$prefix/include/seq2inr/engine/platform/UserInterface.h"
 test -f "$libdir/libseq2inr_engine.a"
 test -e "$libdir/libseq2inr_plugin.so"
 test -f "$libdir/cmake/seq2inr/seq2inrConfig.cmake"
-bash -n "$prefix/share/bash-completion/completions/seq2inr"
+# The completion knows every option without the program on PATH.
+completion=$prefix/share/bash-completion/completions/seq2inr
+bash -n "$completion"
+complete_words() {
+  env -i PATH=/usr/bin:/bin bash -c '
+    source "$1"; shift
+    command -v seq2inr >/dev/null && exit 3
+    COMP_WORDS=(seq2inr "$@"); COMP_CWORD=$#
+    _seq2inr; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
+}
+[[ $(complete_words --fo) == --force ]]
+[[ $(complete_words --ver) == "$(printf -- '--verbose\n--version')" ]]
+[[ $(complete_words --zoom-mode "") == "$(printf '0\n1\n2\n3')" ]]
+mkdir -p "$prefix/pick/cats" && touch "$prefix/pick/lens.seq" "$prefix/pick/notes.txt"
+[[ $(cd "$prefix/pick" && complete_words --catalog-dir "") == cats ]]
+[[ $(cd "$prefix/pick" && complete_words --glass-data "" | sort | tr '\n' ' ') == "cats lens.seq notes.txt " ]]
+[[ $(cd "$prefix/pick" && complete_words "" | sort | tr '\n' ' ') == "cats lens.seq " ]]
 if [[ -e "$prefix/bin/seq2inr-wizard" ]]; then
   test -f "$prefix/share/applications/seq2inr-wizard.desktop"
   ls "$prefix"/share/seq2inr/help/*/*.html >/dev/null
 fi
-if command -v help2man >/dev/null; then grep -q 'fB.-.-output' "$prefix/share/man/man1/seq2inr.1"; fi
+if command -v help2man >/dev/null; then
+  man=$(zcat "$prefix/share/man/man1/seq2inr.1.gz")
+  grep -q 'fB.-.-output' <<<"$man"
+  grep -q 'README.md' <<<"$man"
+  if grep -q '/usr/' <<<"$man"; then echo "the manual page names a fixed /usr path" >&2; exit 1; fi
+fi
+
+# The licences: the program's, and the glass data's beside the table.
+cmp "$source/LICENSE" "$prefix/share/doc/seq2inr/LICENSE"
+grep -q '^License: Expat' "$prefix/share/doc/seq2inr/copyright"
+grep -q '^License: CC0-1.0' "$prefix/share/doc/seq2inr/copyright"
+grep -q '^ Copyright (c)\|^ Permission is hereby granted' "$prefix/share/doc/seq2inr/copyright"
+test -f "$prefix/share/seq2inr/LICENSE-glasses-CC0.txt"
 
 # The public header is plain C, and pkg-config finds it.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"

@@ -40,6 +40,8 @@ const std::vector<OptionRow>& Rows()
              o.outputGiven = true;
              return {};
          }},
+        {"force", '\0', nullptr, "replace an INR file that is write-protected",
+         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_replaceProtected = true; return {}; }},
         {"prescan", '\0', nullptr, "print the pre-scan report and translate nothing",
          [](CliOptions& o, const std::string&) -> std::string { o.prescan = true; return {}; }},
         {"json", '\0', nullptr, "with --prescan or --info: the report as JSON (alone: --info)",
@@ -124,7 +126,8 @@ const std::vector<OptionRow>& Rows()
              o.haveCatalogDir = true;
              return {};
          }},
-        {"glass-data", '\0', "FILE", "glass dispersion table (default: glasses.tsv beside the program)",
+        {"glass-data", '\0', "FILE", "glass dispersion table (default: glasses.tsv beside the\n"
+                                    "program, or in ../share/seq2inr/ from it)",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "--glass-data needs a file name";
              o.glassData = v;

@@ -196,6 +196,16 @@ bool AtomicFile::Commit(std::string_view text, std::string& error)
     return true;
 }
 
+bool IsWriteProtected(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if ((info.st_mode & S_IWUSR) == 0) return true;
+    // A read-only file system is not a protection the user set; the write
+    // fails on its own with that reason.
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+}
+
 bool IsSameFile(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};

@@ -35,5 +35,11 @@ private:
     bool m_direct = false;
 };
 
+// True when path names an existing regular file (links followed) that its
+// owner protected from writing (no owner write bit) or that this user could
+// not open for writing. Renaming over it would bypass that protection, also
+// for root, so such a file is replaced only when the user says so.
+bool IsWriteProtected(const std::string& path);
+
 // True when both paths name one existing file (same device and inode).
 bool IsSameFile(const std::string& a, const std::string& b);

@@ -26,6 +26,7 @@ public:
     {
         return m_inner.AskCpcEdgePoints(surfaceNumber, edgePoints);
     }
+    Replace AskReplaceProtected(const std::string& path) override { return m_inner.AskReplaceProtected(path); }
     bool Aborted() const override { return m_inner.Aborted(); }
 
 private:

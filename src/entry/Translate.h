@@ -74,3 +74,6 @@ std::string ZoomFileName(const std::string& path, int position);
 
 // Why nothing is written when an output file is the input file itself.
 std::string OutputReplacesInputMessage(const std::string& inputPath);
+
+// Why a write-protected INR file is kept when the user was not asked.
+std::string WriteProtectedMessage(const std::string& outputPath);

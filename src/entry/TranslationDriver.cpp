@@ -114,6 +114,11 @@ bool TranslationDriver::Run()
                 m_ui.ShowMessage(OutputReplacesInputMessage(m_options.m_inputPath));
                 return false;
             }
+            if (!m_options.m_replaceProtected && IsWriteProtected(path)) {
+                const auto answer = m_ui.AskReplaceProtected(path);
+                if (answer == UserInterface::Replace::kNotAsked) m_ui.ShowMessage(WriteProtectedMessage(path));
+                if (answer != UserInterface::Replace::kReplace) return false;
+            }
             std::string error;
             writeError.clear();
             out.emplace();
@@ -258,4 +263,9 @@ std::string ZoomFileName(const std::string& path, int position)
 std::string OutputReplacesInputMessage(const std::string& inputPath)
 {
     return "the output would replace the input file " + inputPath;
+}
+
+std::string WriteProtectedMessage(const std::string& outputPath)
+{
+    return "Cannot replace LUMARA lens file " + outputPath + ": it is write-protected; use --force to replace it";
 }

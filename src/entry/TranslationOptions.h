@@ -24,6 +24,8 @@ struct TranslationOptions : ContentOptions {
 
     std::string m_inputPath;
     std::string m_outputPath;
+    // Replace a write-protected INR file without asking (--force).
+    bool m_replaceProtected = false;
 
     bool SizesAperturesToBeam() const { return m_estimateApertures && !m_promptApertures; }
 

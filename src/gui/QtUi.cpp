@@ -46,3 +46,14 @@ bool QtUi::AskCpcEdgePoints(int surfaceNumber, int& edgePoints)
     edgePoints = dialog.m_edgePoints;
     return true;
 }
+
+UserInterface::Replace QtUi::AskReplaceProtected(const std::string& path)
+{
+    // No is the default: the protection was set on purpose.
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(UserInterface::kCaption),
+                    QStringLiteral("The LUMARA lens file %1 is write-protected.\n\nReplace it?")
+                        .arg(QString::fromStdString(path)),
+                    QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Replace::kReplace : Replace::kKeep;
+}

@@ -15,6 +15,8 @@ public:
     std::vector<int> m_cpcQuestions;
     std::deque<ApertureRequest> m_apertureAnswers;  // empty queue: the prompt is cancelled
     std::deque<int> m_cpcAnswers;                   // empty queue: the prompt is cancelled
+    std::vector<std::string> m_replaceQuestions;
+    std::deque<bool> m_replaceAnswers;  // empty queue: not asked
 
     void ShowMessage(const std::string& text) override { m_messages.push_back(text); }
 
@@ -30,6 +32,15 @@ public:
         request.m_xDecenter = answer.m_xDecenter;
         request.m_yDecenter = answer.m_yDecenter;
         return true;
+    }
+
+    Replace AskReplaceProtected(const std::string& path) override
+    {
+        m_replaceQuestions.push_back(path);
+        if (m_replaceAnswers.empty()) return Replace::kNotAsked;
+        const bool replace = m_replaceAnswers.front();
+        m_replaceAnswers.pop_front();
+        return replace ? Replace::kReplace : Replace::kKeep;
     }
 
     bool AskCpcEdgePoints(int surfaceNumber, int& edgePoints) override

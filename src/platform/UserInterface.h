@@ -36,6 +36,15 @@ public:
     // entry. False when the user did not confirm with OK.
     virtual bool AskCpcEdgePoints(int surfaceNumber, int& edgePoints) = 0;
 
+    // Whether to replace the write-protected file at path. kNotAsked: this
+    // back end does not ask, and the file is kept.
+    enum class Replace { kNotAsked, kReplace, kKeep };
+    virtual Replace AskReplaceProtected(const std::string& path)
+    {
+        (void)path;
+        return Replace::kNotAsked;
+    }
+
     // True once a question could not be answered at all (no terminal, end
     // of input): the translation must then stop without writing.
     virtual bool Aborted() const { return false; }

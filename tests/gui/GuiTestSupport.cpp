@@ -28,7 +28,8 @@ void ModalWatcher::Tick()
     if (top == m_lastTop) return;
     m_lastTop = top;
     if (top == nullptr) return;
-    if (auto* box = qobject_cast<QMessageBox*>(top)) {
+    // A box with OK is a message; a question (Yes and No) goes to a handler.
+    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->button(QMessageBox::Ok)) {
         m_messages.push_back({box->windowTitle(), box->text(), box->icon()});
         Click(box->button(QMessageBox::Ok));
         return;

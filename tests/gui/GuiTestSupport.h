@@ -18,7 +18,7 @@ struct SeenMessage {
 
 // Watches the modal windows while a test acts, so that no test ever waits
 // on a user: every message box is recorded and closed with OK, and every
-// other modal window (a prompt, or a wizard run with exec) is handed to the
+// other modal window (a prompt, a question, or a wizard run with exec) is handed to the
 // next handler in the queue, or rejected when none is left. A handler must
 // not block: it fills in the window and queues its button click with Click().
 class ModalWatcher {

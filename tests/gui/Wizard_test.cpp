@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "GuiTestSupport.h"
@@ -693,6 +694,47 @@ TEST_F(Wizard, ApertureQuestionClosedWithoutOkGivesTheDefault)
     const std::string written = ReadFile(gui.Path("lens.inr"));
     ASSERT_EQ(RunCli({"-o", cli.Path("lens.inr"), cli.Path("lens.seq")}, "", cli), 0);
     EXPECT_EQ(written, ReadFile(cli.Path("lens.inr")));
+}
+
+// The wizard asks before it replaces a write-protected INR file; No keeps it.
+TEST_F(Wizard, WriteProtectedInrFileIsReplacedOnlyWhenTheUserSaysYes)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), kCleanLens);
+        WriteFile(dir.Path("lens.inr"), "earlier\n");
+        chmod(dir.Path("lens.inr").c_str(), 0444);
+        CDriverSheet& sheet = Open(dir.Path("lens.seq"));
+        QString question;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        m_watcher.m_handlers.push_back([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            question = box->windowTitle() + "|" + box->text();
+            defaultButton = box->standardButton(box->defaultButton());
+            Click(box->button(yes ? QMessageBox::Yes : QMessageBox::No));
+        });
+        Press(QWizard::NextButton);
+        Press(QWizard::NextButton);
+        Press(QWizard::FinishButton);
+        EXPECT_EQ(question, kCaption + "|The LUMARA lens file " + QString::fromStdString(dir.Path("lens.inr")) +
+                                " is write-protected.\n\nReplace it?");
+        EXPECT_EQ(defaultButton, QMessageBox::No);
+        EXPECT_EQ(m_watcher.m_rejected, 0);
+        EXPECT_EQ(ReadFile(dir.Path("lens.inr")).rfind("!!CODE V to LUMARA translation ", 0) == 0, yes);
+        struct stat info {};
+        stat(dir.Path("lens.inr").c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+        if (yes) {
+            EXPECT_EQ(sheet.result(), QDialog::Accepted);
+            EXPECT_EQ(Messages().size(), 1u);  // the completion message
+        } else {
+            EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n");
+            Messages();
+        }
+        m_sheet.reset();
+    }
 }
 
 TEST_F(Wizard, CancelWritesNothing)
