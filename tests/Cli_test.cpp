@@ -210,6 +210,30 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
                                                             ": No such file or directory"}));
         EXPECT_EQ(result.m_messages, ui.m_messages);
     }
+    {
+        // The first file is handed over once it is written, also when a later
+        // one fails (a folder stands where C_ZOOM2.INR would go); a first
+        // file that fails is never handed over, in the first-position mode too.
+        std::filesystem::create_directory(dir.Path("C_ZOOM2.INR"));
+        const struct {
+            int zoomMode;
+            const char* output;
+            std::string handedOver;
+        } cases[] = {{2, "c.inr", dir.Path("C_ZOOM1.INR")}, {0, "missing/d.inr", "before"},
+                     {0, "e.inr", dir.Path("e.inr")}};
+        for (const auto& c : cases) {
+            ScriptedUi ui;
+            TranslationOptions options;
+            options.m_inputPath = dir.Path("z.seq");
+            options.m_outputPath = dir.Path(c.output);
+            options.m_zoomMode = c.zoomMode;
+            options.m_promptApertures = 0;
+            HostState host;
+            host.m_outputPath = "before";
+            Translate(options, ui, &counts, &host);
+            EXPECT_EQ(host.m_outputPath, c.handedOver) << c.output;
+        }
+    }
 }
 
 TEST(CommandLine, CorpusTranslatesWithoutFault)
