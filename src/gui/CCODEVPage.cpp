@@ -71,7 +71,10 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     m_list->setHeaderLabels(
         {QStringLiteral("Surface"), QStringLiteral("Command"), QStringLiteral("Message"), QStringLiteral("Explanation")});
     const int charWidth = m_list->fontMetrics().averageCharWidth();
-    for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
+    // The last column takes what the others leave, so that no scroll bar
+    // comes for an empty explanation.
+    for (int c = 0; c < 3; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
+    m_list->header()->setMinimumSectionSize(charWidth * 4);
     m_list->header()->setStretchLastSection(true);
     m_list->setMinimumWidth((8 + 15 + 25 + 50) * charWidth / 2);
 
@@ -178,6 +181,10 @@ void CCODEVPage::ShowReport(const Step1Report& report)
         m_list->resizeColumnToContents(c);
         m_list->setColumnWidth(c, std::max(m_list->columnWidth(c), kColumnChars[c] * charWidth));
     }
+    // The explanation may want more than the rest: then it scrolls.
+    m_list->header()->setStretchLastSection(false);
+    m_list->resizeColumnToContents(3);
+    m_list->header()->setStretchLastSection(true);
     m_recommendation->setText(Text(report.m_recommendation));
     // Without a warning the text takes the icon's place.
     m_icon->setVisible(report.m_warning);

@@ -146,7 +146,9 @@ TEST_F(Wizard, Step1ControlsAndButtons)
     QApplication::processEvents();
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(page.m_list->headerItem()->text(c), titles[c]);
-        EXPECT_GE(header->sectionSize(c), chars[c] * charWidth) << c;
+        if (c < 3) {
+            EXPECT_GE(header->sectionSize(c), chars[c] * charWidth) << c;
+        }
         EXPECT_EQ(page.m_list->headerItem()->textAlignment(c) & Qt::AlignHorizontal_Mask, 0) << "left-aligned";
     }
     // The last column takes the rest of the width.
