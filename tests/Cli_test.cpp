@@ -105,7 +105,9 @@ TEST(CommandLine, PromptAnsweredOnTheTerminal)
     WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
     const CliResult r = RunCli({"--prompt", "--no-edges", "-q", dir.Path("lens.seq")}, "r\n0\n3\n0\n0\nr\n3\n2\n0\n0.5\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Setting Aperture for CODE V Surface 2"), std::string::npos);
+    // The only surface asked for; no pupil is given, so the rays give no estimate.
+    EXPECT_NE(r.err.find("Setting Aperture for CODE V Surface 2 - surface 2, 1 of 1\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Estimated from the rays"), std::string::npos);
     EXPECT_NE(r.err.find("Radial or X Semidiameter must be greater than 0"), std::string::npos);
     EXPECT_NE(ReadFile(dir.Path("lens.inr")).find("\n    RECT   3.000000   2.000000   0.0   0.000000   0.500000"),
               std::string::npos);
