@@ -29,7 +29,8 @@ public:
                       const std::string& explanation);
     void ShowReport(const Step1Report& report);
 
-    // Report column widths, in average character widths of the page font.
+    // Least report column widths, in average character widths of the page
+    // font; the columns grow to their content and the last takes the rest.
     static constexpr int kColumnChars[4] = {8, 15, 25, 50};
 
     CDriverSheet& m_sheet;
