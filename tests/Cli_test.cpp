@@ -105,7 +105,9 @@ TEST(CommandLine, PromptAnsweredOnTheTerminal)
     WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
     const CliResult r = RunCli({"--prompt", "--no-edges", "-q", dir.Path("lens.seq")}, "r\n0\n3\n0\n0\nr\n3\n2\n0\n0.5\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Setting Aperture for CODE V Surface 2"), std::string::npos);
+    // The only surface asked for; no pupil is given, so the rays give no estimate.
+    EXPECT_NE(r.err.find("Setting Aperture for CODE V Surface 2 - surface 2, 1 of 1\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Estimated from the rays"), std::string::npos);
     EXPECT_NE(r.err.find("Radial or X Semidiameter must be greater than 0"), std::string::npos);
     EXPECT_NE(ReadFile(dir.Path("lens.inr")).find("\n    RECT   3.000000   2.000000   0.0   0.000000   0.500000"),
               std::string::npos);
@@ -211,6 +213,30 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
                                                             dir.Path("missing/B_ZOOM1.INR") +
                                                             ": No such file or directory"}));
         EXPECT_EQ(result.m_messages, ui.m_messages);
+    }
+    {
+        // The first file is handed over once it is written, also when a later
+        // one fails (a folder stands where C_ZOOM2.INR would go); a first
+        // file that fails is never handed over, in the first-position mode too.
+        std::filesystem::create_directory(dir.Path("C_ZOOM2.INR"));
+        const struct {
+            int zoomMode;
+            const char* output;
+            std::string handedOver;
+        } cases[] = {{2, "c.inr", dir.Path("C_ZOOM1.INR")}, {0, "missing/d.inr", "before"},
+                     {0, "e.inr", dir.Path("e.inr")}};
+        for (const auto& c : cases) {
+            ScriptedUi ui;
+            TranslationOptions options;
+            options.m_inputPath = dir.Path("z.seq");
+            options.m_outputPath = dir.Path(c.output);
+            options.m_zoomMode = c.zoomMode;
+            options.m_promptApertures = 0;
+            HostState host;
+            host.m_outputPath = "before";
+            Translate(options, ui, &counts, &host);
+            EXPECT_EQ(host.m_outputPath, c.handedOver) << c.output;
+        }
     }
 }
 

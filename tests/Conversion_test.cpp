@@ -38,4 +38,29 @@ TEST(Conversion, HostProtocol)
     SetConversionWizard(nullptr);
 }
 
+// A wizard run names a file to the host only when it ends with Finish: the
+// paths its pages filled in along the way go when the run is cancelled.
+TEST(Conversion, CancelledWizardLeavesTheHostItsOutputPath)
+{
+    const struct {
+        int wizardResult;
+        const char* afterwards;
+    } cases[] = {{1, "/lenses/host.inr"}, {0, "/lenses/written.inr"}, {7, "/lenses/written.inr"}};
+    static int s_result = 0;
+    for (const auto& c : cases) {
+        char out[] = "/lenses/host.inr";
+        ASSERT_EQ(Conversion(nullptr, 4, 0, out), 0);
+        s_result = c.wizardResult;
+        SetConversionWizard([](void*) {
+            ConversionHostState().m_outputPath = "/lenses/written.inr";
+            return s_result;
+        });
+        EXPECT_EQ(Conversion(nullptr, 0, 0, nullptr), c.wizardResult == 1 ? 1 : 0);
+        char buffer[4096] = {};
+        EXPECT_EQ(Conversion(nullptr, 5, 0, buffer), 0);
+        EXPECT_STREQ(buffer, c.afterwards) << c.wizardResult;
+    }
+    SetConversionWizard(nullptr);
+}
+
 }  // namespace

@@ -438,6 +438,49 @@ TEST(ApertureEstimate, RealRaysPerZoomPosition)
     EXPECT_EQ(plain->lens.Surface(3)->m_apertureAssigned, kApertureDefault);
 }
 
+// The aperture prompt keeps its initial values and shows beside them what the
+// beam needs, the size the estimate would have given; it says which of how
+// many surfaces it asks for. A lens the rays cannot pass shows no estimate
+// and adds no message.
+TEST(ApertureEstimate, PromptShowsTheEstimateBesideItsValues)
+{
+    const std::string text = "DIM M\nWL 587.56\nEPD 10\nYAN 0 5\nSO 0 1E11\n"
+                             "S 50 10 500.600\nSTO\nS -50 48.2758621\nCIR 7\nS 0 0\nGO\n";
+    auto sized = ReadLens(text);
+    sized->options.m_estimateApertures = 1;
+    sized->options.m_promptApertures = 0;
+    const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, sized->ui);
+    CommandParser parser(sized->lens, sized->counts, sized->ui);
+    PrepareZoomPosition(sized->lens, parser, sized->options, sized->ui, 0, 0, &sizing);
+
+    TranslationOptions options;
+    options.m_outputPath = "singlet.inr";
+    options.m_glassDataPath = SEQ2INR_GLASS_DATA;
+    ScriptedUi ui;  // answers nothing: every surface asked gets the default
+    const TranslationResult asked = TranslateText(text, options, ui);
+    ASSERT_TRUE(asked.m_ok);
+    ASSERT_EQ(ui.m_apertureQuestions.size(), 2u);
+    const int surfaces[] = {1, 3};
+    for (int k = 0; k < 2; ++k) {
+        const ApertureRequest& q = ui.m_apertureQuestions[k];
+        EXPECT_EQ(q.m_surfaceNumber, surfaces[k]);
+        EXPECT_EQ(q.m_askedIndex, k + 1);
+        EXPECT_EQ(q.m_askedCount, 2);
+        EXPECT_DOUBLE_EQ(q.m_estimate, sized->lens.Surface(surfaces[k])->m_aperture[0]);
+        EXPECT_DOUBLE_EQ(q.m_xSemi, 1.0);
+        EXPECT_DOUBLE_EQ(q.m_ySemi, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(ui.m_apertureQuestions[0].m_estimate, 5.0);  // the entrance pupil
+    EXPECT_EQ(asked.m_defaultApertures, 1);                       // surface 1 took the pupil's 5
+    EXPECT_TRUE(asked.m_messages.empty());
+
+    ScriptedUi noTrace;
+    TranslateText("DIM M\nWL 550\nSO 0 1E11\nS 50 10 500.600\nS -50 40\nS 0 0\nGO\n", options, noTrace);
+    ASSERT_EQ(noTrace.m_apertureQuestions.size(), 3u);
+    for (const ApertureRequest& q : noTrace.m_apertureQuestions) EXPECT_EQ(q.m_estimate, 0.0);
+    EXPECT_TRUE(noTrace.m_messages.empty());
+}
+
 TEST(ApertureEstimate, UntraceableLensFallsBackToDefault)
 {
     auto read = ReadLens("DIM M\nWL 550\nSO 0 1E11\nS 50 10 500.600\nS -50 40\nS 0 0\nGO\n");

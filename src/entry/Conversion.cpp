@@ -51,7 +51,15 @@ extern "C" int Conversion(void* parentWindow, unsigned int command, int /*param*
             std::fputs("seq2inr: this build has no translation wizard\n", stderr);
             return 1;
         }
-        return g_wizard(parentWindow) == 1 ? 1 : 0;
+        {
+            // The pages fill in paths as the user goes; a run that did not
+            // end with the files written leaves the host what it had, so
+            // that command 5 never names a file that was not written.
+            const std::string before = g_host.m_outputPath;
+            const int result = g_wizard(parentWindow) == 1 ? 1 : 0;
+            if (result != 0) g_host.m_outputPath = before;
+            return result;
+        }
     case 2:
         g_host.m_inputPath = ReadBuffer(buffer);
         g_host.m_inputFlag = 1;

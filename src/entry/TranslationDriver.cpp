@@ -46,10 +46,18 @@ bool TranslationDriver::ReadLens(SequenceReader& reader)
     return haveSurfaces;
 }
 
+bool TranslationDriver::WantsBeamSizing() const
+{
+    return m_options.SizesAperturesToBeam() || m_options.m_promptApertures;
+}
+
 void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
 {
-    if (!m_options.SizesAperturesToBeam()) return;
-    m_beamSizing.emplace(m_options.m_glassDataPath, ScanSystemApertures(rewound), m_ui);
+    if (!WantsBeamSizing()) return;
+    // For the prompt's estimate alone, a missing glass table is no news.
+    ScriptedUi quiet;
+    UserInterface& ui = m_options.SizesAperturesToBeam() ? m_ui : quiet;
+    m_beamSizing.emplace(m_options.m_glassDataPath, ScanSystemApertures(rewound), ui);
 }
 
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
@@ -66,7 +74,7 @@ TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
     if (m_ui.Aborted()) return ReadOutcome::kAborted;
     if (m_stoppedEarly) return ReadOutcome::kNotText;
     if (!haveSurfaces) return ReadOutcome::kNoSurfaces;
-    if (m_options.SizesAperturesToBeam()) {
+    if (WantsBeamSizing()) {
         ScriptedUi quiet;  // the reading pass has reported on the file already
         SequenceReader again(quiet);
         if (m_sequenceText) {
@@ -160,7 +168,7 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
     }
-    if (m_options.SizesAperturesToBeam()) {
+    if (WantsBeamSizing()) {
         ScriptedUi quiet;
         SequenceReader again(quiet);
         again.OpenText(text);
@@ -222,7 +230,6 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
 bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path, int position, int origin)
 {
     if (!sink.open(path)) return false;
-    if (m_filesWritten.empty() && m_options.m_zoomMode != kZoomFirst && m_host) m_host->m_outputPath = path;
 
     PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, origin,
                         m_beamSizing ? &*m_beamSizing : nullptr);
@@ -239,6 +246,8 @@ bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path,
 
     // A piece that could not be handed on fails the file too.
     if (!sink.commit(path, file.Text()) || file.Failed()) return false;
+    // The host learns the first file once it is written, never before.
+    if (m_filesWritten.empty() && m_host) m_host->m_outputPath = path;
     m_filesWritten.push_back(path);
     m_defaultApertures = 0;
     for (int i = 1; i <= m_lens.m_lastSurface; ++i)

@@ -8,10 +8,22 @@
 #include "lens/Lens.h"
 #include "materials/GlassNames.h"
 #include "optics/LensView.h"
+#include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "seqread/CommandParser.h"
 #include "text/Scanners.h"
 #include "wizard/ApertureCompletion.h"
+
+namespace {
+
+bool AnySurfaceWithoutAperture(const Lens& lens)
+{
+    for (int i = 1; i <= lens.m_lastSurface; ++i)
+        if (const CODEVSurf* s = lens.Surface(i); s && s->m_apertureShape == kApertureNone) return true;
+    return false;
+}
+
+}  // namespace
 
 void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
 {
@@ -30,10 +42,12 @@ void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOpt
     if (beamSizing != nullptr && options.SizesAperturesToBeam()) {
         ForgetEstimatedApertures(lens);
         // Only a lens that lacks apertures is traced (and can fail to be).
-        bool missing = false;
-        for (int i = 1; i <= lens.m_lastSurface && !missing; ++i)
-            if (const CODEVSurf* s = lens.Surface(i)) missing = s->m_apertureShape == kApertureNone;
-        if (missing) estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
+        if (AnySurfaceWithoutAperture(lens)) estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
+    } else if (beamSizing != nullptr && options.m_promptApertures && AnySurfaceWithoutAperture(lens)) {
+        // Shown in the prompt beside its values; a lens the rays cannot pass
+        // is the prompt's business, not a message of its own.
+        ScriptedUi quiet;
+        estimates = EstimateSemiApertures(lens, *beamSizing, position, quiet);
     }
     PrepareApertures(lens, options.m_promptApertures, options.m_defaultSemiDiameter, estimates, ui);
     const std::string edges = EdgeProblems(lens);

@@ -15,6 +15,7 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position);
 // lens, completes missing apertures, places every surface (relative to
 // surface originSurface when that is not 0) and names the materials.
 // beamSizing: when given, surfaces without an aperture are sized to the
-// paraxial beam of this position when options.SizesAperturesToBeam().
+// paraxial beam of this position when options.SizesAperturesToBeam(), and
+// the aperture prompt shows that size when asking.
 void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOptions& options, UserInterface& ui,
                          int position, int originSurface, const BeamSizing* beamSizing = nullptr);

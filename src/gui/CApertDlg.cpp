@@ -54,6 +54,12 @@ CApertDlg::CApertDlg(const ApertureRequest& request, QWidget* parent) : QDialog(
     sizeLayout->addWidget(m_xSemi, 0, 1);
     sizeLayout->addWidget(yLabel, 1, 0);
     sizeLayout->addWidget(m_ySemi, 1, 1);
+    // What the rays need stands beside the initial values, which stay.
+    const std::string estimate = ApertureEstimateText(request);
+    if (!estimate.empty()) {
+        m_estimate = new QLabel(QString::fromStdString(estimate), sizeGroup);
+        sizeLayout->addWidget(m_estimate, 0, 2);
+    }
 
     auto* shiftGroup = new QGroupBox(QStringLiteral("Aperture Decentration"), this);
     auto* shiftLayout = new QGridLayout(shiftGroup);
@@ -78,11 +84,18 @@ CApertDlg::CApertDlg(const ApertureRequest& request, QWidget* parent) : QDialog(
     okRow->addStretch();
     okRow->addWidget(m_ok);
     auto* layout = new QVBoxLayout(this);
+    const std::string progress = ApertureProgressText(request);
+    if (!progress.empty()) {
+        // Which surface of how many, so that the user knows how long this goes on.
+        m_progress = new QLabel(QString::fromStdString(progress), this);
+        layout->addWidget(m_progress);
+    }
     layout->addLayout(top);
     layout->addLayout(okRow);
 
     m_types[0]->setChecked(true);
     ChooseType(0);
+    KeepMnemonicsOutOfBoxes(this);
     m_xSemi->setFocus();
 }
 

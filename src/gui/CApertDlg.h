@@ -4,6 +4,7 @@
 
 #include "platform/UserInterface.h"
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QPushButton;
@@ -23,6 +24,8 @@ public:
     QLineEdit* m_xDecenter = nullptr;
     QLineEdit* m_yDecenter = nullptr;
     QPushButton* m_ok = nullptr;
+    QLabel* m_progress = nullptr;  // "surface 4, 3 of 11", when counted
+    QLabel* m_estimate = nullptr;  // the rays' estimate, when there is one
 
 private:
     void ChooseType(int type);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,8 +18,7 @@
 #include "gui/LensSection.h"
 #include "materials/GlassNames.h"
 #include "wizard/PageRules.h"
-#include "optics/GlassCatalog.h"
-#include "wizard/PreScan.h"
+#include "wizard/Step1Report.h"
 
 namespace {
 
@@ -71,8 +71,11 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     m_list->setHeaderLabels(
         {QStringLiteral("Surface"), QStringLiteral("Command"), QStringLiteral("Message"), QStringLiteral("Explanation")});
     const int charWidth = m_list->fontMetrics().averageCharWidth();
-    for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
-    m_list->header()->setStretchLastSection(false);
+    // The last column takes what the others leave, so that no scroll bar
+    // comes for an empty explanation.
+    for (int c = 0; c < 3; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
+    m_list->header()->setMinimumSectionSize(charWidth * 4);
+    m_list->header()->setStretchLastSection(true);
     m_list->setMinimumWidth((8 + 15 + 25 + 50) * charWidth / 2);
 
     auto* adviceGroup = new QGroupBox(QStringLiteral("Recommendation"), this);
@@ -89,9 +92,10 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     m_section = new SectionView(sectionGroup);
     auto* sectionBox = new QVBoxLayout(sectionGroup);
     sectionBox->addWidget(m_section);
+    sectionBox->addStretch(1);
     auto* reportRow = new QHBoxLayout;
-    reportRow->addWidget(m_list, 3);
-    reportRow->addWidget(sectionGroup, 2);
+    reportRow->addWidget(m_list, 1);
+    reportRow->addWidget(sectionGroup, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileGroup);
@@ -136,7 +140,8 @@ bool CCODEVPage::validatePage()
         LeaveStep1(path, !path.empty() && CanRead(path), m_prescanned, m_wavelengthCount, m_fieldCount, m_sheet.m_values);
     if (!d.m_message.empty()) {
         ShowTranslatorMessage(&m_sheet, Text(d.m_message));
-        AddReportRow(-1, {}, {}, {});
+        // The report then says why, for the path as typed.
+        ShowReport(ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag));
         m_path->setFocus();
         return false;
     }
@@ -154,37 +159,49 @@ void CCODEVPage::AddReportRow(int surface, const std::string& command, const std
         m_rowCounter = 0;
         return;
     }
-    auto* row = new QTreeWidgetItem({QString::number(surface), Text(command), Text(message), Text(explanation)});
+    AddRow({surface < 0 ? std::string("System") : std::to_string(surface), command, message, explanation});
+}
+
+void CCODEVPage::AddRow(const Step1Row& r)
+{
+    auto* row = new QTreeWidgetItem({Text(r.m_surface), Text(r.m_command), Text(r.m_message), Text(r.m_explanation)});
+    // A cell too narrow for its text shows it whole when pointed at.
+    for (int c = 0; c < 4; ++c) row->setToolTip(c, row->text(c));
     m_list->insertTopLevelItem(m_rowCounter++, row);
+}
+
+void CCODEVPage::ShowReport(const Step1Report& report)
+{
+    AddReportRow(-1, {}, {}, {});
+    for (const Step1Row& r : report.m_rows) AddRow(r);
+    // Wide enough for every cell, never narrower than the header asks; the
+    // last column takes the rest of the width.
+    const int charWidth = m_list->fontMetrics().averageCharWidth();
+    for (int c = 0; c < 3; ++c) {
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(c, std::max(m_list->columnWidth(c), kColumnChars[c] * charWidth));
+    }
+    // The explanation may want more than the rest: then it scrolls.
+    m_list->header()->setStretchLastSection(false);
+    m_list->resizeColumnToContents(3);
+    m_list->header()->setStretchLastSection(true);
+    m_recommendation->setText(Text(report.m_recommendation));
+    // Without a warning the text takes the icon's place.
+    m_icon->setVisible(report.m_warning);
 }
 
 void CCODEVPage::PreScan()
 {
-    AddReportRow(-1, {}, {}, {});
-    // The shipped glass table tells real glasses from unknown ones when no
-    // LUMARA catalog can be read; it is read only then.
-    GlassCatalog glassTable;
-    const GlassTableSource glassTableSource = [this, &glassTable]() -> const GlassCatalog* {
-        std::string error;
-        const std::string& path = m_sheet.m_values.m_glassDataPath;
-        return !path.empty() && glassTable.Load(path, error) ? &glassTable : nullptr;
-    };
-    const PreScanReport report = ::PreScan(m_sheet.m_values.m_inputPath, m_catalogDir, m_sheet.m_ui, glassTableSource);
-    for (const PreScanRow& r : report.m_rows) {
-        // A statement may run over several lines; the list shows one.
-        std::string command = r.m_command;
-        for (char& c : command)
-            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-        AddReportRow(r.m_surface, command, r.m_message, r.m_explanation);
-    }
+    const std::string& path = m_sheet.m_values.m_inputPath;
+    const Step1Report report =
+        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_glassDataPath);
+    ShowReport(report);
     m_wavelengthCount = report.m_wavelengthCount;
     m_fieldCount = report.m_fieldCount;
     m_prescanned = true;
-    m_recommendation->setText(Text(report.m_recommendation));
-    // Without a warning the text takes the icon's place.
-    m_icon->setVisible(report.m_warning);
     m_sheet.m_values.m_lastSurface = report.m_lastSurface;
     m_sheet.m_values.m_zoomCount = report.m_zoomCount;
-    const std::string& path = m_sheet.m_values.m_inputPath;
-    m_section->SetDrawing(path.empty() ? std::string() : SectionOfFile(path, report.Counts(), m_sheet.m_values.m_glassDataPath));
+    m_sheet.m_values.m_scanNotes = report.m_notes;
+    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(path, report.Counts(), m_sheet.m_values.m_glassDataPath)
+                                            : std::string());
 }

@@ -9,6 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class SectionView;
+struct Step1Report;
+struct Step1Row;
 
 // Step 1: the sequence file and the pre-scan report of what will not
 // translate cleanly, with one recommendation.
@@ -22,11 +24,13 @@ public:
     // hand before letting the user go on.
     bool validatePage() override;
     void PreScan();
-    // A negative surface number empties the report.
+    // A negative surface number with no text empties the report.
     void AddReportRow(int surface, const std::string& command, const std::string& message,
                       const std::string& explanation);
+    void ShowReport(const Step1Report& report);
 
-    // Report column widths, in average character widths of the page font.
+    // Least report column widths, in average character widths of the page
+    // font; the columns grow to their content and the last takes the rest.
     static constexpr int kColumnChars[4] = {8, 15, 25, 50};
 
     CDriverSheet& m_sheet;
@@ -42,4 +46,7 @@ public:
     int m_wavelengthCount = 0;
     int m_fieldCount = 0;
     int m_rowCounter = 0;
+
+private:
+    void AddRow(const Step1Row& row);
 };

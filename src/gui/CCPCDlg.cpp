@@ -34,6 +34,7 @@ CCPCDlg::CCPCDlg(int surfaceNumber, int edgePoints, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("This surface is a SPS CPC surface  in CODE V."), this));
     layout->addLayout(row);
     layout->addLayout(okRow);
+    KeepMnemonicsOutOfBoxes(this);
     m_edgePointsBox->setFocus();
     m_edgePointsBox->selectAll();
 }

@@ -71,6 +71,7 @@ CDriverSheet::CDriverSheet(HostState& host, const QString& caption, QWidget* par
 
     connect(this, &QWizard::currentIdChanged, this, [this](int id) { Activate(id); });
     connect(this, &QWizard::helpRequested, this, [this] { OnHelp(); });
+    KeepMnemonicsOutOfBoxes(this);
     m_step1->OnInitDialog(presetPath);
     // Room for the report and the section drawing side by side.
     resize(sizeHint().expandedTo(QSize(960, 600)));
@@ -86,6 +87,7 @@ void CDriverSheet::Activate(int id)
     if (id < 0 || id > 2) return;
     setWindowTitle(QString::fromUtf8(kCaptions[id]));
     if (id == 1) m_step2->OnSetActive();
+    if (id == 2) m_step3->OnSetActive();
 }
 
 QString CDriverSheet::HelpDirectory()

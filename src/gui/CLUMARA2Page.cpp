@@ -38,13 +38,15 @@ CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
     m_originSurface = new QLineEdit(QStringLiteral("1"), zoom);
     m_zoomPosition->setMaximumWidth(80);
     m_originSurface->setMaximumWidth(80);
+    m_zoomCount = new QLabel(zoom);
     auto* zoomLayout = new QGridLayout(zoom);
-    zoomLayout->addWidget(m_modes[0], 0, 0, 1, 3);
-    zoomLayout->addWidget(m_modes[1], 1, 0);
-    zoomLayout->addWidget(m_zoomPosition, 1, 1);
-    zoomLayout->addWidget(m_modes[2], 2, 0, 1, 3);
-    zoomLayout->addWidget(m_modes[3], 3, 0);
-    zoomLayout->addWidget(m_originSurface, 3, 1);
+    zoomLayout->addWidget(m_zoomCount, 0, 0, 1, 3);
+    zoomLayout->addWidget(m_modes[0], 1, 0, 1, 3);
+    zoomLayout->addWidget(m_modes[1], 2, 0);
+    zoomLayout->addWidget(m_zoomPosition, 2, 1);
+    zoomLayout->addWidget(m_modes[2], 3, 0, 1, 3);
+    zoomLayout->addWidget(m_modes[3], 4, 0);
+    zoomLayout->addWidget(m_originSurface, 4, 1);
     zoomLayout->setColumnStretch(2, 1);
 
     auto* optionLayout = new QVBoxLayout(options);
@@ -56,6 +58,11 @@ CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
 
     m_modes[0]->setChecked(true);
     ChooseMode(0);
+}
+
+void CLUMARA2Page::OnSetActive()
+{
+    m_zoomCount->setText(QString::fromStdString(ZoomCountText(m_sheet.m_values.m_zoomCount)));
 }
 
 void CLUMARA2Page::ChooseMode(int mode)
@@ -84,5 +91,7 @@ bool CLUMARA2Page::validatePage()
     }
     m_translated = TranslateFromWizard(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue,
                                        m_sheet.m_ui, &m_sheet.m_host);
-    return true;
+    // A failed translation has said why; the wizard stays, with every value,
+    // for the user to correct and try again, or to cancel.
+    return m_translated;
 }

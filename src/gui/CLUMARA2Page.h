@@ -12,13 +12,17 @@ class CLUMARA2Page : public QWizardPage {
 public:
     explicit CLUMARA2Page(CDriverSheet& sheet);
 
+    // Every time the page is shown: how many zoom positions the lens has.
+    void OnSetActive();
+
     // Finish: checks the zoom numbers, then runs the translation; the wizard
-    // closes whatever the translation reported.
+    // closes only when every file was written.
     bool validatePage() override;
     void cleanupPage() override {}
 
     CDriverSheet& m_sheet;
     QLabel* m_notice = nullptr;
+    QLabel* m_zoomCount = nullptr;
     QRadioButton* m_modes[4] = {};  // first position, position n, all, all with origin
     QLineEdit* m_zoomPosition = nullptr;
     QLineEdit* m_originSurface = nullptr;

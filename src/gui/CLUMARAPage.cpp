@@ -90,7 +90,8 @@ CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
 
 void CLUMARAPage::OnSetActive()
 {
-    m_outputPath->setText(QString::fromLocal8Bit(m_sheet.m_values.m_outputPath.c_str()));
+    if (Step2TakesSheetPath(m_sheet.m_values, m_shownLensChoice))
+        m_outputPath->setText(QString::fromLocal8Bit(m_sheet.m_values.m_outputPath.c_str()));
 }
 
 void CLUMARAPage::OnSelectFile()

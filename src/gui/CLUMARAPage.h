@@ -13,8 +13,8 @@ class CLUMARAPage : public QWizardPage {
 public:
     explicit CLUMARAPage(CDriverSheet& sheet);
 
-    // Every time the page is shown: the sheet's INR path, which step 1
-    // derives again whenever it is left.
+    // Every time the page is shown: the sheet's INR path when step 1 chose a
+    // different sequence file since the page was last shown.
     void OnSetActive();
     void OnSelectFile();
     // Next: checks the entries and hands them to the sheet.
@@ -36,4 +36,5 @@ public:
     QRadioButton* m_idealized = nullptr;
     QRadioButton* m_fresnel = nullptr;
     QLineEdit* m_mirrorReflectivity = nullptr;
+    int m_shownLensChoice = -1;  // the sheet's lens choice the INR box shows
 };

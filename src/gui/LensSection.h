@@ -13,7 +13,9 @@ class QSvgRenderer;
 // when the file holds no lens.
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
 
-// Shows an SVG drawing scaled to fit, keeping its proportions.
+// Shows the section drawing across the whole width it is given, keeping its
+// proportions, with the drawing's caption (its last text) under it in the
+// widget's own font, so that it stays readable however small the drawing.
 class SectionView : public QWidget {
 public:
     explicit SectionView(QWidget* parent = nullptr);
@@ -22,11 +24,21 @@ public:
     // An empty or unreadable drawing clears the view.
     void SetDrawing(const std::string& svg);
     bool HasDrawing() const;
+    const QString& Caption() const { return m_caption; }
+    // Where the drawing is painted in the view as it is now.
+    QRectF DrawingRect() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(class QPaintEvent* event) override;
 
 private:
+    QRectF CaptionRect(const QRectF& drawing) const;
+    double Aspect() const;  // height over width of the drawing
+
     QSvgRenderer* m_renderer;
+    QString m_caption;
 };

@@ -1,11 +1,39 @@
 #include "gui/QtUi.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "gui/CApertDlg.h"
 #include "gui/CCPCDlg.h"
+
+namespace {
+
+class MnemonicGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            // A key press reaches the box only when no shortcut took it.
+            if (modifiers == Qt::AltModifier && !key->text().isEmpty()) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void KeepMnemonicsOutOfBoxes(QWidget* window)
+{
+    auto* guard = new MnemonicGuard(window);
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) box->installEventFilter(guard);
+}
 
 void ShowTranslatorMessage(QWidget* owner, const QString& text)
 {

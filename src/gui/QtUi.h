@@ -27,3 +27,9 @@ void ShowTranslatorMessage(QWidget* owner, const QString& text);
 
 // Shows the message and puts the focus on the box the user has to correct.
 void RefuseBox(QLineEdit* box, const QString& message);
+
+// Alt with a letter that no shown control takes as its mnemonic (Alt+N on
+// the last step, whose Next button is hidden) is swallowed instead of
+// typed into the box that has the focus. Covers the boxes the window holds
+// now; Alt with Ctrl (AltGr on some keyboards) still types.
+void KeepMnemonicsOutOfBoxes(QWidget* window);

@@ -5,6 +5,7 @@
 
 #include "entry/Translate.h"
 #include "wizard/DriverSheet.h"
+#include "wizard/FinishMessages.h"
 
 namespace {
 
@@ -44,5 +45,8 @@ bool TranslateFromWizard(const SheetValues& sheet, int zoomMode, int zoomPositio
     options.m_originSurface = originSurface;
     const ReadingContext counts = sheet.Counts();
     ClassicNumbers numbers;
-    return Translate(options, ui, &counts, host).m_ok;
+    FinishMessages messages(ui, sheet.m_scanNotes);
+    const TranslationResult result = Translate(options, messages, &counts, host);
+    if (result.m_ok) messages.End(result.m_defaultApertures, sheet.m_defaultSemiDiameter);
+    return result.m_ok;
 }

@@ -105,7 +105,11 @@ bool ConsoleUi::AskNumber(const std::string& question, double defaultValue, doub
 bool ConsoleUi::AskAperture(ApertureRequest& request)
 {
     if (!m_ask || m_aborted) return false;
-    m_err << ApertureDialogTitle(request.m_surfaceNumber, request.m_label) << '\n';
+    // As the wizard's prompt: which of how many, and what the rays need.
+    std::string heading = ApertureDialogTitle(request.m_surfaceNumber, request.m_label);
+    if (const std::string progress = ApertureProgressText(request); !progress.empty()) heading += " - " + progress;
+    m_err << heading << '\n';
+    if (const std::string estimate = ApertureEstimateText(request); !estimate.empty()) m_err << estimate << '\n';
     for (;;) {
         std::string type;
         if (!ReadAnswer("Aperture type: [c]ircular, [e]lliptical, [s]quare or [r]ectangular (c): ", type))

@@ -1,5 +1,6 @@
 #include "platform/UserInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,5 +31,25 @@ std::string CpcDialogTitle(int surfaceNumber)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "CPC Sampling for CODE V Surface %d", surfaceNumber);
+    return buffer;
+}
+
+std::string ApertureProgressText(const ApertureRequest& request)
+{
+    if (request.m_askedCount <= 0) return {};
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "surface %d, %d of %d", request.m_surfaceNumber, request.m_askedIndex,
+                  request.m_askedCount);
+    return buffer;
+}
+
+std::string ApertureEstimateText(const ApertureRequest& request)
+{
+    const double v = request.m_estimate;
+    if (!(v > 0.0) || !std::isfinite(v)) return {};
+    // Four significant digits in fixed notation: 35.74, 0.01234, 1235.
+    const int decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(v))), 0, 6);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "Estimated from the rays: %.*f", decimals, v);
     return buffer;
 }

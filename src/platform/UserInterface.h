@@ -6,6 +6,13 @@
 struct ApertureRequest {
     int m_surfaceNumber = 0;
     std::string m_label;
+    // Which of the surfaces asked for this zoom position (1-based), of how
+    // many; 0 when not counted.
+    int m_askedIndex = 0;
+    int m_askedCount = 0;
+    // The semidiameter the paraxial rays need here; 0 when the lens cannot
+    // be traced. Shown beside the initial values, never put in their place.
+    double m_estimate = 0.0;
     // Answer: 0 circular, 1 elliptical, 2 square, 3 rectangular.
     int m_apertureType = 0;
     double m_xSemi = 1.0;
@@ -56,3 +63,7 @@ std::string ValidateApertureAnswer(const ApertureRequest& request);
 bool IsValidCpcEdgePoints(double edgePoints);
 std::string ApertureDialogTitle(int surfaceNumber, const std::string& label);
 std::string CpcDialogTitle(int surfaceNumber);
+// "surface 4, 3 of 11"; empty when the request is not counted.
+std::string ApertureProgressText(const ApertureRequest& request);
+// "Estimated from the rays: 35.74"; empty without an estimate.
+std::string ApertureEstimateText(const ApertureRequest& request);

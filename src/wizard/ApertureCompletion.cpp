@@ -17,10 +17,10 @@ void AssignDefault(CODEVSurf& s, int surfaceNumber, double defaultSemiDiameter, 
     s.m_apertureAssigned = semi == defaultSemiDiameter ? kApertureDefault : kAperturePupil;
 }
 
-}  // namespace
-
-void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double defaultSemiDiameter, double epdSemi,
-                     UserInterface& ui)
+// request: what the prompt shows besides the surface (its place among the
+// surfaces asked, the rays' estimate).
+void CompleteAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double defaultSemiDiameter, double epdSemi,
+                      UserInterface& ui, ApertureRequest request)
 {
     if (s.m_apertureShape != kApertureNone) {
         if (s.m_aperture[0] == 0.0) s.m_aperture[0] = 1.0;
@@ -32,7 +32,6 @@ void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double def
         return;
     }
 
-    ApertureRequest request;
     request.m_surfaceNumber = surfaceNumber;
     request.m_label = s.m_label;
     if (!ui.AskAperture(request) || !ValidateApertureAnswer(request).empty()) {
@@ -52,6 +51,14 @@ void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double def
     }
 }
 
+}  // namespace
+
+void PrepareAperture(CODEVSurf& s, int surfaceNumber, int promptFlag, double defaultSemiDiameter, double epdSemi,
+                     UserInterface& ui)
+{
+    CompleteAperture(s, surfaceNumber, promptFlag, defaultSemiDiameter, epdSemi, ui, ApertureRequest{});
+}
+
 void ForgetEstimatedApertures(Lens& lens)
 {
     for (int i = 1; i <= lens.m_lastSurface; ++i) {
@@ -66,17 +73,30 @@ void ForgetEstimatedApertures(Lens& lens)
 void PrepareApertures(Lens& lens, int promptFlag, double defaultSemiDiameter, const std::vector<double>& estimates,
                       UserInterface& ui)
 {
+    const auto estimateAt = [&estimates](int i) { return i < static_cast<int>(estimates.size()) ? estimates[i] : 0.0; };
+    // The prompt says which of how many surfaces it asks for.
+    int toAsk = 0;
+    if (promptFlag)
+        for (int i = 1; i <= lens.m_lastSurface; ++i)
+            if (const CODEVSurf* s = lens.Surface(i); s && s->m_apertureShape == kApertureNone) ++toAsk;
+    int asked = 0;
     for (int i = 1; i <= lens.m_lastSurface; ++i) {
         CODEVSurf* s = lens.Surface(i);
         if (s == nullptr) continue;
-        const double estimate = i < static_cast<int>(estimates.size()) ? estimates[i] : 0.0;
-        if (s->m_apertureShape == kApertureNone && estimate > 0.0) {
+        const double estimate = estimateAt(i);
+        ApertureRequest request;
+        if (s->m_apertureShape == kApertureNone && promptFlag) {
+            // Asking wins: the estimate is shown, the initial values stay.
+            request.m_askedIndex = ++asked;
+            request.m_askedCount = toAsk;
+            request.m_estimate = estimate;
+        } else if (s->m_apertureShape == kApertureNone && estimate > 0.0) {
             s->m_apertureShape = kApertureCircular;
             s->m_aperture[0] = s->m_aperture[1] = estimate;
             // The estimate is measured from the file's aperture decenter, which stays.
             s->m_apertureAssigned = kApertureEstimated;
             continue;
         }
-        PrepareAperture(*s, i, promptFlag, defaultSemiDiameter, lens.m_epdSemi, ui);
+        CompleteAperture(*s, i, promptFlag, defaultSemiDiameter, lens.m_epdSemi, ui, request);
     }
 }

@@ -12,9 +12,10 @@ void PrepareAperture(CODEVSurf& surface, int surfaceNumber, int promptFlag, doub
                      double epdSemi, UserInterface& ui);
 
 // Completes the apertures of every surface of one zoom position. estimates:
-// the paraxial beam's semi-aperture by surface index (empty: none); a surface
-// without an aperture whose estimate is above 0 gets it, the others are asked
-// for or get the default.
+// the paraxial beam's semi-aperture by surface index (empty: none). When
+// asking, each surface without an aperture is asked for with its estimate
+// shown and its place among the surfaces asked; otherwise one whose estimate
+// is above 0 gets it, the others the default.
 void PrepareApertures(Lens& lens, int promptFlag, double defaultSemiDiameter, const std::vector<double>& estimates,
                       UserInterface& ui);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "seqread/ReadingContext.h"
 
@@ -29,11 +30,18 @@ struct SheetValues {
     int m_coatingMode = 0;
     double m_mirrorReflectivity = 1.0;
 
-    // A newly chosen sequence file replaces any INR path chosen before.
-    void SetInputFile(const std::string& path)
+    std::vector<std::string> m_scanNotes;  // notes of the last scan, shown in its report
+    int m_lensChoices = 0;  // how often a different sequence file was chosen
+
+    // A different sequence file replaces any INR path chosen before with its
+    // default; the same file chosen again keeps it. True when it changed.
+    bool SetInputFile(const std::string& path)
     {
+        if (path == m_inputPath) return false;
         m_inputPath = path;
         m_outputPath = DefaultInrPath(path);
+        ++m_lensChoices;
+        return true;
     }
 
     // The pre-scan's counts, as the reading pass needs them.

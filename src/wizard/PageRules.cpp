@@ -64,6 +64,13 @@ Step1Decision LeaveStep1(const std::string& path, bool canOpen, bool& prescanned
     return d;
 }
 
+bool Step2TakesSheetPath(const SheetValues& sheet, int& shownChoice)
+{
+    if (shownChoice == sheet.m_lensChoices) return false;
+    shownChoice = sheet.m_lensChoices;
+    return true;
+}
+
 std::string LeaveStep2(Step2Values& page, SheetValues& sheet, std::string& hostOutputPath)
 {
     if (page.m_outputPath.empty()) return "You have not selected an LUMARA filename";
@@ -93,4 +100,10 @@ ZoomCheck CheckZoomChoice(int zoomMode, int zoomPosition, int originSurface, con
         return {FormatCount("Requested surface is out of range!\nMust be between 1 and %d", sheet.m_lastSurface),
                 ZoomBox::kOriginSurface};
     return {};
+}
+
+std::string ZoomCountText(int zoomCount)
+{
+    return FormatCount(zoomCount == 1 ? "The lens has %d zoom position." : "The lens has %d zoom positions.",
+                       zoomCount);
 }

@@ -41,6 +41,12 @@ struct Step2Values {
     int m_coatingMode = 0;  // 0 idealized, 1 Fresnel
     double m_mirrorReflectivity = 1.0;
 };
+// Step 2 shown: true when its INR box is to take the sheet's INR path, the
+// first time and after a different sequence file was chosen in step 1;
+// otherwise the box keeps what it holds, typed or chosen. shownChoice is the
+// page's memory of the choice it last showed.
+bool Step2TakesSheetPath(const SheetValues& sheet, int& shownChoice);
+
 // Pressing Next with numbers already read: the message that keeps the page,
 // or empty once the values went into the sheet. The host output path takes
 // the typed INR path as soon as it is not empty.
@@ -56,6 +62,10 @@ struct ZoomCheck {
     ZoomBox m_focus = ZoomBox::kNone;
 };
 ZoomCheck CheckZoomChoice(int zoomMode, int zoomPosition, int originSurface, const SheetValues& sheet);
+// Finish, once the check passed, translates; the wizard closes only when
+// every file was written, and otherwise stays on step 3 with every value.
 
 // Step 3: the notice above the zoom choice.
 extern const char* const kMediaNotice;
+// Step 3: how many zoom positions the last scan found, above the choice.
+std::string ZoomCountText(int zoomCount);

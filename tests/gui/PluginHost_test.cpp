@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QWizard>
 #include <cstring>
 #include <dlfcn.h>
@@ -98,20 +99,52 @@ TEST(PluginHost, WizardOnItsOwnApplication)
     std::strcpy(buffer, dir.Path("host.seq").c_str());
     ASSERT_EQ(conversion(nullptr, 2, 0, buffer), 0);
 
-    // Cancelled: 1, and the output path derived from the input path is
-    // already handed back.
+    char earlier[4096] = {};
+    std::strcpy(earlier, dir.Path("earlier.inr").c_str());
+    ASSERT_EQ(conversion(nullptr, 4, 0, earlier), 0);
+
+    // Cancelled: 1, and the host gets back its own output path, not the one
+    // derived from the input path, as nothing was written.
     DriveWizard(Cancel);
     EXPECT_EQ(conversion(nullptr, 0, 0, nullptr), 1);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);  // the plug-in's application is gone
     ASSERT_EQ(conversion(nullptr, 5, 0, buffer), 0);
-    EXPECT_EQ(std::string(buffer), dir.Path("host.inr"));
+    EXPECT_EQ(std::string(buffer), dir.Path("earlier.inr"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path("host.inr")));
+
+    // Finish cannot write: the wizard stays open and says why; cancelled
+    // then, the run returns 1 and names no file.
+    bool stayedOpen = false;
+    DriveWizard([&stayedOpen](QWizard* wizard) {
+        QMetaObject::invokeMethod(wizard, &QWizard::next, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            wizard, [wizard] { wizard->page(1)->findChild<QLineEdit*>()->setText("/nonexistent/dir/out.inr"); },
+            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(wizard, &QWizard::next, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            wizard,
+            [wizard, &stayedOpen] {
+                wizard->button(QWizard::FinishButton)->click();
+                stayedOpen = wizard->isVisible() && wizard->currentId() == 2;
+                QMetaObject::invokeMethod(wizard, &QWizard::reject, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+    EXPECT_EQ(conversion(nullptr, 0, 0, nullptr), 1);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(g_watcher->m_messages.size(), 1u);
+    EXPECT_EQ(g_watcher->m_messages[0].text.toStdString(),
+              "Cannot open LUMARA lens file: /nonexistent/dir/out.inr: No such file or directory");
+    ASSERT_EQ(conversion(nullptr, 5, 0, buffer), 0);
+    EXPECT_EQ(std::string(buffer), dir.Path("earlier.inr"));
 
     // Finished: 0, the file written, no message for a host that gave the file.
     DriveWizard(Finish);
     EXPECT_EQ(conversion(nullptr, 0x10000, 0, nullptr), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path("host.inr")));
     EXPECT_TRUE(g_watcher->m_messages.empty());
+    ASSERT_EQ(conversion(nullptr, 5, 0, buffer), 0);
+    EXPECT_EQ(std::string(buffer), dir.Path("host.inr"));
     g_watcher.reset();
     g_onApplication = nullptr;
 }

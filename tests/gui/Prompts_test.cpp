@@ -62,6 +62,29 @@ TEST(AperturePrompt, TitleControlsAndEnabling)
     }
 }
 
+// Which surface of how many, and what the rays need beside the initial
+// values, which stay as they are.
+TEST(AperturePrompt, ShowsProgressAndEstimateBesideItsValues)
+{
+    ApertureRequest request;
+    request.m_surfaceNumber = 4;
+    request.m_askedIndex = 3;
+    request.m_askedCount = 11;
+    request.m_estimate = 35.74;
+    CApertDlg dialog(request);
+    dialog.show();
+    EXPECT_TRUE(LabelTexts(dialog).contains("surface 4, 3 of 11"));
+    ASSERT_NE(dialog.m_estimate, nullptr);
+    EXPECT_EQ(dialog.m_estimate->text(), "Estimated from the rays: 35.74");
+    EXPECT_EQ(dialog.m_estimate->parentWidget(), dialog.m_xSemi->parentWidget());
+    EXPECT_EQ(dialog.m_xSemi->text(), "1");
+    EXPECT_EQ(dialog.m_ySemi->text(), "1");
+    // A letter with Alt that no control takes is not typed into the box.
+    dialog.m_xSemi->setFocus();
+    QTest::keyClick(dialog.m_xSemi, Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(dialog.m_xSemi->text(), "1");
+}
+
 TEST(AperturePrompt, OkChecksTheNumbersInOrder)
 {
     struct Case {

@@ -63,6 +63,9 @@ int main(int argc, char** argv)
     ApertureRequest request;
     request.m_surfaceNumber = 4;
     request.m_label = "TELESCOPE";
+    request.m_askedIndex = 3;
+    request.m_askedCount = 11;
+    request.m_estimate = 35.74;
     CApertDlg aperture(request);
     aperture.m_types[1]->setChecked(true);
     ok &= Save(aperture, dir + "/prompt-aperture.png");

@@ -144,11 +144,17 @@ TEST_F(Wizard, Step1ControlsAndButtons)
     const int charWidth = page.m_list->fontMetrics().averageCharWidth();
     const char* const titles[] = {"Surface", "Command", "Message", "Explanation"};
     const int chars[] = {8, 15, 25, 50};
+    QApplication::processEvents();
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(page.m_list->headerItem()->text(c), titles[c]);
-        EXPECT_EQ(header->sectionSize(c), chars[c] * charWidth) << c;
+        if (c < 3) {
+            EXPECT_GE(header->sectionSize(c), chars[c] * charWidth) << c;
+        }
         EXPECT_EQ(page.m_list->headerItem()->textAlignment(c) & Qt::AlignHorizontal_Mask, 0) << "left-aligned";
     }
+    // The last column takes the rest of the width.
+    EXPECT_TRUE(header->stretchLastSection());
+    EXPECT_GE(header->sectionPosition(3) + header->sectionSize(3), page.m_list->viewport()->width());
     // Only Next is offered on step 1; keyboard order runs from the path to Browse.
     EXPECT_FALSE(sheet.button(QWizard::BackButton)->isEnabled());
     EXPECT_TRUE(sheet.button(QWizard::NextButton)->isEnabled());
@@ -169,7 +175,7 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
     };
     const Case cases[] = {
         {"FNO 5\nSO 0 1E10\nS 10 5 517.642\n  CIR 5\nS 0 0\nGO\n",
-         {{"-1", "FNO 5", "Unsupported CODE V command", "Image space f/number"},
+         {{"System", "FNO 5", "Unsupported CODE V command", "Image space f/number"},
           {"1", "S 10 5 517.642", "Model (fictitious) glass found", ""},
           {"2", "", "No apertures found", ""}},
          "Special surface types and/or materials were found; check LUMARA model", true, 2, 1},
@@ -195,9 +201,11 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
          "CODE V lens is ready for translation", false, 1, 1},
     };
     CDriverSheet& sheet = Open();
-    // With nothing chosen yet the empty report is ready to translate.
-    EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(sheet.m_step1->m_recommendation->text(), "CODE V lens is ready for translation");
+    // With nothing chosen yet the report says what to do.
+    EXPECT_EQ(Rows(), (ReportRows{{"", "", "No CODE V lens (sequence) file chosen", ""}}));
+    EXPECT_EQ(sheet.m_step1->m_recommendation->text(),
+              "Choose a CODE V lens (sequence) file with Browse... or type its path");
+    EXPECT_FALSE(sheet.m_step1->m_icon->isVisibleTo(&sheet));
     int i = 0;
     for (const Case& c : cases) {
         const std::string path = Lens("case" + std::to_string(i++) + ".seq", c.lens);
@@ -228,14 +236,60 @@ TEST_F(Wizard, Step1RecommendationTakesTheIconPlaceWhenReady)
     EXPECT_EQ(text->x(), iconLeft);
 }
 
-TEST_F(Wizard, Step1BlankLineIsReportedOnce)
+// What reading the file says is a row of the report: no message box before
+// the wizard's window, and none at Finish for the same note.
+TEST_F(Wizard, Step1NotesAreRowsShownOnce)
 {
-    CDriverSheet& sheet = Open();
-    Browse(Lens("blank.seq", "SO 0 1E10\nS 0 0\n\nCIR 1\nGO\n"));
-    EXPECT_EQ(Messages(), std::vector<QString>{"1 blank line was skipped (line 3)"});
+    const std::string blank = Lens("blank.seq", "SO 0 1E10\nS 0 0\n\nCIR 1\nGO\n");
+    CDriverSheet& sheet = Open(blank);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Rows(), (ReportRows{{"", "", "1 blank line was skipped (line 3)", ""}}));
     // The scan goes on past it: the aperture after the blank line is seen.
-    EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(sheet.m_values.m_lastSurface, 1);
+    Browse(blank);
+    EXPECT_EQ(Rows().size(), 1u);
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    Press(QWizard::FinishButton);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(
+                              "Translation is complete!\n\nCODE V file is " + blank + "\n\nLUMARA file is " +
+                              m_dir.Path("blank.inr"))});
+}
+
+// Without a readable lens the report says why and what to do; a host's file
+// cannot be browsed for, so the advice differs.
+TEST_F(Wizard, Step1WithoutALensSaysWhy)
+{
+    const std::string missing = m_dir.Path("nonexistent.seq");
+    for (const bool hostFile : {false, true}) {
+        m_host.m_inputFlag = hostFile;
+        m_host.m_inputPath = missing;
+        CDriverSheet& sheet = Open(hostFile ? std::string() : missing);
+        EXPECT_EQ(Rows(), (ReportRows{{"", QString::fromStdString(missing), "Cannot open CODE V lens (sequence) file",
+                                       "No such file or directory"}}));
+        EXPECT_EQ(sheet.m_step1->m_recommendation->text().toStdString(),
+                  hostFile ? "The file cannot be read; cancel and give the translator another file"
+                           : "The file cannot be read; correct the path or choose another file with Browse...");
+        EXPECT_TRUE(sheet.m_step1->m_icon->isVisibleTo(&sheet));
+        EXPECT_FALSE(sheet.m_step1->m_section->HasDrawing());
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
+// Columns as wide as what they hold; a cell shows its text whole when pointed at.
+TEST_F(Wizard, Step1ColumnsFitTheirContent)
+{
+    const std::string statement = "S 12.3456789012 4.5678901234 VERY_LONG_GLASS_NAME_OHARA";
+    CDriverSheet& sheet = Open(Lens("long.seq", "SO 0 1E10\n" + statement + "\n  CIR 1\nS 0 0\n  CIR 1\nGO\n"));
+    QTreeWidget* list = sheet.m_step1->m_list;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    EXPECT_EQ(row->text(1).toStdString(), statement);
+    EXPECT_EQ(row->toolTip(1).toStdString(), statement);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(list->columnWidth(c), list->fontMetrics().horizontalAdvance(row->text(c))) << c;
+    Messages();
 }
 
 // Pixels of the drawing's marginal ray colour (#d62728, thin lines blended
@@ -272,6 +326,15 @@ TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
     EXPECT_LT(view->mapTo(&sheet, QPoint()).y(), list->mapTo(&sheet, QPoint()).y() + list->height());
     const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_glassDataPath);
     EXPECT_NE(svg.find("open.seq, EFL 47.0632, f/4.7063 - "), std::string::npos);
+    // The drawing takes the panel's width; its caption is told in the page's
+    // own font under it, not shrunk with the drawing.
+    // (The page draws at the lens's own wavelength, 587.6 nm, where the model
+    // glass is a little off its d-line index: hence not 47.0632.)
+    EXPECT_TRUE(view->Caption().startsWith("open.seq, EFL 47.063")) << view->Caption().toStdString();
+    EXPECT_TRUE(view->Caption().endsWith(" - red: marginal ray, green: chief ray (paraxial)"));
+    EXPECT_EQ(view->font().pointSizeF(), QApplication::font().pointSizeF());
+    EXPECT_GE(view->width(), view->parentWidget()->contentsRect().width() - 30);
+    EXPECT_GE(view->DrawingRect().width(), 0.9 * view->width());
     // Drawing asks and says nothing: surface 2 has no aperture and gets the beam's size.
     EXPECT_EQ(m_watcher.m_rejected, 0);
     EXPECT_TRUE(Messages().empty());
@@ -293,11 +356,17 @@ TEST_F(Wizard, Step1NextRules)
     struct Case {
         std::string typed;
         const char* message;  // nullptr: no message
+        ReportRows rows;
     };
     const Case refused[] = {
-        {"", "You have not selected an CODE V lens (sequence) file to translate"},
-        {m_dir.Path("missing.seq"), "Cannot open CODE V lens (sequence) file"},
-        {m_dir.Path("folder.seq"), "Cannot open CODE V lens (sequence) file"},
+        {"", "You have not selected an CODE V lens (sequence) file to translate",
+         {{"", "", "No CODE V lens (sequence) file chosen", ""}}},
+        {m_dir.Path("missing.seq"), "Cannot open CODE V lens (sequence) file",
+         {{"", QString::fromStdString(m_dir.Path("missing.seq")), "Cannot open CODE V lens (sequence) file",
+           "No such file or directory"}}},
+        {m_dir.Path("folder.seq"), "Cannot open CODE V lens (sequence) file",
+         {{"", QString::fromStdString(m_dir.Path("folder.seq")), "Cannot open CODE V lens (sequence) file",
+           "Is a directory"}}},
     };
     for (const Case& c : refused) {
         Browse(open);  // a report to be emptied
@@ -306,7 +375,8 @@ TEST_F(Wizard, Step1NextRules)
         Press(QWizard::NextButton);
         EXPECT_EQ(Messages(), std::vector<QString>{c.message}) << c.typed;
         EXPECT_EQ(sheet.currentId(), 0);
-        EXPECT_TRUE(Rows().empty());
+        // The report says why, for the path as typed.
+        EXPECT_EQ(Rows(), c.rows) << c.typed;
         EXPECT_FALSE(page.m_prescanned);
         EXPECT_EQ(sheet.focusWidget(), page.m_path);
     }
@@ -431,7 +501,7 @@ TEST_F(Wizard, Step2NextRules)
     Messages();
 }
 
-TEST_F(Wizard, BackAndForthKeepsOptionsButRenewsTheInrPath)
+TEST_F(Wizard, BackAndForthKeepsTheInrPathOfTheSameLens)
 {
     CDriverSheet& sheet = Open(Lens("first.seq", kCleanLens));
     Press(QWizard::NextButton);
@@ -445,18 +515,77 @@ TEST_F(Wizard, BackAndForthKeepsOptionsButRenewsTheInrPath)
     // Back from step 3 shows the values as they were handed on.
     Press(QWizard::BackButton);
     EXPECT_EQ(p.m_outputPath->text().toStdString(), m_nextInrFile);
-    // Leaving step 1 again derives the default path.
+    // Leaving step 1 again with the same lens keeps the chosen path.
     Press(QWizard::BackButton);
     Press(QWizard::NextButton);
     EXPECT_EQ(sheet.currentId(), 1);
-    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_dir.Path("first.inr"));
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_nextInrFile);
     EXPECT_TRUE(p.m_annotate->isChecked());
-    // A new file chosen in step 1 shows its own default.
+    // A path typed and not yet handed on stays too, and is what Finish writes.
+    const std::string typed = m_dir.Path("out/my_triplet.inr");
+    std::filesystem::create_directory(m_dir.Path("out"));
+    Type(p.m_outputPath, QString::fromStdString(typed));
+    Press(QWizard::BackButton);
+    Press(QWizard::NextButton);
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), typed);
+    // The same file chosen again with Browse is the same lens.
+    Press(QWizard::BackButton);
+    Browse(m_dir.Path("first.seq"));
+    Press(QWizard::NextButton);
+    EXPECT_EQ(p.m_outputPath->text().toStdString(), typed);
+    Press(QWizard::NextButton);
+    Press(QWizard::FinishButton);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(std::filesystem::exists(typed));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("first.inr")));
+    Messages();
+
+    // A different file chosen in step 1 shows its own default.
+    CDriverSheet& again = Open(m_dir.Path("first.seq"));
+    Press(QWizard::NextButton);
+    Type(again.m_step2->m_outputPath, QString::fromStdString(typed));
     Press(QWizard::BackButton);
     Browse(Lens("second.SEQ", kCleanLens));
     Press(QWizard::NextButton);
-    EXPECT_EQ(p.m_outputPath->text().toStdString(), m_dir.Path("second.inr"));
+    EXPECT_EQ(again.m_step2->m_outputPath->text().toStdString(), m_dir.Path("second.inr"));
+    EXPECT_TRUE(again.m_step2->m_edgesAndBevels->isChecked());
     EXPECT_TRUE(Messages().empty());
+}
+
+// Finish that cannot write keeps the wizard open with every value; the user
+// corrects the path and finishes, or cancels.
+TEST_F(Wizard, FinishThatCannotWriteStaysOpen)
+{
+    for (const bool correct : {true, false}) {
+        SCOPED_TRACE(correct);
+        CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+        Press(QWizard::NextButton);
+        Type(sheet.m_step2->m_outputPath, "/nonexistent/dir/out.inr");
+        Choose(sheet.m_step2->m_annotate);
+        Press(QWizard::NextButton);
+        Choose(sheet.m_step3->m_modes[2]);
+        Press(QWizard::FinishButton);
+        EXPECT_EQ(Messages(), std::vector<QString>{"Cannot open LUMARA lens file: /nonexistent/dir/OUT_ZOOM1.INR: "
+                                                   "No such file or directory"});
+        ASSERT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.currentId(), 2);
+        EXPECT_TRUE(sheet.m_step3->m_modes[2]->isChecked());
+        if (!correct) {
+            Press(QWizard::CancelButton);
+            EXPECT_EQ(sheet.result(), QDialog::Rejected);
+            continue;
+        }
+        Press(QWizard::BackButton);
+        EXPECT_EQ(sheet.m_step2->m_outputPath->text(), "/nonexistent/dir/out.inr");
+        EXPECT_TRUE(sheet.m_step2->m_annotate->isChecked());
+        Type(sheet.m_step2->m_outputPath, QString::fromStdString(m_dir.Path("out.inr")));
+        Press(QWizard::NextButton);
+        Press(QWizard::FinishButton);
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_TRUE(std::filesystem::exists(m_dir.Path("OUT_ZOOM1.INR")));
+        ASSERT_EQ(Messages().size(), 1u);
+    }
 }
 
 TEST_F(Wizard, Step3ControlsAndEnabling)
@@ -477,6 +606,8 @@ TEST_F(Wizard, Step3ControlsAndEnabling)
     EXPECT_FALSE(sheet.button(QWizard::NextButton)->isVisible());
     EXPECT_EQ(p.m_zoomPosition->text(), "1");
     EXPECT_EQ(p.m_originSurface->text(), "1");
+    EXPECT_EQ(p.m_zoomCount->text(), "The lens has 1 zoom position.");
+    EXPECT_EQ(p.m_zoomCount->parentWidget(), p.m_modes[0]->parentWidget());
     struct Mode {
         const char* text;
         bool positionEnabled;
@@ -496,6 +627,14 @@ TEST_F(Wizard, Step3ControlsAndEnabling)
         EXPECT_EQ(p.m_zoomPosition->isEnabled(), modes[k].positionEnabled) << k;
         EXPECT_EQ(p.m_originSurface->isEnabled(), modes[k].originEnabled) << k;
     }
+    // Another lens chosen in step 1: its own count.
+    Press(QWizard::BackButton);
+    Press(QWizard::BackButton);
+    Browse(std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq");
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    EXPECT_EQ(p.m_zoomCount->text(), "The lens has 3 zoom positions.");
+    Messages();
 }
 
 TEST_F(Wizard, Step3RangeChecks)
@@ -559,6 +698,7 @@ struct RunCase {
     int zoomMode;
     const char* zoomPosition;
     std::vector<std::string> files;  // written, relative to the folder
+    const char* defaultsNote = nullptr;  // below the completion message
 };
 
 TEST_F(Wizard, FinishWritesWhatTheCommandLineWrites)
@@ -566,7 +706,8 @@ TEST_F(Wizard, FinishWritesWhatTheCommandLineWrites)
     const RunCase cases[] = {
         {"cooke_triplet.seq", false, false, false, false, false, "1.0", nullptr, 0, "1", {"lens.inr"}},
         {"cooke_triplet.seq", true, true, true, true, true, "0.9", "2.5", 0, "1", {"lens.inr"}},
-        {"open", false, true, false, true, false, "0.5", "3", 0, "1", {"lens.inr"}},
+        {"open", false, true, false, true, false, "0.5", "3", 0, "1", {"lens.inr"},
+         "1 surface without an aperture got the default semidiameter 3.0"},
         {"zoom3.seq", true, false, false, false, true, "1.0", "1", 2, "1",
          {"LENS_ZOOM1.INR", "LENS_ZOOM2.INR", "LENS_ZOOM3.INR"}},
         {"zoom3.seq", false, false, true, false, false, "1.0", "1", 1, "2", {"LENS_ZOOM2.INR"}},
@@ -611,11 +752,12 @@ TEST_F(Wizard, FinishWritesWhatTheCommandLineWrites)
 
         const std::vector<QString> messages = Messages();
         const std::string first = gui.Path(c.files.front()), last = gui.Path(c.files.back());
-        const std::string expected =
+        std::string expected =
             c.files.size() == 1
                 ? "Translation is complete!\n\nCODE V file is " + gui.Path("lens.seq") + "\n\nLUMARA file is " + first
                 : "Translation is complete!\n\nCODE V file is " + gui.Path("lens.seq") + "\n\nLUMARA files are " +
                       first + "\nthrough " + last;
+        if (c.defaultsNote) expected += std::string("\n\n") + c.defaultsNote;
         EXPECT_EQ(messages, std::vector<QString>{QString::fromStdString(expected)});
 
         std::vector<std::string> written;
@@ -679,18 +821,39 @@ TEST_F(Wizard, PromptsDuringTranslationAnswerLikeTheTerminal)
     EXPECT_EQ(written, ReadFile(cli.Path("lens.inr")));
 }
 
-TEST_F(Wizard, ApertureQuestionClosedWithoutOkGivesTheDefault)
+// The prompt keeps its initial values, shows what the rays need and which
+// surface of how many it asks for; escaped, the surface gets the default and
+// the run says so at the end.
+TEST_F(Wizard, ApertureQuestionEscapedGivesTheDefaultAndSaysSo)
 {
     TempDir gui;
     const TempDir& cli = gui;
     WriteFile(gui.Path("lens.seq"), kOpenLens);
     CDriverSheet& sheet = Open(gui.Path("lens.seq"));
+    QStringList shown;
+    m_watcher.m_handlers.push_back([&shown](QWidget* w) {
+        auto* dialog = dynamic_cast<CApertDlg*>(w);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->m_progress, nullptr);
+        ASSERT_NE(dialog->m_estimate, nullptr);
+        shown << dialog->m_progress->text() << dialog->m_estimate->text() << dialog->m_xSemi->text()
+              << dialog->m_ySemi->text();
+        QMetaObject::invokeMethod(dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); }, Qt::QueuedConnection);
+    });
     Press(QWizard::NextButton);
     Press(QWizard::NextButton);
-    Press(QWizard::FinishButton);  // the watcher closes the aperture prompt
-    EXPECT_EQ(m_watcher.m_rejected, 1);
+    Press(QWizard::FinishButton);
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
-    Messages();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[0], "surface 2, 1 of 1");
+    EXPECT_TRUE(shown[1].startsWith("Estimated from the rays: ")) << shown[1].toStdString();
+    EXPECT_GT(shown[1].mid(25).toDouble(), 0.0) << shown[1].toStdString();
+    EXPECT_EQ(shown[2], "1");
+    EXPECT_EQ(shown[3], "1");
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(
+                              "Translation is complete!\n\nCODE V file is " + gui.Path("lens.seq") +
+                              "\n\nLUMARA file is " + gui.Path("lens.inr") +
+                              "\n\n1 surface without an aperture got the default semidiameter 1.0")});
     const std::string written = ReadFile(gui.Path("lens.inr"));
     ASSERT_EQ(RunCli({"-o", cli.Path("lens.inr"), cli.Path("lens.seq")}, "", cli), 0);
     EXPECT_EQ(written, ReadFile(cli.Path("lens.inr")));
@@ -808,6 +971,8 @@ TEST_F(Wizard, KeyboardAlone)
     sheet.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     // Enter is Next, and Finish on the last step.
+    QTest::keyClick(sheet.m_step1->m_path, Qt::Key_F, Qt::AltModifier);  // Finish is not shown on step 1
+    EXPECT_EQ(sheet.m_step1->m_path->text().toStdString(), m_dir.Path("lens.seq"));
     QTest::keyClick(sheet.m_step1->m_path, Qt::Key_Return);
     ASSERT_EQ(sheet.currentId(), 1);
     // Mnemonics reach the options; a mnemonic clicks its control after a short animation.
@@ -818,6 +983,14 @@ TEST_F(Wizard, KeyboardAlone)
     EXPECT_TRUE(chosen(sheet.m_step2->m_assignDefault));
     QTest::keyClick(sheet.m_step2->m_outputPath, Qt::Key_Return);
     ASSERT_EQ(sheet.currentId(), 2);
+    // The mnemonic of a button the page does not show types nothing into a box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(chosen(sheet.m_step3->m_modes[1]));
+    sheet.m_step3->m_zoomPosition->setFocus();
+    QTest::keyClick(sheet.m_step3->m_zoomPosition, Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(sheet.m_step3->m_zoomPosition, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet.m_step3->m_zoomPosition->text(), "1");
+    EXPECT_EQ(sheet.currentId(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(chosen(sheet.m_step3->m_modes[2]));
     QTest::keyClick(sheet.m_step3->m_modes[2], Qt::Key_Return);

@@ -1,0 +1,73 @@
+#include "wizard/Step1Report.h"
+
+#include "optics/GlassCatalog.h"
+#include "platform/ScriptedUi.h"
+#include "wizard/PreScan.h"
+
+namespace {
+
+const char* const kFileWord = "CODE V lens (sequence) file";
+
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\f') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,
+                           const std::string& glassDataPath)
+{
+    Step1Report out;
+    const std::string another =
+        canBrowse ? "choose another file with Browse..." : "cancel and give the translator another file";
+    if (path.empty()) {
+        out.m_rows.push_back({"", "", std::string("No ") + kFileWord + " chosen", ""});
+        // Nothing chosen yet is no fault: no icon.
+        out.m_recommendation = canBrowse ? std::string("Choose a ") + kFileWord + " with Browse... or type its path"
+                                         : std::string("Cancel and give the translator a ") + kFileWord;
+        return out;
+    }
+
+    // What reading says goes into the report: a message box here would come
+    // before the wizard's window, and again at Finish.
+    ScriptedUi notes;
+    GlassCatalog glassTable;
+    const GlassTableSource glassTableSource = [&glassDataPath, &glassTable]() -> const GlassCatalog* {
+        std::string error;
+        return !glassDataPath.empty() && glassTable.Load(glassDataPath, error) ? &glassTable : nullptr;
+    };
+    const PreScanReport scan = PreScan(path, catalogDir, notes, glassTableSource);
+    if (!scan.m_opened) {
+        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, scan.m_openError});
+        out.m_recommendation = "The file cannot be read; " +
+                               (canBrowse ? std::string("correct the path or ") + another : another);
+        out.m_warning = true;
+        return out;
+    }
+    out.m_notes = notes.m_messages;
+    for (const std::string& note : out.m_notes) out.m_rows.push_back({"", "", OneLine(note), ""});
+    for (const PreScanRow& r : scan.m_rows)
+        out.m_rows.push_back({r.m_surface < 0 ? std::string("System") : std::to_string(r.m_surface),
+                              OneLine(r.m_command), r.m_message, r.m_explanation});
+    out.m_wavelengthCount = scan.m_wavelengthCount;
+    out.m_fieldCount = scan.m_fieldCount;
+    out.m_lastSurface = scan.m_lastSurface;
+    out.m_zoomCount = scan.m_zoomCount;
+
+    out.m_warning = true;
+    if (scan.m_stoppedEarly) {
+        out.m_recommendation = std::string("The file is not a ") + kFileWord + "; " + another;
+    } else if (scan.m_lastSurface < 1) {
+        // The translation needs an object and at least one more surface.
+        out.m_rows.push_back({"", "", "No CODE V surfaces found", ""});
+        out.m_recommendation = "The file holds no lens; " + another;
+    } else {
+        out.m_recommendation = scan.m_recommendation;
+        out.m_warning = scan.m_warning;
+        out.m_haveLens = true;
+    }
+    return out;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "seqread/ReadingContext.h"
+
+// One row of the step-1 report, column by column, as every wizard shows it.
+struct Step1Row {
+    std::string m_surface;  // the surface number, "System" for statements before the first surface
+    std::string m_command;  // the whole statement, on one line
+    std::string m_message;
+    std::string m_explanation;
+    bool operator==(const Step1Row&) const = default;
+};
+
+// What step 1 shows for a sequence-file path: the pre-scan's rows, a row for
+// each note of reading the file (skipped blank lines, say), and a
+// recommendation that says what to do. A path that holds no lens to
+// translate says why instead.
+struct Step1Report {
+    std::vector<Step1Row> m_rows;
+    std::string m_recommendation;
+    bool m_warning = false;            // the recommendation carries the exclamation icon
+    bool m_haveLens = false;           // a lens was read: it can be drawn and translated
+    std::vector<std::string> m_notes;  // what reading the file said; shown as rows, never in a box
+    int m_wavelengthCount = 0;
+    int m_fieldCount = 0;
+    int m_lastSurface = -1;
+    int m_zoomCount = 1;
+
+    ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }
+};
+
+// canBrowse: the page offers Browse (not when the host named the file).
+// glassDataPath: the shipped glass table, read only when no LUMARA catalog can be.
+Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,
+                           const std::string& glassDataPath = {});
