@@ -33,7 +33,8 @@ void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOpt
         bool missing = false;
         for (int i = 1; i <= lens.m_lastSurface && !missing; ++i)
             if (const CODEVSurf* s = lens.Surface(i)) missing = s->m_apertureShape == kApertureNone;
-        if (missing) estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
+        if (missing)
+            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui, options.m_estimateApertures == 2);
     }
     PrepareApertures(lens, options.m_promptApertures, options.m_defaultSemiDiameter, estimates, ui);
     const std::string edges = EdgeProblems(lens);
