@@ -91,13 +91,15 @@ TEST(OpticsCommandLine, SemiDiameterAutoIsTheDefault)
     WriteFile(lens, ReadFile(kExample));
     // Apertures from the rays unasked: nothing got a default, nothing is said.
     const CliResult sized = RunCli({"-q", "-o", dir.Path("sized.inr"), lens});
+    const std::string sizedText = ReadFile(dir.Path("sized.inr"));
     EXPECT_EQ(sized.status, 0) << sized.err;
     EXPECT_EQ(sized.err.find("semidiameter"), std::string::npos) << sized.err;
     EXPECT_EQ(sized.err.find("Apertures"), std::string::npos) << sized.err;     // every one from the rays
     EXPECT_EQ(sized.err.find("cannot be built"), std::string::npos) << sized.err;  // no crossing faces
-    const CliResult same = RunCli({"-q", "--semi-diameter", "auto", "-o", dir.Path("auto.inr"), lens});
+    // The same file name: object names come from it.
+    const CliResult same = RunCli({"-q", "--semi-diameter", "auto", "-o", dir.Path("sized.inr"), lens});
     EXPECT_EQ(same.err, sized.err);
-    EXPECT_EQ(ReadFile(dir.Path("sized.inr")), ReadFile(dir.Path("auto.inr")));
+    EXPECT_EQ(ReadFile(dir.Path("sized.inr")), sizedText);
 
     const CliResult plain = RunCli({"--semi-diameter", "1.0", "-o", dir.Path("plain.inr"), lens});
     EXPECT_EQ(plain.status, 0) << plain.err;
@@ -107,7 +109,8 @@ TEST(OpticsCommandLine, SemiDiameterAutoIsTheDefault)
                              "--semi-diameter auto, --semi-diameter X or --prompt\n"),
               std::string::npos)
         << plain.err;
-    EXPECT_NE(ReadFile(dir.Path("plain.inr")), ReadFile(dir.Path("sized.inr")));
+    EXPECT_NE(ReadFile(dir.Path("plain.inr")).find("ELLI   1.000000   1.000000"), std::string::npos);
+    EXPECT_EQ(sizedText.find("ELLI   1.000000   1.000000"), std::string::npos);
 
     // Quiet drops the completion message, not what the user is told.
     const CliResult quiet = RunCli({"-q", "--semi-diameter", "1.0", "-o", dir.Path("plain.inr"), lens});
