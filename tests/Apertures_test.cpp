@@ -227,7 +227,9 @@ TEST(RealApertures, DecenteredMirrorAndApertureDecenter)
     const std::vector<double> semi = Estimate(*read);
     ASSERT_EQ(semi.size(), 4u);
     EXPECT_NEAR(semi[2], 12.7, 1e-9);
-    EXPECT_TRUE(read->ui.m_messages.empty()) << read->ui.m_messages.front();
+    // The reflected beam runs along the image plane: no definite meeting.
+    ASSERT_EQ(read->ui.m_messages.size(), 1u);
+    EXPECT_EQ(read->ui.m_messages[0], "Apertures from the paraxial beam on surface 3: a real ray misses surface 3.");
 
     // A tilted flat fold: a ray along the axis meets it at the vertex and
     // leaves at twice the tilt.
@@ -251,10 +253,11 @@ TEST(RealApertures, MissesAndUntraceableSurfacesFallBack)
         const char* message;
     };
     const Case cases[] = {
-        {"a ray misses a small sphere", "EPD 12\nSO 0 1E11\nS 5 2 G1\nSTO\nS 0 10\nS 0 0\n",
-         "Apertures from the paraxial beam on surfaces 1, 2, 3: a real ray misses surface 1."},
+        // Later surfaces go by the rays that pass.
+        {"rays miss a small sphere", "EPD 12\nSO 0 1E11\nS 5 2 G1\nSTO\nS 0 10\nS 0 0\n",
+         "Apertures from the paraxial beam on surface 1: a real ray misses surface 1."},
         {"total reflection inside", "EPD 5\nSO 0 1E11\nS 0 2 G1\nSTO\nS 3 10\nS 0 0\n",
-         "Apertures from the paraxial beam on surfaces 2, 3: a real ray is totally reflected at surface 2."},
+         "Apertures from the paraxial beam on surface 2: a real ray is totally reflected at surface 2."},
         {"a grating", "EPD 4\nSO 0 1E11\nS 0 2 G1\nSTO\nS 0 10\nGRT\nGRO 1\nGRS 0.001\nS 0 0\n",
          "Apertures from the paraxial beam on surfaces 2, 3: surface 2 cannot be traced with real rays (a grating)."},
     };

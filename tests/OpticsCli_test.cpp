@@ -84,12 +84,24 @@ TEST(OpticsCommandLine, PlotWritesOnlyTheDrawing)
     EXPECT_NE(bad.err.find("Cannot write the drawing"), std::string::npos) << bad.err;
 }
 
-TEST(OpticsCommandLine, SemiDiameterAuto)
+TEST(OpticsCommandLine, SemiDiameterAutoIsTheDefault)
 {
     TempDir dir;
     const std::string lens = dir.Path("lens.seq");
     WriteFile(lens, ReadFile(kExample));
-    const CliResult plain = RunCli({"-o", dir.Path("plain.inr"), lens});
+    // Apertures from the rays unasked: nothing got a default, nothing is said.
+    const CliResult sized = RunCli({"-q", "-o", dir.Path("sized.inr"), lens});
+    const std::string sizedText = ReadFile(dir.Path("sized.inr"));
+    EXPECT_EQ(sized.status, 0) << sized.err;
+    EXPECT_EQ(sized.err.find("semidiameter"), std::string::npos) << sized.err;
+    EXPECT_EQ(sized.err.find("Apertures"), std::string::npos) << sized.err;     // every one from the rays
+    EXPECT_EQ(sized.err.find("cannot be built"), std::string::npos) << sized.err;  // no crossing faces
+    // The same file name: object names come from it.
+    const CliResult same = RunCli({"-q", "--semi-diameter", "auto", "-o", dir.Path("sized.inr"), lens});
+    EXPECT_EQ(same.err, sized.err);
+    EXPECT_EQ(ReadFile(dir.Path("sized.inr")), sizedText);
+
+    const CliResult plain = RunCli({"--semi-diameter", "1.0", "-o", dir.Path("plain.inr"), lens});
     EXPECT_EQ(plain.status, 0) << plain.err;
     // Eleven surfaces and the image had no aperture; surface 1 got the pupil,
     // so eleven got the default.
@@ -97,14 +109,11 @@ TEST(OpticsCommandLine, SemiDiameterAuto)
                              "--semi-diameter auto, --semi-diameter X or --prompt\n"),
               std::string::npos)
         << plain.err;
-
-    const CliResult sized = RunCli({"--semi-diameter", "auto", "-o", dir.Path("auto.inr"), lens});
-    EXPECT_EQ(sized.status, 0) << sized.err;
-    EXPECT_EQ(sized.err.find("--semi-diameter auto"), std::string::npos) << sized.err;
-    EXPECT_NE(ReadFile(dir.Path("plain.inr")), ReadFile(dir.Path("auto.inr")));
+    EXPECT_NE(ReadFile(dir.Path("plain.inr")).find("ELLI   1.000000   1.000000"), std::string::npos);
+    EXPECT_EQ(sizedText.find("ELLI   1.000000   1.000000"), std::string::npos);
 
     // Quiet drops the completion message, not what the user is told.
-    const CliResult quiet = RunCli({"-q", "-o", dir.Path("plain.inr"), lens});
+    const CliResult quiet = RunCli({"-q", "--semi-diameter", "1.0", "-o", dir.Path("plain.inr"), lens});
     const std::string completion =
         "seq2inr: Translation is complete!\nseq2inr: CODE V file is " + lens + "\nseq2inr: LUMARA file is " +
         dir.Path("plain.inr") + "\n";
@@ -113,6 +122,30 @@ TEST(OpticsCommandLine, SemiDiameterAuto)
     told.erase(told.find(completion), completion.size());
     EXPECT_EQ(quiet.err, told);
     EXPECT_EQ(quiet.out, "");
+
+    // --info shows where each aperture comes from, with the same options.
+    const CliResult fixed = RunCli({"--info", "--semi-diameter", "2.5", lens});
+    EXPECT_NE(fixed.out.find("       2.5000 default\n"), std::string::npos) << fixed.out;
+    EXPECT_NE(fixed.out.find("      25.0000 default\n"), std::string::npos);  // surface 1: the pupil
+    const CliResult given = RunCli({"--info", std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq"});
+    EXPECT_NE(given.out.find("      12.0000 file\n"), std::string::npos) << given.out;
+}
+
+TEST(OpticsCommandLine, PlotEveryZoomPosition)
+{
+    TempDir dir;
+    const std::string zoom = std::string(SEQ2INR_EXAMPLES_DIR) + "/zoom3.seq";
+    const CliResult all = RunCli({"--zoom-mode", "2", "--plot", dir.Path("zoom.svg"), zoom});
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (int p = 1; p <= 3; ++p) {
+        const std::string svg = dir.Path("ZOOM_ZOOM" + std::to_string(p) + ".SVG");
+        ASSERT_TRUE(std::filesystem::exists(svg)) << svg;
+        EXPECT_NE(ReadFile(svg).find("zoom position " + std::to_string(p) + ","), std::string::npos) << p;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("zoom.svg")));
+    const CliResult one = RunCli({"--zoom-position", "2", "--plot", dir.Path("two.svg"), zoom});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(ReadFile(dir.Path("two.svg")).find("zoom position 2,"), std::string::npos);
 }
 
 TEST(OpticsCommandLine, OptionErrors)

@@ -184,7 +184,7 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
 {
     o.translation.m_promptApertures = 0;
     // A translation sizes missing apertures to the rays unless told otherwise.
-    o.translation.m_estimateApertures = 1;
+    o.translation.m_estimateApertures = 2;
     const std::vector<std::string> args(argv + 1, argv + argc);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

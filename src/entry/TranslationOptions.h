@@ -9,10 +9,12 @@
 // set them; the inherited ones are what the INR files hold.
 struct TranslationOptions : ContentOptions {
     // Surfaces without an aperture: asked for, or given the default, or
-    // (m_estimateApertures, when not asking) sized to the paraxial beam of
-    // each zoom position, with indices from the glass table m_glassDataPath.
+    // (m_estimateApertures, when not asking) sized to the real rays of each
+    // zoom position, with indices from the glass table m_glassDataPath.
     int m_promptApertures = 1;
     double m_defaultSemiDiameter = 1.0;
+    // 1: asked for; 2: the command line's default, which gives the default
+    // semidiameter without a word when the lens cannot be traced at all.
     int m_estimateApertures = 0;
     std::string m_glassDataPath;
 

@@ -42,12 +42,13 @@ void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOpt
     if (beamSizing != nullptr && options.SizesAperturesToBeam()) {
         ForgetEstimatedApertures(lens);
         // Only a lens that lacks apertures is traced (and can fail to be).
-        if (AnySurfaceWithoutAperture(lens)) estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
+        if (AnySurfaceWithoutAperture(lens))
+            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui, options.m_estimateApertures == 2);
     } else if (beamSizing != nullptr && options.m_promptApertures && AnySurfaceWithoutAperture(lens)) {
         // Shown in the prompt beside its values; a lens the rays cannot pass
         // is the prompt's business, not a message of its own.
         ScriptedUi quiet;
-        estimates = EstimateSemiApertures(lens, *beamSizing, position, quiet);
+        estimates = EstimateSemiApertures(lens, *beamSizing, position, quiet, true);
     }
     PrepareApertures(lens, options.m_promptApertures, options.m_defaultSemiDiameter, estimates, ui);
     const std::string edges = EdgeProblems(lens);

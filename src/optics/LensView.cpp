@@ -143,11 +143,22 @@ BeamSizing::BeamSizing(const std::string& glassDataPath, const SystemApertureSta
 }
 
 std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& sizing, int zoomPosition,
-                                          UserInterface& ui)
+                                          UserInterface& ui, bool quietIfUntraceable)
 {
+    // Without any aperture statement nothing can be traced; found before the
+    // lens is viewed, which costs time on very large files.
+    const SystemApertureStatements& stated = sizing.Apertures();
+    if (!(model.m_epdSemi > 0.0) && !(model.m_objectNA > 0.0) && !(stated.m_fNumber > 0.0) &&
+        !(stated.m_imageNA > 0.0)) {
+        if (!quietIfUntraceable)
+            ui.ShowMessage("Apertures cannot be estimated: The file gives no aperture (EPD, FNO, NA or NAO)."
+                           "\nSurfaces without an aperture get the default semidiameter.");
+        return {};
+    }
     const OpticalLens lens = ViewOfLens(model, sizing.Apertures(), zoomPosition);
     MediumIndex media(sizing.Catalog(), lens.m_listedMedia);
     const ParaxialTrace trace = TraceParaxial(lens, media);
+    if (!trace.m_ok && quietIfUntraceable) return {};
     for (const std::string& w : media.Warnings()) ui.ShowMessage("Warning: " + w);
     if (!trace.m_ok) {
         ui.ShowMessage("Apertures cannot be estimated: " + trace.m_reason +
@@ -158,8 +169,8 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
     std::vector<double> semi(lens.m_surfaces.size(), 0.0);
     std::vector<int> fallback;
     for (std::size_t i = 1; i < semi.size(); ++i) {
-        const bool fromRays = real.m_fallbackFrom == 0 || static_cast<int>(i) < real.m_fallbackFrom;
-        semi[i] = fromRays && i < real.m_semi.size() ? real.m_semi[i] : trace.BeamSemiAperture(i);
+        const bool fromRays = i < real.m_fromRays.size() && real.m_fromRays[i];
+        semi[i] = fromRays ? real.m_semi[i] : trace.BeamSemiAperture(i);
         const CODEVSurf* s = model.Surface(static_cast<int>(i));
         const bool estimated = s && (s->m_apertureShape == kApertureNone || s->m_apertureAssigned == kApertureEstimated);
         if (!fromRays && estimated) fallback.push_back(static_cast<int>(i));

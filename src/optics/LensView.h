@@ -44,9 +44,10 @@ private:
 // entrance pupil (shaped by the vignetting factors) and the chief rays, in
 // each surface's frame as the INR file places it. Surfaces the rays cannot
 // all reach get the paraxial beam's |y marginal| + |y chief|, said once.
-// Empty, with a message to the user, when the lens cannot be traced.
+// Empty, with a message to the user (none when quietIfUntraceable), when
+// the lens cannot be traced.
 std::vector<double> EstimateSemiApertures(const Lens& lens, const BeamSizing& sizing, int zoomPosition,
-                                          UserInterface& ui);
+                                          UserInterface& ui, bool quietIfUntraceable = false);
 
 // What cannot be built with the apertures as set: elements whose two faces
 // cross inside the aperture (negative edge thickness) and spheres whose

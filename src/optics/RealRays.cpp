@@ -91,7 +91,8 @@ RayStop PassSurface(const CODEVSurf& s, const TransformMatrix& placement, double
     const TransformMatrix inverse = placement.Inverse();
     const Vec3 p = Apply(inverse, ray.m_point, 1.0);
     const Vec3 d = Apply(inverse, ray.m_direction, 0.0);
-    if (std::fabs(d[2]) < 1e-12) return RayStop::kMissed;
+    // A ray running along the vertex plane meets the surface nowhere definite.
+    if (std::fabs(d[2]) < 1e-6) return RayStop::kMissed;
 
     // Newton's method on f(t) = z(t) - sag(x(t), y(t)), from the vertex plane.
     double t = -p[2] / d[2];
@@ -170,21 +171,21 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
     RealApertures out;
     const int last = static_cast<int>(view.m_surfaces.size()) - 1;
     out.m_semi.assign(std::max(last + 1, 0), 0.0);
+    out.m_fromRays.assign(std::max(last + 1, 0), false);
     if (!trace.m_ok || last < 2 || static_cast<int>(trace.m_index.size()) != last + 1) {
-        out.m_fallbackFrom = 1;
         out.m_reason = "the paraxial trace failed";
         return out;
     }
     const FirstOrderData& fo = trace.m_firstOrder;
     const double E = fo.m_entrancePupil, R = 0.5 * fo.m_entrancePupilDiameter;
     if (!std::isfinite(E) || !std::isfinite(R)) {
-        out.m_fallbackFrom = 1;
         out.m_reason = "the entrance pupil is at infinity";
         return out;
     }
 
     // Where rays stop being traceable at all.
     int reachable = last;
+    std::string untraceable;
     for (int k = 1; k <= last; ++k) {
         const CODEVSurf* s = lens.Surface(k);
         std::string why;
@@ -193,8 +194,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         else if (k < last && !view.m_surfaces[k].m_ignoredPower.empty()) why = view.m_surfaces[k].m_ignoredPower;
         if (!why.empty()) {
             reachable = k - 1;
-            out.m_fallbackFrom = k;
-            out.m_reason = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
+            untraceable = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
             break;
         }
     }
@@ -212,8 +212,8 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         const double side = infinite ? At(trace.m_uChief, 0) : At(trace.m_yChief, 0);
         toObject = fo.m_field > 0.0 ? side / fo.m_field : 0.0;
     }
-    int firstFailure = last + 1;
-    RayStop failure = RayStop::kPassed;
+    std::vector<RayStop> failed(last + 1, RayStop::kPassed);
+    std::vector<bool> reached(last + 1, false);
     for (std::size_t f = 0; f < fields; ++f) {
         double fx = At(lens.m_fieldX, f), fy = At(lens.m_fieldY, f);
         Vec3 direction{}, objectPoint{};
@@ -239,25 +239,42 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
                 const Vec3 to{aim[0] - ray.m_point[0], aim[1] - ray.m_point[1], aim[2] - ray.m_point[2]};
                 ray.m_direction = Normalized(to);
             }
-            for (int k = 1; k <= reachable && k < firstFailure; ++k) {
+            for (int k = 1; k <= reachable; ++k) {
                 const CODEVSurf& s = *lens.Surface(k);
                 Vec3 local{};
                 const RayStop stop = PassSurface(s, placements[k], std::fabs(trace.m_index[k - 1]),
                                                  std::fabs(trace.m_index[k]), k < last, ray, local);
                 if (stop != RayStop::kPassed) {
-                    if (k < firstFailure) firstFailure = k, failure = stop;
+                    // The ray ends here; later surfaces go by the rays that pass.
+                    if (failed[k] == RayStop::kPassed) failed[k] = stop;
                     break;
                 }
+                reached[k] = true;
                 const double h = std::hypot(local[0] - s.m_aperture[2], local[1] - s.m_aperture[3]);
                 out.m_semi[k] = std::max(out.m_semi[k], h);
             }
         }
     }
-    if (firstFailure <= last && (out.m_fallbackFrom == 0 || firstFailure < out.m_fallbackFrom)) {
-        out.m_fallbackFrom = firstFailure;
-        out.m_reason = "a real ray " +
-                       std::string(failure == RayStop::kTotalReflection ? "is totally reflected at" : "misses") +
-                       " surface " + std::to_string(firstFailure);
+    std::vector<int> missed, reflected;
+    for (int k = 1; k <= last; ++k) {
+        out.m_fromRays[k] = k <= reachable && reached[k] && failed[k] == RayStop::kPassed;
+        if (failed[k] == RayStop::kMissed) missed.push_back(k);
+        if (failed[k] == RayStop::kTotalReflection) reflected.push_back(k);
     }
+    auto list = [](const std::vector<int>& v) {
+        std::string text;
+        for (std::size_t i = 0; i < v.size(); ++i) text += (i ? ", " : "") + std::to_string(v[i]);
+        return text;
+    };
+    std::vector<std::string> reasons;
+    if (!missed.empty())
+        reasons.push_back(missed.size() == 1 ? "a real ray misses surface " + list(missed)
+                                             : "real rays miss surfaces " + list(missed));
+    if (!reflected.empty())
+        reasons.push_back(std::string(reflected.size() == 1 ? "a real ray is totally reflected at surface "
+                                                            : "real rays are totally reflected at surfaces ") +
+                          list(reflected));
+    if (!untraceable.empty()) reasons.push_back(untraceable);
+    for (const std::string& r : reasons) out.m_reason += (out.m_reason.empty() ? "" : "; ") + r;
     return out;
 }

@@ -35,12 +35,13 @@ bool RealTraceable(const CODEVSurf& surface, std::string& why);
 
 // The real-ray clear apertures of one zoom position: the largest radial
 // height (from the aperture decenter) of the rim, ring and chief rays of
-// every field at the reference wavelength. Surfaces from `m_fallbackFrom` on
-// could not be reached by every ray and get the paraxial beam instead.
+// every field at the reference wavelength. A surface that a ray misses or
+// cannot pass, or that no ray reaches (after a surface the trace cannot
+// follow), is not from the rays: it gets the paraxial beam instead.
 struct RealApertures {
-    std::vector<double> m_semi;  // by surface index; [0] unused
-    int m_fallbackFrom = 0;      // 0: every surface from the rays
-    std::string m_reason;        // why they fall back
+    std::vector<double> m_semi;     // by surface index; [0] unused
+    std::vector<bool> m_fromRays;   // by surface index
+    std::string m_reason;           // why some are not
 };
 
 // The pupil points the trace uses: the chief ray first, then the rim as the

@@ -855,7 +855,8 @@ TEST_F(Wizard, ApertureQuestionEscapedGivesTheDefaultAndSaysSo)
                               "\n\nLUMARA file is " + gui.Path("lens.inr") +
                               "\n\n1 surface without an aperture got the default semidiameter 1.0")});
     const std::string written = ReadFile(gui.Path("lens.inr"));
-    ASSERT_EQ(RunCli({"-o", cli.Path("lens.inr"), cli.Path("lens.seq")}, "", cli), 0);
+    // The wizard's default semidiameter; the command line's own default is the estimate.
+    ASSERT_EQ(RunCli({"--semi-diameter", "1.0", "-o", cli.Path("lens.inr"), cli.Path("lens.seq")}, "", cli), 0);
     EXPECT_EQ(written, ReadFile(cli.Path("lens.inr")));
 }
 
