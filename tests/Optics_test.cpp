@@ -470,7 +470,10 @@ TEST(ApertureEstimate, PromptShowsTheEstimateBesideItsValues)
         EXPECT_DOUBLE_EQ(q.m_xSemi, 1.0);
         EXPECT_DOUBLE_EQ(q.m_ySemi, 1.0);
     }
-    EXPECT_DOUBLE_EQ(ui.m_apertureQuestions[0].m_estimate, 5.0);  // the entrance pupil
+    // The stop is surface 1: the upper rim ray of the 5 degree field enters at
+    // y = 5 and meets the R 50 sphere after its sag, y = 5 + sag(y) tan 5 deg,
+    // which settles at 5.02212 (sag 0.25282).
+    EXPECT_NEAR(ui.m_apertureQuestions[0].m_estimate, 5.02212, 1e-5);
     EXPECT_EQ(asked.m_defaultApertures, 1);                       // surface 1 took the pupil's 5
     EXPECT_TRUE(asked.m_messages.empty());
 

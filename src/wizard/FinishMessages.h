@@ -27,6 +27,7 @@ public:
     {
         return m_inner.AskCpcEdgePoints(surfaceNumber, edgePoints);
     }
+    Replace AskReplaceProtected(const std::string& path) override { return m_inner.AskReplaceProtected(path); }
     bool Aborted() const override { return m_inner.Aborted(); }
 
     // After a translation that wrote every file: the completion message with
