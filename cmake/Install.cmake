@@ -1,10 +1,33 @@
-# What `cmake --install` puts where, and the Debian packages (`cpack -G DEB`).
-# Three components, one package each, so that the command line needs no Qt:
+# What `cmake --install` puts where, and the Debian packages (`cpack -G DEB`);
+# on Windows one folder and a zip of it (`cpack -G ZIP`).
+# Three Debian components, one package each, so that the command line needs no Qt:
 #   cli     seq2inr: the program, its glass table, manual page and completion
 #   wizard  seq2inr-wizard: the desktop program and its help pages
 #   plugin  libseq2inr-plugin: the plug-in and its C header, with the engine
 #           library and headers for programs that translate lenses themselves
 include(GNUInstallDirs)
+
+if(WIN32)
+  # The programs, the plug-in and the glass table side by side (apps/seq2inr
+  # puts the program and table there), the help pages in help\, the
+  # plug-in's C header for host developers.
+  if(TARGET seq2inr_plugin)
+    install(TARGETS seq2inr_plugin RUNTIME DESTINATION . ARCHIVE DESTINATION lib)
+    install(FILES ${PROJECT_SOURCE_DIR}/include/seq2inr/Conversion.h DESTINATION include/seq2inr)
+  endif()
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION help)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  endif()
+  set(CPACK_PACKAGE_NAME seq2inr)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 
 # The program and its glass data are installed beside it (apps/seq2inr).
 

@@ -11,8 +11,7 @@
 namespace {
 
 struct FixedDate {
-    FixedDate() { setenv("SOURCE_DATE_EPOCH", "0", 1); }
-    ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+    ScopedEnv m_epoch{"SOURCE_DATE_EPOCH", "0"};
 };
 
 // Translates a lens in memory at position 0, plain and without edges.
@@ -51,7 +50,7 @@ std::string TranslateFile(const TempDir& dir, const std::string& name, const std
     options.m_annotate = annotate;
     const ReadingContext counts{wavelengths, fields, 1};
     EXPECT_TRUE(Translate(options, ui, &counts).m_ok);
-    return ReadFile(dir.Path(name + ".inr"));
+    return ReadTextFile(dir.Path(name + ".inr"));
 }
 
 TEST(SurfaceBlock, WholeFileOfASinglet)

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/Translate.h"
 #include "TestSupport.h"
+#include "entry/Translate.h"
 #include "platform/ScriptedUi.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
 #include "optics/RealRays.h"
+#include "platform/FileNames.h"
 #include "platform/UserInterface.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
@@ -252,9 +253,9 @@ std::string EdgeProblems(const Lens& lens)
 std::string DefaultGlassDataPath(const std::string& executableDir)
 {
     namespace fs = std::filesystem;
-    const fs::path dir(executableDir);
+    const fs::path dir = PathFromUtf8(executableDir);
     std::error_code ec;
     for (const fs::path& candidate : {dir / "glasses.tsv", dir / ".." / "share" / "seq2inr" / "glasses.tsv"})
-        if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+        if (fs::is_regular_file(candidate, ec)) return Utf8FromPath(candidate.lexically_normal());
     return {};
 }

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
+#include "platform/FileNames.h"
 #include "platform/UserInterface.h"
 #include "text/Scanners.h"
 
@@ -96,9 +98,14 @@ bool SequenceReader::Open(const std::string& path)
     m_path = path;
     m_text.clear();
     m_openError.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFileUtf8(path, "rb");
     if (file == nullptr) {
         m_openError = std::strerror(errno);
+#ifdef _WIN32
+        // Windows refuses a folder as "permission denied"; say what it is.
+        std::error_code ec;
+        if (std::filesystem::is_directory(PathFromUtf8(path), ec)) m_openError = std::strerror(EISDIR);
+#endif
         Start();
         return false;
     }
