@@ -32,20 +32,29 @@ constexpr UINT kDisplayTopic = 0;  // the help viewer's "display topic" command
 
 }  // namespace
 
-HelpTarget ChooseHelp(const std::wstring& hostFolder, const std::wstring& ownFolder, int pageIndex)
+HelpTarget ChooseHelp(const std::wstring& hostFolder, const std::vector<std::wstring>& pageFolders, int pageIndex)
 {
     const std::wstring topic = Widen(HelpTopic(pageIndex));
     const std::wstring compiled = hostFolder + L"lumara_help_master.chm";
     if (IsFile(compiled)) return {true, compiled + L"::/" + topic};
-    std::wstring page = ownFolder + L"help\\" + topic;
-    for (wchar_t& c : page)
-        if (c == L'/') c = L'\\';
-    return {false, page};
+    std::wstring first;
+    for (const std::wstring& folder : pageFolders) {
+        std::wstring page = folder + L"\\" + topic;
+        for (wchar_t& c : page)
+            if (c == L'/') c = L'\\';
+        if (IsFile(page)) return {false, page};
+        if (first.empty()) first = page;
+    }
+    return {false, first};
 }
 
 void OpenHelp(HWND owner, int pageIndex)
 {
-    const HelpTarget target = ChooseHelp(ModuleFolder(nullptr), ModuleFolder(OwnModule()), pageIndex);
+    // Beside the program or plug-in as the zip lays them out, as installed
+    // below a prefix, or in the source tree of a build.
+    const std::wstring own = ModuleFolder(OwnModule());
+    const HelpTarget target = ChooseHelp(
+        ModuleFolder(nullptr), {own + L"help", own + L"..\\share\\seq2inr\\help", Widen(SEQ2INR_HELP_SOURCE_DIR)}, pageIndex);
     if (target.m_compiledHelp) {
         // Without the viewer Help shows nothing; the viewer reports its own errors.
         if (const HtmlHelpFunction show = HtmlHelpEntry()) show(owner, target.m_path.c_str(), kDisplayTopic, 0);
