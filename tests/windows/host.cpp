@@ -95,7 +95,15 @@ enum {
     kFresnel = 7021, kReflectivity = 7013,
     kFirstPosition = 7006, kOnePosition = 7007, kZoomPosition = 7008, kAllPositions = 7000,
     kXSemi = 7029, kSquare = 7027,
+    // The file dialogs: the file-type list and the file name (a combo box, or an edit box).
+    kFileTypes = 0x470, kFileNameCombo = 0x47C, kFileNameEdit = 0x480,
 };
+
+// Waits until the step-1 report has rows (every lens of these cases has some).
+void WaitForReport(Driver& d, HWND page)
+{
+    d.WaitFor([&] { return SendDlgItemMessageW(page, kReport, LVM_GETITEMCOUNT, 0, 0) > 0 ? kDone : nullptr; }, "the report");
+}
 
 // Runs command 0 on this thread while script drives it from another.
 int RunWizard(ConversionEntry conversion, HWND hostWindow, const std::function<void(Driver&)>& script)
@@ -182,7 +190,7 @@ int wmain(int argc, wchar_t** argv)
         Check(conversion(nullptr, 0x10005, 0, out) == 0 && std::string(out) == name, "command 0x10005 acts as 5");
     }
 
-    const std::wstring cooke = examples + L"cooke_triplet.seq";
+    const std::wstring cooke = examples + L"cooke_triplet.seq", zoom = examples + L"zoom3.seq";
 
     // Cancel on step 2: 1, nothing written; Next on a typed path scans and stays first.
     {
@@ -196,15 +204,30 @@ int wmain(int argc, wchar_t** argv)
             d.Press(PSBTN_NEXT);
             Check(d.AnswerMessage() == L"You have not selected an CODE V lens (sequence) file to translate",
                   "Next without a sequence file is refused");
+            // Typed by hand, a path is scanned first: the page stays with its report.
             d.Type(page, kSeqPath, cooke);
             d.Press(PSBTN_NEXT);
-            // A typed path is scanned first: the page stays with its report.
-            d.WaitFor([&] { return WindowText(GetDlgItem(page, kRecommendation)).empty() ? nullptr : page; }, "the report");
+            WaitForReport(d, page);
             report = WindowText(GetDlgItem(page, kRecommendation));
+            Check(WindowText(d.m_sheet) == L"CODE V to LUMARA Translator - Step 1", "Next on a typed path stays on step 1");
+            // Browse: the system's open dialog with the sequence-file filter.
+            d.Click(page, kBrowse);
+            const HWND open = d.WaitFor([&] { return d.TopLevel([](HWND w) { return GetDlgItem(w, kFileTypes) != nullptr; }); },
+                                        "the open dialog");
+            if (!open) return;
+            wchar_t filter[256] = {};
+            SendMessageW(GetDlgItem(open, kFileTypes), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(filter));
+            Check(std::wstring(filter) == L"CODE V Lens (sequence) Files (*.seq)", "the open dialog's first filter");
+            // A name typed in the dialog and confirmed, as a user would.
+            const HWND name = GetDlgItem(open, kFileNameCombo) ? GetDlgItem(open, kFileNameCombo) : GetDlgItem(open, kFileNameEdit);
+            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(zoom.c_str()));
+            PostMessageW(open, WM_COMMAND, IDOK, 0);
+            d.WaitFor([&] { return WindowText(GetDlgItem(page, kSeqPath)) == zoom ? kDone : nullptr; }, "the chosen path");
+            // A chosen file is scanned at once, so Next leaves.
             d.Press(PSBTN_NEXT);
             page = d.Step(2);
             if (!page) return;
-            Check(WindowText(GetDlgItem(page, kInrPath)) == examples + L"cooke_triplet.inr", "step 2 shows the default INR path");
+            Check(WindowText(GetDlgItem(page, kInrPath)) == examples + L"zoom3.inr", "step 2 shows the default INR path");
             d.Type(page, kInrPath, target);
             d.Press(PSBTN_CANCEL);
         });
@@ -277,13 +300,12 @@ int wmain(int argc, wchar_t** argv)
     // All zoom positions: one file per position, each as the command line writes it.
     conversion = load(module);
     {
-        const std::wstring zoom = examples + L"zoom3.seq";
         const int result = RunWizard(conversion, hostWindow, [&](Driver& d) {
             HWND page = d.Step(1);
             if (!page) return;
             d.Type(page, kSeqPath, zoom);
             d.Press(PSBTN_NEXT);
-            d.WaitFor([&] { return WindowText(GetDlgItem(page, kRecommendation)).empty() ? nullptr : page; }, "the report");
+            WaitForReport(d, page);
             d.Press(PSBTN_NEXT);
             page = d.Step(2);
             if (!page) return;
@@ -324,7 +346,7 @@ int wmain(int argc, wchar_t** argv)
             if (!page) return;
             d.Type(page, kSeqPath, cooke);
             d.Press(PSBTN_NEXT);
-            d.WaitFor([&] { return WindowText(GetDlgItem(page, kRecommendation)).empty() ? nullptr : page; }, "the report");
+            WaitForReport(d, page);
             d.Press(PSBTN_NEXT);
             page = d.Step(2);
             if (!page) return;
@@ -357,7 +379,7 @@ int wmain(int argc, wchar_t** argv)
             if (!page) return;
             d.Type(page, kSeqPath, lens);
             d.Press(PSBTN_NEXT);
-            d.WaitFor([&] { return WindowText(GetDlgItem(page, kRecommendation)).empty() ? nullptr : page; }, "the report");
+            WaitForReport(d, page);
             d.Press(PSBTN_NEXT);
             page = d.Step(2);
             if (!page) return;
