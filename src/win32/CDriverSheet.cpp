@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include "entry/Translate.h"
 #include "optics/LensView.h"
 #include "win32/Help.h"
@@ -31,6 +33,28 @@ std::string RunFileDialog(HWND owner, bool save)
     }
     path.resize(wcslen(path.c_str()));
     return Narrow(path);
+}
+
+// The sheet being created; the property sheet's callback carries no context.
+CDriverSheet* g_starting = nullptr;
+
+// Once the sheet has its size: over the middle of its owner, or of the
+// screen's work area when it has none.
+int CALLBACK SheetCallback(HWND window, UINT message, LPARAM)
+{
+    if (message != PSCB_INITIALIZED || window == nullptr) return 0;
+    RECT area;
+    const HWND owner = GetWindow(window, GW_OWNER);
+    if (owner == nullptr || !IsWindowVisible(owner) || IsIconic(owner) || !GetWindowRect(owner, &area))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT own;
+    GetWindowRect(window, &own);
+    const LONG width = own.right - own.left, height = own.bottom - own.top;
+    const LONG left = std::max(0L, area.left + (area.right - area.left - width) / 2);
+    const LONG top = std::max(0L, area.top + (area.bottom - area.top - height) / 2);
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (g_starting) g_starting->Attach(window);
+    return 0;
 }
 
 }  // namespace
@@ -84,14 +108,17 @@ int CDriverSheet::Run(HWND parent)
     m_step3.Describe(pages[2]);
     PROPSHEETHEADERW header = {};
     header.dwSize = sizeof header;
-    header.dwFlags = PSH_WIZARD | PSH_PROPSHEETPAGE | PSH_HASHELP;
+    header.dwFlags = PSH_WIZARD | PSH_PROPSHEETPAGE | PSH_HASHELP | PSH_USECALLBACK;
+    header.pfnCallback = &SheetCallback;
     header.hwndParent = parent;
     header.hInstance = OwnModule();
     header.pszCaption = L"";
     header.nPages = 3;
     header.ppsp = pages;
     m_finished = false;
+    g_starting = this;
     const INT_PTR result = PropertySheetW(&header);
+    g_starting = nullptr;
     m_window = nullptr;
     m_ui.m_owner = nullptr;
     return result > 0 && m_finished ? 0 : 1;
