@@ -100,7 +100,7 @@ void CDriverSheet::OnHelp(int pageIndex)
     m_showHelp(m_window, pageIndex);
 }
 
-int CDriverSheet::Run(HWND parent)
+int CDriverSheet::Run(HWND parent, PropertySheetFunction propertySheet)
 {
     PROPSHEETPAGEW pages[3];
     m_step1.Describe(pages[0]);
@@ -117,7 +117,7 @@ int CDriverSheet::Run(HWND parent)
     header.ppsp = pages;
     m_finished = false;
     g_starting = this;
-    const INT_PTR result = PropertySheetW(&header);
+    const INT_PTR result = propertySheet(&header);
     g_starting = nullptr;
     m_window = nullptr;
     m_ui.m_owner = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -22,8 +23,10 @@ public:
     // chosen with Browse.
     CDriverSheet(HostState& host, const std::string& presetPath = {});
 
-    // Modal over parent: 1 when cancelled, 0 after a Finish that translated.
-    int Run(HWND parent);
+    // Modal over parent through the given property sheet of the common
+    // controls: 1 when cancelled, 0 after a Finish that translated.
+    using PropertySheetFunction = INT_PTR(WINAPI*)(LPCPROPSHEETHEADERW);
+    int Run(HWND parent, PropertySheetFunction propertySheet);
 
     void SetInputFile(const std::string& path) { m_values.SetInputFile(path); }
     void OnHelp(int pageIndex);

@@ -10,7 +10,9 @@ namespace {
 
 // Inside a host the wizard's controls are those our manifest asks for,
 // whatever the host's own manifest says; a program's manifest already
-// holds for the whole process.
+// holds for the whole process. The library of the controls is loaded while
+// the context is active, so that the property sheet itself comes from the
+// version asked for and not from whatever the host loaded first.
 class CommonControlsContext {
 public:
     CommonControlsContext()
@@ -44,9 +46,20 @@ private:
 
 int RunConversionWizard(HWND parent, HostState& host, const std::string& presetPath)
 {
-    CommonControlsContext controls;
+    CommonControlsContext context;
+    // Kept loaded: the classes it registers outlive the run.
+    const HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    const auto entry = [controls](const char* name) {
+        return controls ? reinterpret_cast<void*>(GetProcAddress(controls, name)) : nullptr;
+    };
+    const auto initialize = reinterpret_cast<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(entry("InitCommonControlsEx"));
+    const auto propertySheet = reinterpret_cast<CDriverSheet::PropertySheetFunction>(entry("PropertySheetW"));
+    if (initialize == nullptr || propertySheet == nullptr) {
+        ShowTranslatorMessage(parent, "The translation wizard cannot be shown: the common controls are missing.");
+        return 1;
+    }
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&classes);
+    initialize(&classes);
     CDriverSheet sheet(host, presetPath);
-    return sheet.Run(parent);
+    return sheet.Run(parent, propertySheet);
 }

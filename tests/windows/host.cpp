@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <thread>
@@ -266,6 +267,19 @@ int wmain(int argc, wchar_t** argv)
                     SendMessageW(list, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
                     if (SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)) > width) columnsFit = 0;
                 }
+            }
+            // Common controls 6, as the plug-in's manifest asks, whatever the host's own.
+            {
+                // The module whose code runs the list view.
+                HMODULE owner = nullptr;
+                GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(list, GWLP_WNDPROC)), &owner);
+                wchar_t from[MAX_PATH] = {};
+                GetModuleFileNameW(owner, from, MAX_PATH);
+                std::wstring path = from;
+                for (wchar_t& c : path) c = towlower(c);
+                Check(path.find(L"common-controls") != std::wstring::npos && path.find(L"_6.") != std::wstring::npos,
+                      "the report is a list view of common controls 6 (" + Utf8(from) + ")");
             }
             d.Press(PSBTN_NEXT);
             page = d.Step(2);
