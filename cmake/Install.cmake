@@ -1,5 +1,27 @@
-# What `cmake --install` puts where, and the Debian package (`cpack -G DEB`).
+# What `cmake --install` puts where, and the Debian package (`cpack -G DEB`);
+# on Windows one folder and a zip of it (`cpack -G ZIP`).
 include(GNUInstallDirs)
+
+if(WIN32)
+  # The programs, the plug-in and the glass table side by side (apps/seq2inr
+  # puts the program and table there), the help pages in help\, the
+  # plug-in's C header for host developers.
+  if(TARGET seq2inr_plugin)
+    install(TARGETS seq2inr_plugin RUNTIME DESTINATION . ARCHIVE DESTINATION lib)
+    install(FILES ${PROJECT_SOURCE_DIR}/include/seq2inr/Conversion.h DESTINATION include/seq2inr)
+  endif()
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION help)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  endif()
+  set(CPACK_PACKAGE_NAME seq2inr)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
 
 # The program and its glass data are installed beside it (apps/seq2inr).
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "TestSupport.h"
 #include "entry/Translate.h"
@@ -81,6 +80,9 @@ TEST(CommandLine, FailedRunLeavesEarlierFileUntouched)
 // the earlier file, and no temporary file, behind.
 TEST(CommandLine, FileSizeLimitFailsTheWriteCleanly)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file-size limit on Windows; windows/FilePromises_test.cpp fails a write there";
+#endif
     TempDir dir;
     std::string lens = "SO 0 1E10\n";
     for (int i = 0; i < 400; ++i) lens += "S 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <vector>
 
 #include "TestSupport.h"
@@ -13,7 +15,11 @@ namespace {
 int Shell(const std::string& command)
 {
     const int raw = std::system(command.c_str());
+#ifdef _WIN32
+    return raw;
+#else
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
 }
 
 bool HaveRsvg() { return Shell("command -v rsvg-convert >/dev/null 2>&1") == 0; }

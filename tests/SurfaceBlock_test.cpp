@@ -11,8 +11,7 @@
 namespace {
 
 struct FixedDate {
-    FixedDate() { setenv("SOURCE_DATE_EPOCH", "0", 1); }
-    ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+    ScopedEnv m_epoch{"SOURCE_DATE_EPOCH", "0"};
 };
 
 // Translates a lens in memory at position 0, plain and without edges.

@@ -30,6 +30,8 @@ struct TempDir {
 };
 void WriteFile(const std::string& path, const std::string& text);
 std::string ReadFile(const std::string& path);
+// A text file as a text-mode read gives it: on Windows each CR LF as LF.
+std::string ReadTextFile(const std::string& path);
 
 // Sets (or with nullptr unsets) an environment variable for one scope.
 class ScopedEnv {

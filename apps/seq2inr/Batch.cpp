@@ -26,6 +26,7 @@
 #include "optics/LensView.h"
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileNames.h"
 #include "text/Scanners.h"
 #include "wizard/DriverSheet.h"
 #include "wizard/PageRules.h"
@@ -49,19 +50,22 @@ struct Printed {
     int status = 0;
 };
 
-bool EndsWithSlash(const std::string& path) { return !path.empty() && path.back() == '/'; }
+bool EndsWithSlash(const std::string& path)
+{
+    return !path.empty() && (path.back() == '/' || path.back() == kFolderSeparator);
+}
 
 bool IsFolder(const std::string& path)
 {
     std::error_code ec;
-    return fs::is_directory(path, ec);
+    return fs::is_directory(PathFromUtf8(path), ec);
 }
 
 // The INR path of one input when outputs go into a folder.
 std::string IntoFolder(const std::string& folder, const std::string& input)
 {
-    const std::string name = fs::path(DefaultInrPath(input == kStandardStream ? "lens.seq" : input)).filename();
-    return (fs::path(folder) / name).string();
+    const fs::path name = PathFromUtf8(DefaultInrPath(input == kStandardStream ? "lens.seq" : input)).filename();
+    return Utf8FromPath(PathFromUtf8(folder) / name);
 }
 
 // Works out every input's output; an empty result means fine, else a usage error.
@@ -84,13 +88,13 @@ std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
         else
             w.output = input == kStandardStream ? kStandardStream : DefaultInrPath(input);
         const bool writesInr = !o.prescan && !o.inspect.m_info && o.inspect.m_plotPath.empty();
-        if (writesInr && w.output != kStandardStream && !seen.insert(fs::path(w.output).lexically_normal().string()).second)
+        if (writesInr && w.output != kStandardStream && !seen.insert(Utf8FromPath(PathFromUtf8(w.output).lexically_normal())).second)
             return "two inputs would write the same file " + w.output;
         work.push_back(w);
     }
     if (folder && !o.prescan && !o.inspect.m_info && o.inspect.m_plotPath.empty() && !IsFolder(o.output)) {
         std::error_code ec;
-        fs::create_directories(o.output, ec);
+        fs::create_directories(PathFromUtf8(o.output), ec);
         if (ec) return "cannot make the folder " + o.output + ": " + ec.message();
     }
     return {};
@@ -251,7 +255,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         if (fromStdin) {
             text = m_stdinText;
         } else {
-            std::ifstream file(w.input, std::ios::binary);
+            std::ifstream file(PathFromUtf8(w.input), std::ios::binary);
             if (!file || !ReadAll(file, text)) {
                 ui.ShowMessage("Cannot open CODE V lens file: " + w.input + ": " + std::strerror(errno));
                 return 1;

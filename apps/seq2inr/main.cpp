@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "Batch.h"
 #include "CommandLine.h"
+#include "platform/ConsoleText.h"
 #include "platform/SignalCleanup.h"
 
 namespace {
@@ -35,7 +38,12 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     InstallTempFileCleanup();
-    int status = Run(argc, argv);
+    UseUtf8StandardStreams();
+    std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
+    utf8Argv.push_back(nullptr);
+    int status = Run(static_cast<int>(arguments.size()), utf8Argv.data());
     // Output that did not arrive is a failure (a full disk, a closed pipe).
     std::cout.flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {

@@ -10,7 +10,9 @@
 // permission bits (and owner and group where allowed). A pipe or a terminal
 // is written directly. A file never committed is removed, also when a
 // signal ends the program, so a failed run leaves an earlier file of the
-// same name untouched.
+// same name untouched. On Windows the text is written as a text-mode
+// stream writes it (each LF as CR LF) and the file put in place with
+// MoveFileExW; a read-only file is refused.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -29,11 +31,16 @@ private:
 
     std::string m_target;  // the file the rename replaces
     std::string m_temp;
+#ifdef _WIN32
+    void* m_handle = nullptr;  // a HANDLE, or none
+#else
     int m_fd = -1;
     off_t m_written = 0;  // bytes handed to the temporary file so far
+#endif
     int m_slot = -1;
     bool m_direct = false;
 };
 
-// True when both paths name one existing file (same device and inode).
+// True when both paths name one existing file (same device and inode; on
+// Windows the same volume serial number and file index).
 bool IsSameFile(const std::string& a, const std::string& b);

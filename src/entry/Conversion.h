@@ -3,7 +3,11 @@
 // The plug-in entry a host program calls. The low 16 bits of command select
 // the action; see Conversion.cpp.
 // The only symbol the plug-in library exports.
+#ifdef _WIN32
+#define SEQ2INR_EXPORT __declspec(dllexport)
+#else
 #define SEQ2INR_EXPORT __attribute__((visibility("default")))
+#endif
 extern "C" SEQ2INR_EXPORT int Conversion(void* parentWindow, unsigned int command, int param, char* buffer);
 
 // The wizard back end that command 0 runs; it returns 1 when the user

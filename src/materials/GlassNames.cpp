@@ -10,6 +10,8 @@
 #include "lens/CODEVSurf.h"
 #include "lens/Lens.h"
 #include "lens/PRVCatGlass.h"
+#include "platform/FileNames.h"
+#include "platform/InstallationDir.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
 
@@ -268,9 +270,9 @@ int CatalogGlassIndex::Find(const std::string& glassToken)
     auto [names, added] = m_names.try_emplace(catalog->m_file);
     if (added) {
         std::string path = m_catalogDir;
-        if (path.back() != '/') path += '/';
+        if (path.back() != '/' && path.back() != kFolderSeparator) path += kFolderSeparator;
         path += catalog->m_file;
-        std::ifstream in(path);  // a catalog that cannot be read lists nothing
+        std::ifstream in(PathFromUtf8(path));  // a catalog that cannot be read lists nothing
 
         // Only the glass name that opens a line matters; CR is dropped for
         // catalogs written with DOS line ends.
@@ -294,11 +296,10 @@ int CatalogGlassIndex::Find(const std::string& glassToken)
 
 std::string DefaultCatalogDir()
 {
-    const char* root = std::getenv("LUMARA_INSTALLATION_DIR");
-    if (root == nullptr || *root == '\0') return "";
-    std::string dir = root;
-    while (!dir.empty() && dir.back() == '/') dir.pop_back();
-    return dir + "/doc";
+    std::string dir = LumaraInstallationDir();
+    if (dir.empty()) return "";
+    while (!dir.empty() && (dir.back() == '/' || dir.back() == kFolderSeparator)) dir.pop_back();
+    return dir + kFolderSeparator + "doc";
 }
 
 bool IsCatalogFileGlass(const std::string& glassToken)
@@ -310,8 +311,9 @@ bool IsCatalogFileGlass(const std::string& glassToken)
 bool AnyCatalogReadable(const std::string& catalogDir)
 {
     if (catalogDir.empty()) return false;
-    const std::string dir = catalogDir.back() == '/' ? catalogDir : catalogDir + "/";
+    const char last = catalogDir.back();
+    const std::string dir = last == '/' || last == kFolderSeparator ? catalogDir : catalogDir + kFolderSeparator;
     for (const CatalogRow& row : kCatalogs)
-        if (row.m_file != nullptr && std::ifstream(dir + row.m_file)) return true;
+        if (row.m_file != nullptr && std::ifstream(PathFromUtf8(dir + row.m_file))) return true;
     return false;
 }

@@ -57,7 +57,8 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::string>> m_names;
 };
 
-// The catalog folder: the given one, else "doc" below $LUMARA_INSTALLATION_DIR.
+// The catalog folder: the given one, else "doc" below the LUMARA
+// installation folder (LumaraInstallationDir).
 std::string DefaultCatalogDir();
 
 // True when the glass is looked up in a catalog file (its suffix names one).

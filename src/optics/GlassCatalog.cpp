@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileNames.h"
+
 namespace {
 
 constexpr const char* kVendorOrder[] = {"SCHOTT", "OHARA", "HOYA", "CDGM", "SUMITA", "HIKARI"};
@@ -71,7 +73,7 @@ std::string GlassCatalog::Key(std::string_view name)
 
 bool GlassCatalog::Load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path);
+    std::ifstream in(PathFromUtf8(path));
     if (!in) {
         error = "cannot open glass data file " + path;
         return false;

@@ -10,6 +10,7 @@
 #include "materials/GlassNames.h"
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
+#include "platform/FileNames.h"
 #include "platform/UserInterface.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
@@ -145,9 +146,9 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
 std::string DefaultGlassDataPath(const std::string& executableDir)
 {
     namespace fs = std::filesystem;
-    const fs::path dir(executableDir);
+    const fs::path dir = PathFromUtf8(executableDir);
     std::error_code ec;
     for (const fs::path& candidate : {dir / "glasses.tsv", dir / ".." / "share" / "seq2inr" / "glasses.tsv"})
-        if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+        if (fs::is_regular_file(candidate, ec)) return Utf8FromPath(candidate.lexically_normal());
     return {};
 }

@@ -1,5 +1,6 @@
 #include "platform/ExecutablePath.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 
 std::string ExecutableDir(const char* argv0)
@@ -13,4 +14,13 @@ std::string ExecutableDir(const char* argv0)
     if (!started.has_parent_path()) return {};
     const fs::path absolute = fs::absolute(started, ec);
     return ec ? std::string() : absolute.parent_path().string();
+}
+
+std::string ModuleDir()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleDir), &info) == 0 || info.dli_fname == nullptr) return {};
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(info.dli_fname, ec);
+    return ec ? std::string() : file.parent_path().string();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "platform/FileNames.h"
 #include "platform/UserInterface.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool SequenceReader::Open(const std::string& path)
     m_path = path;
     m_text.clear();
     m_openError.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFileUtf8(path, "rb");
     if (file == nullptr) {
         m_openError = std::strerror(errno);
         Start();

@@ -242,7 +242,7 @@ void AppendFormatV(std::string& text, const char* format, va_list args)
     const char* f = format;
     while (*f) {
         const char* literal = f;
-        f = strchrnul(f, '%');
+        f += std::strcspn(f, "%");
         out.Append(literal, static_cast<std::size_t>(f - literal));
         if (!*f) return;
         ++f;

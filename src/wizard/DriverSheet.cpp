@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/InstallationDir.h"
 #include "text/Keyword.h"
 #include "text/Paths.h"
 
@@ -24,6 +25,5 @@ std::string HelpTopic(int pageIndex)
 
 std::string ReadInstallationDir()
 {
-    const char* dir = std::getenv("LUMARA_INSTALLATION_DIR");
-    return dir ? dir : "";
+    return LumaraInstallationDir();
 }

@@ -44,5 +44,6 @@ struct SheetValues {
 // help folder.
 std::string HelpTopic(int pageIndex);
 
-// The LUMARA installation folder: $LUMARA_INSTALLATION_DIR, empty when unset.
+// The LUMARA installation folder: $LUMARA_INSTALLATION_DIR, on Windows else
+// the registry value; empty when neither tells.
 std::string ReadInstallationDir();

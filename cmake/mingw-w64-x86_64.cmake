@@ -1,0 +1,21 @@
+# Cross-build for 64-bit Windows with Debian's MinGW-w64 compiler (the posix
+# threads variant, which std::thread and std::mutex need).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(SEQ2INR_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${SEQ2INR_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${SEQ2INR_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${SEQ2INR_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${SEQ2INR_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Tests built for Windows run under Wine.
+find_program(SEQ2INR_WINE wine)
+if(SEQ2INR_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SEQ2INR_WINE})
+endif()

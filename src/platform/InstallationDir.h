@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The LUMARA installation folder: $LUMARA_INSTALLATION_DIR when it is set;
+// otherwise on Windows the registry value "InstallationDir" of
+// HKEY_LOCAL_MACHINE\SOFTWARE\Veltrane\LUMARA\801.1 (the 64-bit view of the
+// registry first, then the 32-bit one). Empty when none of them tells.
+std::string LumaraInstallationDir();
+
+#ifdef _WIN32
+// The registry value alone, for tests.
+std::string InstallationDirFromRegistry();
+#endif

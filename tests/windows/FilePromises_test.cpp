@@ -1,0 +1,259 @@
+// The promises about files on Windows: Unicode names, a second name of the
+// input, read-only and locked targets, console interrupts, and the plug-in's
+// one export.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <windows.h>
+
+#include "TestSupport.h"
+#include "entry/AtomicFile.h"
+#include "platform/FileNames.h"
+#include "platform/InstallationDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kLens = "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n";
+
+std::set<std::string> Entries(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(PathFromUtf8(dir))) names.insert(Utf8FromPath(e.path().filename()));
+    return names;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Every line ends with CR LF and nothing else carries a CR.
+bool AllLinesEndWithCrLf(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+    }
+    return !text.empty() && text.back() == '\n';
+}
+
+TEST(WindowsFiles, UnicodeNamesAndFoldersWithBlanks)
+{
+    TempDir dir;
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(dir.Path("Ordner mit Leerzeichen")).c_str(), nullptr));
+    const std::string input = dir.Path("Ordner mit Leerzeichen/Linse \xC3\xA4.seq");
+    WriteFile(input, kLens);
+    ASSERT_TRUE(Exists(input));
+
+    // The default INR path keeps the name; the header names the input as given.
+    const CliResult r = RunCli({"-q", input});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string inr = ReadFile(dir.Path("Ordner mit Leerzeichen/Linse \xC3\xA4.inr"));
+    EXPECT_TRUE(AllLinesEndWithCrLf(inr));
+    EXPECT_NE(inr.find("\r\n!!CODE V file " + input + "\r\n"), std::string::npos);
+
+    // Standard output is text too: the same bytes as the file.
+    const CliResult piped = RunCli({"-o", "-", input});
+    EXPECT_EQ(piped.out, ReadTextFile(dir.Path("Ordner mit Leerzeichen/Linse \xC3\xA4.inr")));
+
+    // Messages name the file in UTF-8 (they go to a file here, not a console).
+    const CliResult missing = RunCli({"-q", dir.Path("fehlt \xC3\xA4.seq")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("fehlt \xC3\xA4.seq"), std::string::npos) << missing.err;
+}
+
+TEST(WindowsFiles, TheInputReachedThroughASecondNameIsRefused)
+{
+    const struct {
+        const char* name;
+        std::string output;  // relative to the folder
+        std::function<void(const TempDir&)> setUp;
+    } cases[] = {
+        {"hard link", "hard.inr",
+         [](const TempDir& d) {
+             ASSERT_TRUE(CreateHardLinkW(WideFromUtf8(d.Path("hard.inr")).c_str(),
+                                         WideFromUtf8(d.Path("lens.seq")).c_str(), nullptr));
+         }},
+        {"other case", "LENS.SEQ", {}},
+        {"backslashes and a dot folder", ".\\lens.seq", {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), kLens);
+        if (c.setUp) c.setUp(dir);
+        const std::set<std::string> entries = Entries(dir.m_path);
+        const std::string output = dir.m_path + "\\" + c.output;
+        EXPECT_TRUE(IsSameFile(output, dir.Path("lens.seq"))) << c.name;
+        const CliResult r = RunCli({"-q", "-o", output, dir.Path("lens.seq")});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "seq2inr: the output would replace the input file " + dir.Path("lens.seq") + "\n") << c.name;
+        EXPECT_EQ(ReadFile(dir.Path("lens.seq")), kLens) << c.name;
+        EXPECT_EQ(Entries(dir.m_path), entries) << c.name;
+    }
+    // Two files of one content are two files.
+    TempDir dir;
+    WriteFile(dir.Path("a.seq"), kLens);
+    WriteFile(dir.Path("b.seq"), kLens);
+    EXPECT_FALSE(IsSameFile(dir.Path("a.seq"), dir.Path("b.seq")));
+}
+
+// A target the program may not replace keeps its bytes, and no temporary
+// file is left beside it.
+TEST(WindowsFiles, TargetsThatCannotBeReplacedKeepTheEarlierFile)
+{
+    const struct {
+        const char* name;
+        // Makes the target unreplaceable; what it returns undoes that.
+        std::function<std::function<void()>(const std::wstring&)> protect;
+        const char* message;
+    } cases[] = {
+        {"read-only",
+         [](const std::wstring& target) -> std::function<void()> {
+             SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+             return [target] { SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL); };
+         },
+         ": the file is read-only\n"},
+        // Another program has it open and does not share its deletion.
+        {"open elsewhere",
+         [](const std::wstring& target) -> std::function<void()> {
+             const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+             return [held] { CloseHandle(held); };
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), kLens);
+        WriteFile(dir.Path("lens.inr"), "earlier\n");
+        const std::function<void()> undo = c.protect(WideFromUtf8(dir.Path("lens.inr")));
+        const CliResult r = RunCli({"-q", dir.Path("lens.seq")});
+        const std::set<std::string> entries = Entries(dir.m_path);
+        undo();
+        EXPECT_EQ(r.status, 1) << c.name;
+        const std::string told = "seq2inr: Cannot ";
+        EXPECT_EQ(r.err.rfind(told, 0), 0u) << c.name << ": " << r.err;
+        if (c.message != nullptr) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n") << c.name;
+        EXPECT_EQ(entries, (std::set<std::string>{"lens.inr", "lens.seq"})) << c.name;
+    }
+}
+
+// Ctrl-C and Ctrl-Break while the program waits for an answer, with its
+// temporary file open: the file goes, the earlier one stays.
+TEST(WindowsFiles, ConsoleInterruptsLeaveNoTemporaryFile)
+{
+    if (GetConsoleWindow() == nullptr && !AllocConsole() && GetLastError() != ERROR_ACCESS_DENIED)
+        GTEST_SKIP() << "no console to send the events through";
+    // This process lets Ctrl-C pass; the program under test handles it.
+    SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+    for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT}}) {
+        TempDir dir, io;
+        // Surface 2 has no aperture: the program waits for the answer.
+        WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+        WriteFile(dir.Path("lens.inr"), "earlier\n");
+        HANDLE readEnd = nullptr, writeEnd = nullptr;
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+        SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+        const HANDLE err = CreateFileW(WideFromUtf8(io.Path("err")).c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = readEnd;
+        startup.hStdOutput = err;
+        startup.hStdError = err;
+        std::wstring line = WideFromUtf8(Quote(SEQ2INR_BINARY) + " --prompt " + Quote(dir.Path("lens.seq")));
+        PROCESS_INFORMATION process{};
+        // Ctrl-Break goes to a process group; Ctrl-C to everyone on the console.
+        const DWORD flags = event == CTRL_BREAK_EVENT ? CREATE_NEW_PROCESS_GROUP : 0;
+        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                                   &process));
+        CloseHandle(readEnd);
+        CloseHandle(err);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((Entries(dir.m_path).size() < 3 || ReadFile(io.Path("err")).find("Aperture type") == std::string::npos) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(Entries(dir.m_path).size(), 3u) << "no temporary file appeared";
+        const bool sent = GenerateConsoleCtrlEvent(event, event == CTRL_BREAK_EVENT ? process.dwProcessId : 0);
+        if (!sent || WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        CloseHandle(writeEnd);
+        EXPECT_TRUE(sent) << event;
+        EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << event;
+        EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"lens.inr", "lens.seq"})) << event;
+        EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n");
+    }
+}
+
+TEST(WindowsFiles, InstallationFolderFromTheEnvironmentFirst)
+{
+    // The value itself is the host installation's; with the variable set it
+    // is not asked for.
+    {
+        ScopedEnv set("LUMARA_INSTALLATION_DIR", "D:\\Programme\\LUMARA \xC3\xA4");
+        EXPECT_EQ(LumaraInstallationDir(), "D:\\Programme\\LUMARA \xC3\xA4");
+    }
+    ScopedEnv unset("LUMARA_INSTALLATION_DIR", nullptr);
+    EXPECT_EQ(LumaraInstallationDir(), InstallationDirFromRegistry());
+}
+
+// The 64-bit view of the registry first, then the 32-bit one.
+TEST(WindowsFiles, InstallationFolderFromTheRegistryViews)
+{
+    const wchar_t* const key = L"SOFTWARE\\Veltrane\\LUMARA\\801.1";
+    auto set = [&](REGSAM view, const wchar_t* value) {
+        HKEY opened = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr) !=
+            ERROR_SUCCESS)
+            return false;
+        const LSTATUS status =
+            RegSetValueExW(opened, L"InstallationDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                           static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+        RegCloseKey(opened);
+        return status == ERROR_SUCCESS;
+    };
+    auto remove = [&](REGSAM view) { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key, view, 0); };
+    if (!InstallationDirFromRegistry().empty()) GTEST_SKIP() << "an installation is registered here";
+    if (!set(KEY_WOW64_32KEY, L"C:\\Alt\\LUMARA")) GTEST_SKIP() << "HKEY_LOCAL_MACHINE is not writable";
+    EXPECT_EQ(InstallationDirFromRegistry(), "C:\\Alt\\LUMARA");
+    if (set(KEY_WOW64_64KEY, L"C:\\Programme\\LUMARA \u00e4")) {
+        EXPECT_EQ(InstallationDirFromRegistry(), "C:\\Programme\\LUMARA \xC3\xA4");
+        ScopedEnv unset("LUMARA_INSTALLATION_DIR", nullptr);
+        EXPECT_EQ(LumaraInstallationDir(), "C:\\Programme\\LUMARA \xC3\xA4");
+    }
+    remove(KEY_WOW64_64KEY);
+    remove(KEY_WOW64_32KEY);
+    EXPECT_EQ(InstallationDirFromRegistry(), "");
+}
+
+TEST(WindowsPlugIn, ExportsConversionAlone)
+{
+    const HMODULE library = LoadLibraryW(WideFromUtf8(SEQ2INR_PLUGIN).c_str());
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(GetProcAddress(library, "Conversion"), nullptr);
+    for (const char* hidden : {"SetConversionWizard", "_Z19ConversionHostStatev"})
+        EXPECT_EQ(GetProcAddress(library, hidden), nullptr) << hidden;
+    FreeLibrary(library);
+}
+
+}  // namespace
