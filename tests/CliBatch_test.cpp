@@ -56,7 +56,7 @@ TEST(CommandLineBatch, StandardInputAndOutput)
     TempDir dir;
     WriteFile(dir.Path("lens.seq"), kSinglet);
     ASSERT_EQ(RunCli({"-q", dir.Path("lens.seq")}).status, 0);
-    const std::string expected = ReadFile(dir.Path("lens.inr"));
+    const std::string expected = ReadTextFile(dir.Path("lens.inr"));
 
     // File in, standard output out: the same text, nothing else on it.
     const CliResult toStdout = RunCli({"-o", "-", dir.Path("lens.seq")});
@@ -76,7 +76,7 @@ TEST(CommandLineBatch, StandardInputAndOutput)
     // Standard input into a file, with the -oFILE spelling.
     const CliResult toFile = RunCli({"-q", "-o" + dir.Path("lens.inr"), "-"}, kSinglet);
     EXPECT_EQ(toFile.status, 0) << toFile.err;
-    EXPECT_EQ(ReadFile(dir.Path("lens.inr")), fromStdin);
+    EXPECT_EQ(ReadTextFile(dir.Path("lens.inr")), fromStdin);
 
     // A run that writes one file per zoom position cannot go to one stream.
     const std::string zoom = "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 2\nZOO THI S1 5 6\nGO\n";
@@ -150,7 +150,7 @@ TEST(CommandLineBatch, LargeFilesAreStreamedWhole)
     lens += "SI 0 0\nCIR 10\nGO\n";
     WriteFile(dir.Path("big.seq"), lens);
     ASSERT_EQ(RunCli({"-q", dir.Path("big.seq")}).status, 0);
-    const std::string written = ReadFile(dir.Path("big.inr"));
+    const std::string written = ReadTextFile(dir.Path("big.inr"));
     EXPECT_GT(written.size(), 4u * 65536u);
     const CliResult inMemory = RunCli({"-o", "-", dir.Path("big.seq")});
     EXPECT_EQ(inMemory.out, written);

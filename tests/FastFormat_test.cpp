@@ -27,6 +27,18 @@ std::string Fast(const char* format, double value)
 }
 
 // Every double conversion of the INR templates against the C library, on
+// The Windows C library prints a NaN without its sign, where the INR files
+// (and the Linux C library) keep it: no reference there.
+bool CLibraryShowsTheSign(double value)
+{
+#ifdef _WIN32
+    return !std::isnan(value);
+#else
+    (void)value;
+    return true;
+#endif
+}
+
 // values where rounding, sign and exponent handling go wrong.
 TEST(FastFormat, DoublesMatchTheCLibrary)
 {
@@ -39,7 +51,10 @@ TEST(FastFormat, DoublesMatchTheCLibrary)
                              -DBL_MAX, 1e22, 1e23, inf, -inf, std::nan(""), -std::nan(""), 21.5, -50.0,
                              0.015625, 1.0e10, 4.35e-5};
     for (const char* format : formats)
-        for (double value : values) EXPECT_EQ(Fast(format, value), Printf(format, value)) << format << " " << value;
+        for (double value : values)
+            if (CLibraryShowsTheSign(value)) {
+                EXPECT_EQ(Fast(format, value), Printf(format, value)) << format << " " << value;
+            }
 }
 
 TEST(FastFormat, IntegersTextsAndCharacters)
@@ -122,6 +137,7 @@ TEST(FastFormat, RandomValuesMatchTheCLibrary)
             if (bits & 0x200) value = std::nextafter(value, 1e300);
         }
         const char* format = formats[i % 6];
+        if (!CLibraryShowsTheSign(value)) continue;
         ASSERT_EQ(Fast(format, value), Printf(format, value)) << format << " " << value;
     }
 }

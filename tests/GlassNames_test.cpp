@@ -392,8 +392,15 @@ TEST(DefaultCatalogDir, DocBelowTheInstallation)
         const char* dir;
     };
     const Case cases[] = {
+#ifdef _WIN32
+        {"C:\\LUMARA", "C:\\LUMARA\\doc"},
+        {"C:\\LUMARA\\", "C:\\LUMARA\\doc"},
+        {"C:/LUMARA/", "C:/LUMARA\\doc"},
+        {"\\\\server\\share\\LUMARA", "\\\\server\\share\\LUMARA\\doc"},
+#else
         {"/opt/lumara", "/opt/lumara/doc"},
         {"/opt/lumara/", "/opt/lumara/doc"},
+#endif
         {"", ""},
         {nullptr, ""},
     };

@@ -130,6 +130,9 @@ TEST(DriverSheet, DefaultInrPath)
         {"/a.seq/b.seq", "/a.seq/b.inr"},
         {"C:\\Lens.old\\Doublet", "C:\\Lens.old\\Doublet.inr"},
         {"C:\\Lenses\\Doublet.seq", "C:\\Lenses\\Doublet.inr"},
+        {"C:/Lens.v2/Doublet", "C:/Lens.v2/Doublet.inr"},
+        {"C:Doublet.seq", "C:Doublet.inr"},
+        {"\\\\server\\Lens.v2\\Doublet", "\\\\server\\Lens.v2\\Doublet.inr"},
     };
     for (const auto& c : cases) EXPECT_EQ(DefaultInrPath(c.in), c.out) << c.in;
 }

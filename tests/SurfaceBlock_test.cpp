@@ -50,7 +50,7 @@ std::string TranslateFile(const TempDir& dir, const std::string& name, const std
     options.m_annotate = annotate;
     const ReadingContext counts{wavelengths, fields, 1};
     EXPECT_TRUE(Translate(options, ui, &counts).m_ok);
-    return ReadFile(dir.Path(name + ".inr"));
+    return ReadTextFile(dir.Path(name + ".inr"));
 }
 
 TEST(SurfaceBlock, WholeFileOfASinglet)

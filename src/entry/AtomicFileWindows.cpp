@@ -1,5 +1,7 @@
 #include "entry/AtomicFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -12,6 +14,23 @@ namespace {
 
 std::string SystemMessage(DWORD code)
 {
+    // The common failures in the words the program uses on every system.
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return std::strerror(EACCES);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return std::strerror(EEXIST);
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_NAME: return std::strerror(EINVAL);
+    default: break;
+    }
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -11,11 +11,12 @@ std::string InstallationDirFromRegistry()
     const wchar_t* const value = L"InstallationDir";
     // A 64-bit installation writes the 64-bit view; an older 32-bit one the
     // other. The view is chosen when the key is opened (RegGetValueW's own
-    // view flags need Windows 10). REG_EXPAND_SZ values come back expanded.
+    // view flags need Windows 10).
     for (const REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
         HKEY opened = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) continue;
-        const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+        // RRF_RT_REG_SZ takes REG_EXPAND_SZ values too, expanded.
+        const DWORD flags = RRF_RT_REG_SZ;
         DWORD bytes = 0;
         std::wstring text;
         LSTATUS status = RegGetValueW(opened, nullptr, value, flags, nullptr, nullptr, &bytes);

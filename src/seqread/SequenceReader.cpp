@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/FileNames.h"
@@ -65,6 +66,11 @@ bool SequenceReader::Open(const std::string& path)
     std::FILE* file = OpenFileUtf8(path, "rb");
     if (file == nullptr) {
         m_openError = std::strerror(errno);
+#ifdef _WIN32
+        // Windows refuses a folder as "permission denied"; say what it is.
+        std::error_code ec;
+        if (std::filesystem::is_directory(PathFromUtf8(path), ec)) m_openError = std::strerror(EISDIR);
+#endif
         Start();
         return false;
     }

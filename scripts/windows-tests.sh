@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: the engine's test suite, the plug-in's
+# exports and imports, and seq2inr.exe against the Linux program on every
+# example lens (and corpus lens) with the option sets of compare-outputs.sh:
+# the INR files must be the Linux ones with CR LF line ends, byte for byte.
+#
+#   scripts/windows-tests.sh LINUX_SEQ2INR [CORPUS_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux_bin=$(realpath "$1")
+corpus=${2:-$root/../shared/corpus}
+start=$SECONDS
+jobs=$(nproc 2>/dev/null || echo 2)
+build=$root/build/windows-tests
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+exe=$build/apps/seq2inr/seq2inr.exe
+dll=$build/src/seq2inr_plugin.dll
+
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# The plug-in exports Conversion and nothing else; the programs need no
+# DLL beyond those every Windows has.
+exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | tail -n +2 |
+  sed -E 's/.*\] //' | sed '/^$/d')
+[[ $exports == "Conversion" ]] || fail "plug-in exports: $exports"
+system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|msvcrt)\.dll$'
+for binary in "$exe" "$dll"; do
+  while read -r name; do
+    [[ $name =~ $system_dlls ]] || fail "$(basename "$binary") needs $name"
+  done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | sort -u)
+done
+
+# One Wine prefix per run, and one wine server kept for all the runs.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+(cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) || fail "the test suite under Wine"
+
+optionsets=(
+  ""
+  "--annotate"
+  "--dummies"
+  "--no-edges"
+  "--no-colour"
+  "--fresnel --reflectivity 0.9"
+  "--semi-diameter 2.5"
+  "--zoom-mode 1 --zoom-position 2"
+  "--zoom-mode 2"
+  "--zoom-mode 3 --origin 2"
+  "--annotate --dummies --fresnel --zoom-mode 2"
+  "--catalog-dir $root/../shared/glassdata"
+  "--prescan"
+  "--prompt --cpc-points 10"
+)
+lenses=("$root"/examples/*.seq)
+[[ -d $corpus ]] && lenses+=("$corpus"/*.seq)
+
+export SOURCE_DATE_EPOCH=1700000000
+work=$(mktemp -d)
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
+runs=0
+for lens in "${lenses[@]}"; do
+  for opts in "${optionsets[@]}"; do
+    for side in linux windows; do
+      # Both sides run in one folder with the same paths (Wine's drive Z: is
+      # the root), so that paths in headers and messages agree.
+      dir=$work/run; rm -rf "$dir" "${work:?}/$side"; mkdir -p "$dir"
+      if [[ $side == linux ]]; then
+        # shellcheck disable=SC2086
+        (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$linux_bin" -q $opts -o "$dir/out.inr" "$lens" </dev/null \
+          >stdout 2>stderr; echo $? >status) || true
+        # What a text-mode write gives on Windows.
+        find "$dir" -type f ! -name status -exec perl -pi -e 's/\n/\r\n/g' {} +
+      else
+        # shellcheck disable=SC2086
+        (cd "$dir" && wine "$exe" -q $opts -o "$dir/out.inr" "$lens" </dev/null >stdout 2>stderr; echo $? >status) || true
+      fi
+      mv "$dir" "$work/$side"
+    done
+    runs=$((runs + 1))
+    if ! diff -r "$work/linux" "$work/windows" >"$work/diff"; then
+      fail "$(basename "$lens") [$opts]"
+      head -20 "$work/diff" | cat -A | cut -c1-200
+    fi
+  done
+done
+echo "Windows: $runs translations compared with the Linux program"
+echo "Windows part took $((SECONDS - start)) s"
+((failures == 0))
