@@ -6,6 +6,9 @@
 #
 #   scripts/windows-tests.sh LINUX_SEQ2INR [CORPUS_DIR]
 set -euo pipefail
+# The plug-in's wizard needs a display, and Wine's desktop must have it from
+# the first Wine process on: the whole run gets one.
+if [[ -z ${DISPLAY:-} ]]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"; fi
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_bin=$(realpath "$1")
@@ -45,6 +48,11 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) || fail "the test suite under Wine"
+
+# The wizard of command 0, driven by a host program of ours through window
+# messages: it needs a display.
+timeout 300 wine "$build/tests/windows/seq2inr_win32_host.exe" "$dll" "$exe" "$root/examples" "$build/host-work" ||
+  fail "the plug-in's wizard driven by a host under Wine"
 
 optionsets=(
   ""
