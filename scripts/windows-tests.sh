@@ -43,8 +43,9 @@ done
 # One Wine prefix per run, and one wine server kept for all the runs.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
+mkdir -p "$WINEPREFIX"
 wineserver -p
+wineboot -i >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) || fail "the test suite under Wine"
