@@ -34,9 +34,10 @@ exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointe
   sed -E 's/.*\] //' | sed '/^$/d')
 [[ $exports == "Conversion" ]] || fail "plug-in exports: $exports"
 system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|msvcrt)\.dll$'
-for binary in "$exe" "$dll"; do
+for binary in "$exe" "$dll" "$build/src/win32/seq2inr-wizard.exe"; do
   while read -r name; do
-    [[ $name =~ $system_dlls ]] || fail "$(basename "$binary") needs $name"
+    # Letter case is not part of a DLL's name on Windows (the import tables mix both).
+    [[ ${name,,} =~ ${system_dlls,,} ]] || fail "$(basename "$binary") needs $name"
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | sort -u)
 done
 
