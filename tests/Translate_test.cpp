@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestSupport.h"
 #include "entry/Translate.h"
 #include "platform/ScriptedUi.h"
 
@@ -79,6 +80,8 @@ TEST(TranslateText, UnansweredQuestionWritesNothing)
 // be passed on fails the translation.
 TEST(TranslateText, PiecesMakeTheSameText)
 {
+    // Two runs of one lens: the date line must not tick between them.
+    ScopedEnv epoch("SOURCE_DATE_EPOCH", "0");
     std::string lens = "SO 0 1E10\n";
     for (int i = 0; i < 300; ++i) lens += "S 50 4 BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";
     lens += "SI 0 0\nCIR 10\n";
