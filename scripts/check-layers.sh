@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every folder of src/ includes only itself and the folders below
 # it. Order, lowest first; folders on one line are peers that do not include
-# each other. gui, the Qt back end, sits with the programs above entry.
+# each other. gui and win32, the Qt and Windows back ends, sit with the
+# programs above entry.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 layers=(
@@ -14,7 +15,7 @@ layers=(
   "inrwrite"
   "wizard"
   "entry"
-  "gui"
+  "gui win32"
 )
 declare -A rank
 for i in "${!layers[@]}"; do

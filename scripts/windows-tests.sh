@@ -6,6 +6,9 @@
 #
 #   scripts/windows-tests.sh LINUX_SEQ2INR [CORPUS_DIR]
 set -euo pipefail
+# The plug-in's wizard needs a display, and Wine's desktop must have it from
+# the first Wine process on: the whole run gets one.
+if [[ -z ${DISPLAY:-} ]]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"; fi
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_bin=$(realpath "$1")
@@ -31,9 +34,10 @@ exports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointe
   sed -E 's/.*\] //' | sed '/^$/d')
 [[ $exports == "Conversion" ]] || fail "plug-in exports: $exports"
 system_dlls='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|msvcrt)\.dll$'
-for binary in "$exe" "$dll"; do
+for binary in "$exe" "$dll" "$build/src/win32/seq2inr-wizard.exe"; do
   while read -r name; do
-    [[ $name =~ $system_dlls ]] || fail "$(basename "$binary") needs $name"
+    # Letter case is not part of a DLL's name on Windows (the import tables mix both).
+    [[ ${name,,} =~ ${system_dlls,,} ]] || fail "$(basename "$binary") needs $name"
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | sort -u)
 done
 
@@ -46,6 +50,11 @@ wineboot -i >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) || fail "the test suite under Wine"
+
+# The wizard of command 0, driven by a host program of ours through window
+# messages: it needs a display.
+timeout 300 wine "$build/tests/windows/seq2inr_win32_host.exe" "$dll" "$exe" "$root/examples" "$build/host-work" ||
+  fail "the plug-in's wizard driven by a host under Wine"
 
 optionsets=(
   ""

@@ -10,7 +10,7 @@
 
 #include "entry/Translate.h"
 #include "gui/CDriverSheet.h"
-#include "gui/WizardTranslation.h"
+#include "entry/WizardTranslation.h"
 #include "wizard/PageRules.h"
 
 CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)

@@ -1,4 +1,4 @@
-#include "gui/WizardTranslation.h"
+#include "entry/WizardTranslation.h"
 
 #include <clocale>
 #include <string>
@@ -9,8 +9,9 @@
 
 namespace {
 
-// Qt takes the C library's locale from the environment when it starts; the
-// INR file is written with decimal points whatever the user's language.
+// A toolkit may take the C library's locale from the environment when it
+// starts; the INR file is written with decimal points whatever the user's
+// language.
 class ClassicNumbers {
 public:
     ClassicNumbers() : m_old(std::setlocale(LC_NUMERIC, nullptr)) { std::setlocale(LC_NUMERIC, "C"); }

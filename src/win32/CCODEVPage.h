@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "win32/WizardPage.h"
+
+// Step 1: the sequence file and the pre-scan report of what will not
+// translate cleanly, with one recommendation.
+class CCODEVPage : public WizardPage {
+public:
+    explicit CCODEVPage(CDriverSheet& sheet);
+
+    void PreScan();
+    // A negative surface number with nothing else empties the report.
+    void AddReportRow(int surface, const std::string& command, const std::string& message,
+                      const std::string& explanation);
+
+    // Report column widths before anything is in them, in average character
+    // widths of the page font.
+    static constexpr int kColumnChars[4] = {8, 15, 25, 50};
+
+    std::string m_catalogDir;
+    std::string m_hostInputPath;
+    bool m_prescanned = false;
+    int m_wavelengthCount = 0;
+    int m_fieldCount = 0;
+    int m_rowCounter = 0;
+
+protected:
+    void OnInitDialog() override;
+    void OnCommand(int id, int code) override;
+    void OnSetActive() override;
+    bool OnWizardNext() override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    void OnDeferred() override;
+
+private:
+    void OnSelectFile();
+    void FitColumns();
+    void ShowRecommendation(const std::string& text, bool warning);
+
+    RECT m_iconPlace = {};  // of the icon and the text beside it, in page coordinates
+    RECT m_textPlace = {};
+};

@@ -1,0 +1,61 @@
+#include "win32/CLUMARA2Page.h"
+
+#include "entry/Translate.h"
+#include "entry/WizardTranslation.h"
+#include "win32/CDriverSheet.h"
+#include "win32/WideText.h"
+#include "win32/WizardIds.h"
+#include "wizard/PageRules.h"
+
+namespace {
+
+// In the order of the zoom modes.
+const int kModeIds[4] = {IDC_FIRST_POSITION, IDC_ONE_POSITION, IDC_ALL_POSITIONS, IDC_ALL_WITH_ORIGIN};
+
+}  // namespace
+
+CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : WizardPage(sheet, IDD_STEP3, 2) {}
+
+void CLUMARA2Page::OnInitDialog()
+{
+    SetItemText(m_window, IDC_MEDIA_NOTICE, kMediaNotice);
+    SetItemText(m_window, IDC_ZOOM_POSITION, "1");
+    SetItemText(m_window, IDC_ORIGIN_SURFACE, "1");
+    CheckDlgButton(m_window, IDC_FIRST_POSITION, BST_CHECKED);
+    ChooseMode(0);
+}
+
+void CLUMARA2Page::ChooseMode(int mode)
+{
+    m_zoomMode = mode;
+    EnableWindow(GetDlgItem(m_window, IDC_ZOOM_POSITION), ZoomPositionEnabled(mode));
+    EnableWindow(GetDlgItem(m_window, IDC_ORIGIN_SURFACE), OriginSurfaceEnabled(mode));
+}
+
+void CLUMARA2Page::OnCommand(int id, int code)
+{
+    if (code != BN_CLICKED) return;
+    for (int k = 0; k < 4; ++k)
+        if (id == kModeIds[k] && IsDlgButtonChecked(m_window, id) == BST_CHECKED) ChooseMode(k);
+}
+
+bool CLUMARA2Page::OnWizardFinish()
+{
+    // Both boxes are read whatever the mode; only the range check depends on it.
+    if (!ReadWholeNumberBox(ItemText(m_window, IDC_ZOOM_POSITION), m_zoomPositionValue)) {
+        RefuseBox(m_window, IDC_ZOOM_POSITION, kNotAWholeNumberMessage);
+        return false;
+    }
+    if (!ReadWholeNumberBox(ItemText(m_window, IDC_ORIGIN_SURFACE), m_originSurfaceValue)) {
+        RefuseBox(m_window, IDC_ORIGIN_SURFACE, kNotAWholeNumberMessage);
+        return false;
+    }
+    const ZoomCheck check = CheckZoomChoice(m_zoomMode, m_zoomPositionValue, m_originSurfaceValue, m_sheet.m_values);
+    if (!check.m_message.empty()) {
+        RefuseBox(m_window, check.m_focus == ZoomBox::kZoomPosition ? IDC_ZOOM_POSITION : IDC_ORIGIN_SURFACE,
+                  check.m_message);
+        return false;
+    }
+    return TranslateFromWizard(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue, m_sheet.m_ui,
+                               &m_sheet.m_host);
+}

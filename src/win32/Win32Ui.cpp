@@ -1,0 +1,63 @@
+#include "win32/Win32Ui.h"
+
+#include "win32/CApertDlg.h"
+#include "win32/CCPCDlg.h"
+#include "win32/WideText.h"
+
+void ShowTranslatorMessage(HWND owner, const std::string& text)
+{
+    MessageBoxW(owner, Widen(text).c_str(), Widen(UserInterface::kCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void RefuseBox(HWND dialog, int boxId, const std::string& message)
+{
+    ShowTranslatorMessage(GetAncestor(dialog, GA_ROOT), message);
+    const HWND box = GetDlgItem(dialog, boxId);
+    // Through the dialog manager, so that the default button is kept right.
+    SendMessageW(GetAncestor(dialog, GA_ROOT), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+}
+
+HMODULE OwnModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&OwnModule), &module);
+    return module;
+}
+
+std::wstring ModuleFolder(HMODULE module)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);  // a long path: ask again with room
+    }
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+void Win32Ui::ShowMessage(const std::string& text)
+{
+    ShowTranslatorMessage(m_owner, text);
+}
+
+bool Win32Ui::AskAperture(ApertureRequest& request)
+{
+    CApertDlg dialog(request);
+    if (!dialog.Run(m_owner)) return false;
+    request = dialog.m_values;
+    return true;
+}
+
+bool Win32Ui::AskCpcEdgePoints(int surfaceNumber, int& edgePoints)
+{
+    CCPCDlg dialog(surfaceNumber, edgePoints);
+    if (!dialog.Run(m_owner)) return false;
+    edgePoints = dialog.m_edgePoints;
+    return true;
+}
