@@ -38,7 +38,7 @@ CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
     m_assignDefault = new QRadioButton(QStringLiteral("Assign default &semidiameter of"), apertures);
     m_defaultSemiDiameter = new QLineEdit(QStringLiteral("1"), apertures);
     m_defaultSemiDiameter->setMaximumWidth(100);
-    m_estimate = new QRadioButton(QStringLiteral("Esti&mate from the paraxial marginal and chief rays"), apertures);
+    m_estimate = new QRadioButton(QStringLiteral("Esti&mate from the real rays"), apertures);
     auto* apertureChoice = new QButtonGroup(apertures);
     apertureChoice->addButton(m_prompt, 0);
     apertureChoice->addButton(m_assignDefault, 1);

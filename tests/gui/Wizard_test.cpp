@@ -415,7 +415,7 @@ TEST_F(Wizard, Step2ControlsDefaultsAndEnabling)
         {p.m_consistentColour, "Make element color consistent", true},
         {p.m_prompt, "Prompt on surface-by-surface basis during translation", true},
         {p.m_assignDefault, "Assign default semidiameter of", false},
-        {p.m_estimate, "Estimate from the paraxial marginal and chief rays", false},
+        {p.m_estimate, "Estimate from the real rays", false},
         {p.m_idealized, "Idealized (100%) transmission on all refractive surfaces", true},
         {p.m_fresnel, "Transmission and reflection per Fresnel's equations", false},
     };
