@@ -1,6 +1,7 @@
 #include "win32/CApertDlg.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "wizard/PageRules.h"
 #include "win32/Win32Ui.h"
@@ -34,6 +35,14 @@ void CApertDlg::OnInitDialog(HWND window)
     SetItemText(window, IDC_Y_SEMI, Number(m_values.m_ySemi));
     SetItemText(window, IDC_X_DECENTER, Number(m_values.m_xDecenter));
     SetItemText(window, IDC_Y_DECENTER, Number(m_values.m_yDecenter));
+    // Which surface of how many, and what the rays need beside the initial
+    // values, which stay; a label with nothing to say is hidden.
+    const std::pair<int, std::string> labels[] = {{IDC_APERTURE_PROGRESS, ApertureProgressText(m_values)},
+                                                  {IDC_APERTURE_ESTIMATE, ApertureEstimateText(m_values)}};
+    for (const auto& [id, text] : labels) {
+        SetItemText(window, id, text);
+        ShowWindow(GetDlgItem(window, id), text.empty() ? SW_HIDE : SW_SHOW);
+    }
     CheckDlgButton(window, IDC_CIRCULAR, BST_CHECKED);
     ChooseType(window, 0);
 }

@@ -10,7 +10,7 @@
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"
 #include "wizard/PageRules.h"
-#include "wizard/PreScan.h"
+#include "wizard/Step1Report.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ void CCODEVPage::OnInitDialog()
         SetItemText(m_window, IDC_SEQ_PATH, m_sheet.m_presetPath);
     }
     m_prescanned = false;
-    // Scanned once the wizard is on the screen, so that any message of the
-    // scan stands over it.
+    // Scanned once the wizard is on the screen, so that a long scan has a
+    // window to stand in; what the scan says goes into the report.
     Defer();
 }
 
@@ -105,26 +105,30 @@ bool CCODEVPage::OnWizardNext()
         LeaveStep1(path, !path.empty() && CanRead(path), m_prescanned, m_wavelengthCount, m_fieldCount, m_sheet.m_values);
     if (!d.m_message.empty()) {
         ShowTranslatorMessage(m_sheet.m_window, d.m_message);
-        AddReportRow(-1, {}, {}, {});
+        // The report then says why, for the path as typed.
+        ShowReport(ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag));
         SendMessageW(m_sheet.m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(m_window, IDC_SEQ_PATH)), TRUE);
         return false;
     }
     if (d.m_leave) return true;
-    AddReportRow(-1, {}, {}, {});
     PreScan();
     return false;
 }
 
-void CCODEVPage::AddReportRow(int surface, const std::string& command, const std::string& message,
-                              const std::string& explanation)
+void CCODEVPage::ClearReport()
 {
+    ListView_DeleteAllItems(GetDlgItem(m_window, IDC_REPORT));
+    m_rowCounter = 0;
+}
+
+void CCODEVPage::AddRow(const Step1Row& r)
+{
+    // A statement may run over several lines; the list shows one.
+    std::string command = r.m_command;
+    for (char& c : command)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    const std::wstring cells[4] = {Widen(r.m_surface), Widen(command), Widen(r.m_message), Widen(r.m_explanation)};
     const HWND list = GetDlgItem(m_window, IDC_REPORT);
-    if (surface < 0 && command.empty() && message.empty()) {
-        ListView_DeleteAllItems(list);
-        m_rowCounter = 0;
-        return;
-    }
-    const std::wstring cells[4] = {std::to_wstring(surface), Widen(command), Widen(message), Widen(explanation)};
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = m_rowCounter;
@@ -132,6 +136,14 @@ void CCODEVPage::AddReportRow(int surface, const std::string& command, const std
     const int row = ListView_InsertItem(list, &item);
     for (int c = 1; c < 4; ++c) ListView_SetItemText(list, row, c, const_cast<wchar_t*>(cells[c].c_str()));
     ++m_rowCounter;
+}
+
+void CCODEVPage::ShowReport(const Step1Report& report)
+{
+    ClearReport();
+    for (const Step1Row& r : report.m_rows) AddRow(r);
+    FitColumns();
+    ShowRecommendation(report.m_recommendation, report.m_warning);
 }
 
 void CCODEVPage::FitColumns()
@@ -194,20 +206,15 @@ bool CCODEVPage::OnDrawItem(const DRAWITEMSTRUCT& item)
 
 void CCODEVPage::PreScan()
 {
-    AddReportRow(-1, {}, {}, {});
-    const PreScanReport report = ::PreScan(m_sheet.m_values.m_inputPath, m_catalogDir, m_sheet.m_ui);
-    for (const PreScanRow& r : report.m_rows) {
-        // A statement may run over several lines; the list shows one.
-        std::string command = r.m_command;
-        for (char& c : command)
-            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-        AddReportRow(r.m_surface, command, r.m_message, r.m_explanation);
-    }
-    FitColumns();
+    const std::string& path = m_sheet.m_values.m_inputPath;
+    const Step1Report report =
+        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_glassDataPath);
+    ShowReport(report);
     m_wavelengthCount = report.m_wavelengthCount;
     m_fieldCount = report.m_fieldCount;
     m_prescanned = true;
-    ShowRecommendation(report.m_recommendation, report.m_warning);
     m_sheet.m_values.m_lastSurface = report.m_lastSurface;
     m_sheet.m_values.m_zoomCount = report.m_zoomCount;
+    // Finish leaves out what the report already shows.
+    m_sheet.m_values.m_scanNotes = report.m_notes;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "win32/WizardPage.h"
+#include "wizard/Step1Report.h"
 
 // Step 1: the sequence file and the pre-scan report of what will not
 // translate cleanly, with one recommendation.
@@ -11,9 +12,7 @@ public:
     explicit CCODEVPage(CDriverSheet& sheet);
 
     void PreScan();
-    // A negative surface number with nothing else empties the report.
-    void AddReportRow(int surface, const std::string& command, const std::string& message,
-                      const std::string& explanation);
+    void ShowReport(const Step1Report& report);
 
     // Report column widths before anything is in them, in average character
     // widths of the page font.
@@ -36,6 +35,8 @@ protected:
 
 private:
     void OnSelectFile();
+    void ClearReport();
+    void AddRow(const Step1Row& r);
     void FitColumns();
     void ShowRecommendation(const std::string& text, bool warning);
 

@@ -25,6 +25,12 @@ void CLUMARA2Page::OnInitDialog()
     ChooseMode(0);
 }
 
+void CLUMARA2Page::OnSetActive()
+{
+    // The lens may have changed since the page was last shown.
+    SetItemText(m_window, IDC_ZOOM_COUNT, ZoomCountText(m_sheet.m_values.m_zoomCount));
+}
+
 void CLUMARA2Page::ChooseMode(int mode)
 {
     m_zoomMode = mode;

@@ -14,6 +14,7 @@ public:
 protected:
     void OnInitDialog() override;
     void OnCommand(int id, int code) override;
+    void OnSetActive() override;
     // Finish: checks the zoom numbers, then translates; a translation that
     // did not write every file keeps the wizard open, so that the user can
     // go back and correct the INR path.

@@ -17,7 +17,6 @@ void CLUMARAPage::OnInitDialog()
     SetItemText(m_window, IDC_DEFAULT_SEMI, "1");
     EnableWindow(GetDlgItem(m_window, IDC_DEFAULT_SEMI), FALSE);
     SetItemText(m_window, IDC_REFLECTIVITY, "1.0");
-    SetItemText(m_window, IDC_INR_PATH, m_sheet.m_values.m_outputPath);
 }
 
 void CLUMARAPage::OnCommand(int id, int code)
@@ -42,7 +41,7 @@ void CLUMARAPage::OnCommand(int id, int code)
 
 void CLUMARAPage::OnSetActive()
 {
-    SetItemText(m_window, IDC_INR_PATH, m_sheet.m_values.m_outputPath);
+    if (Step2TakesSheetPath(m_sheet.m_values, m_shownLensChoice)) SetItemText(m_window, IDC_INR_PATH, m_sheet.m_values.m_outputPath);
 }
 
 bool CLUMARAPage::OnWizardNext()

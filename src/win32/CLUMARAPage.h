@@ -10,9 +10,12 @@ public:
 protected:
     void OnInitDialog() override;
     void OnCommand(int id, int code) override;
-    // Every time the page is shown: the sheet's INR path, which step 1
-    // derives again whenever it is left.
+    // Every time the page is shown: the sheet's INR path, the first time and
+    // after a different lens was chosen; otherwise what the box holds stays.
     void OnSetActive() override;
     // Next: checks the entries and hands them to the sheet.
     bool OnWizardNext() override;
+
+private:
+    int m_shownLensChoice = -1;  // the sheet's lens choice the INR box shows
 };

@@ -61,3 +61,12 @@ bool Win32Ui::AskCpcEdgePoints(int surfaceNumber, int& edgePoints)
     edgePoints = dialog.m_edgePoints;
     return true;
 }
+
+UserInterface::Replace Win32Ui::AskReplaceProtected(const std::string& path)
+{
+    // No is the default: the protection was set on purpose.
+    const std::string text = "The LUMARA lens file " + path + " is write-protected.\n\nReplace it?";
+    const int answer = MessageBoxW(m_owner, Widen(text).c_str(), Widen(UserInterface::kCaption).c_str(),
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    return answer == IDYES ? Replace::kReplace : Replace::kKeep;
+}

@@ -15,6 +15,7 @@ public:
     void ShowMessage(const std::string& text) override;
     bool AskAperture(ApertureRequest& request) override;
     bool AskCpcEdgePoints(int surfaceNumber, int& edgePoints) override;
+    Replace AskReplaceProtected(const std::string& path) override;
 
     HWND m_owner;
 };

@@ -89,13 +89,18 @@ public:
         return m_page;
     }
 
-    // The message box on screen: its text; it is closed with OK.
-    std::wstring AnswerMessage()
+    // The message box on screen: its text; it is closed with the button
+    // given (OK, or Yes or No of a question).
+    std::wstring AnswerMessage(int button = IDOK)
     {
         const HWND box = WaitFor([&] { return TranslatorBox(); }, "a message box");
         if (!box) return L"(no message box)";
         const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
-        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        if (!GetDlgItem(box, button)) {
+            Check(false, "the message box has button " + std::to_string(button) + ": " + Utf8(text));
+            button = GetDlgItem(box, IDOK) ? IDOK : IDNO;
+        }
+        PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
         WaitFor([&] { return IsWindow(box) ? nullptr : kDone; }, "the message box to close");
         return text;
     }

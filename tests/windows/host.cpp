@@ -81,6 +81,18 @@ int RunCli(const std::wstring& program, const std::wstring& arguments, const std
     return status;
 }
 
+// The text of one cell of the step-1 report.
+std::wstring Cell(HWND list, int row, int column)
+{
+    wchar_t text[1024] = {};
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 void WriteText(const std::wstring& path, const std::string& text)
 {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -95,7 +107,7 @@ enum {
     kInrPath = 7018, kAnnotate = 7009, kEdges = 7017, kAssignDefault = 7010, kDefaultSemi = 7015,
     kFresnel = 7021, kReflectivity = 7013,
     kFirstPosition = 7006, kOnePosition = 7007, kZoomPosition = 7008, kAllPositions = 7000,
-    kXSemi = 7029, kSquare = 7027,
+    kXSemi = 7029, kSquare = 7027, kZoomCount = 7042, kApertureProgress = 7043, kApertureEstimate = 7044,
     // The file dialogs: the file-type list and the file name (a combo box, or an edit box).
     kFileTypes = 0x470, kFileNameCombo = 0x47C, kFileNameEdit = 0x480,
 };
@@ -152,9 +164,11 @@ int wmain(int argc, wchar_t** argv)
         WIN32_FIND_DATAW found;
         const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) continue;
-        do
+        do {
+            // A write-protected file of an earlier run too.
+            SetFileAttributesW((folder + found.cFileName).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileW((folder + found.cFileName).c_str());
-        while (FindNextFileW(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
     WriteText(work + L"none", "");
@@ -381,13 +395,73 @@ int wmain(int argc, wchar_t** argv)
         Check(!Exists(target), "nothing is written after a failed write");
     }
 
+    // A statement before the first surface is reported as "System"; a
+    // write-protected INR file is replaced only on Yes: No keeps it and the
+    // wizard; Back to step 1 and on with the same lens keeps the typed path.
+    {
+        const std::wstring system = work + L"fno.seq", target = plainOut + L"protected.inr",
+                           typed = plainOut + L"typed.inr";
+        WriteText(system, "FNO 5\nSO 0 1E10\nS 10 5 517.642\n  CIR 5\nS 0 0\nGO\n");
+        WriteText(target, "kept");
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+        std::wstring firstRow, zoomCount, question, keptPath;
+        bool stayed = false;
+        const int result = RunWizard(conversion, hostWindow, [&](Driver& d) {
+            HWND page = d.Step(1);
+            if (!page) return;
+            d.Type(page, kSeqPath, system);
+            d.Press(PSBTN_NEXT);
+            WaitForReport(d, page);
+            const HWND list = GetDlgItem(page, kReport);
+            firstRow = Cell(list, 0, 0) + L"|" + Cell(list, 0, 1);
+            d.Type(page, kSeqPath, cooke);
+            d.Press(PSBTN_NEXT);
+            d.WaitFor([&] { return Cell(list, 0, 1) != L"FNO 5" ? kDone : nullptr; }, "the new report");
+            d.Press(PSBTN_NEXT);
+            page = d.Step(2);
+            if (!page) return;
+            d.Type(page, kInrPath, target);
+            d.Click(page, kAssignDefault);
+            d.Press(PSBTN_NEXT);
+            page = d.Step(3);
+            if (!page) return;
+            zoomCount = WindowText(GetDlgItem(page, kZoomCount));
+            d.Press(PSBTN_FINISH);
+            question = d.AnswerMessage(IDNO);
+            Sleep(200);
+            stayed = d.Step(3) != nullptr;
+            d.Press(PSBTN_BACK);
+            page = d.Step(2);
+            if (!page) return;
+            // Typed but not yet handed on with Next.
+            d.Type(page, kInrPath, typed);
+            d.Press(PSBTN_BACK);
+            d.Step(1);
+            d.Press(PSBTN_NEXT);
+            page = d.Step(2);
+            if (!page) return;
+            keptPath = WindowText(GetDlgItem(page, kInrPath));
+            d.Press(PSBTN_CANCEL);
+        });
+        Check(firstRow == L"System|FNO 5", "a statement before the first surface is a System row: " + Utf8(firstRow));
+        Check(zoomCount == L"The lens has 1 zoom position.", "step 3 says the zoom count: " + Utf8(zoomCount));
+        Check(question == L"The LUMARA lens file " + target + L" is write-protected.\n\nReplace it?",
+              "a write-protected INR file is asked about: " + Utf8(question));
+        Check(stayed, "No keeps the wizard on step 3");
+        Check(keptPath == typed, "back to step 1 with the same lens keeps the typed INR path: " + Utf8(keptPath));
+        Check(result == 1, "Cancel after No returns 1");
+        std::string bytes;
+        Check(ReadFileBytes(target, bytes) && bytes == "kept", "No keeps the write-protected file");
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+
     // The aperture prompt: refused values keep it open; the answer is what
     // the command line writes for the same answers.
     {
         const std::wstring lens = work + L"open.seq";
         WriteText(lens, "DIM M\nWL 587.6\nEPD 10\nYAN 0 5\nSO 0 1E10\nS 40 4 517.642\n  CIR 6\nS -60 10\nS 0 0\n  CIR 10\nGO\n");
         const std::wstring target = plainOut + L"open.inr";
-        std::wstring refusal;
+        std::wstring refusal, progress, estimate;
         const int result = RunWizard(conversion, hostWindow, [&](Driver& d) {
             HWND page = d.Step(1);
             if (!page) return;
@@ -404,6 +478,9 @@ int wmain(int argc, wchar_t** argv)
             d.Press(PSBTN_FINISH);
             const HWND prompt = d.WaitFor([&] { return d.Titled(L"Setting Aperture for CODE V Surface 2"); }, "the aperture prompt");
             if (!prompt) return;
+            progress = WindowText(GetDlgItem(prompt, kApertureProgress));
+            estimate = IsWindowVisible(GetDlgItem(prompt, kApertureEstimate)) ? WindowText(GetDlgItem(prompt, kApertureEstimate))
+                                                                              : std::wstring();
             d.Type(prompt, kXSemi, L"0");
             d.Click(prompt, IDOK);
             refusal = d.AnswerMessage();
@@ -413,6 +490,9 @@ int wmain(int argc, wchar_t** argv)
             d.AnswerUntilClosed();
         });
         Check(refusal == L"Radial or X Semidiameter must be greater than 0", "an X semidiameter of 0 is refused");
+        // Surface 2 is the only one without an aperture.
+        Check(progress == L"surface 2, 1 of 1", "the prompt says which surface of how many: " + Utf8(progress));
+        Check(estimate.rfind(L"Estimated from the rays: ", 0) == 0, "the prompt shows the rays' estimate: " + Utf8(estimate));
         Check(result == 0, "Finish after the aperture prompt returns 0");
         const std::wstring expected = cliOut + L"open.inr";
         WriteText(work + L"answers", "s\n3\n0\n0\n");
