@@ -119,6 +119,10 @@ int wmain(int argc, wchar_t** argv)
     ApertureRequest request;
     request.m_surfaceNumber = 4;
     request.m_label = "TELESCOPE";
+    // As the Qt pictures show it: which of how many, and the rays' estimate.
+    request.m_askedIndex = 3;
+    request.m_askedCount = 11;
+    request.m_estimate = 35.74;
     ui.AskAperture(request);
     int edgePoints = 100;
     ui.AskCpcEdgePoints(7, edgePoints);
