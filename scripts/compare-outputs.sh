@@ -34,22 +34,7 @@ fi
 build "$root" "$root/build/compare"
 newbin=$root/build/compare/apps/seq2inr/seq2inr
 
-optionsets=(
-  ""
-  "--annotate"
-  "--dummies"
-  "--no-edges"
-  "--no-colour"
-  "--fresnel --reflectivity 0.9"
-  "--semi-diameter 2.5"
-  "--zoom-mode 1 --zoom-position 2"
-  "--zoom-mode 2"
-  "--zoom-mode 3 --origin 2"
-  "--annotate --dummies --fresnel --zoom-mode 2"
-  "--catalog-dir $root/../shared/glassdata"
-  "--prescan"
-  "--prompt --cpc-points 10"
-)
+. "$root/scripts/option-sets.sh"
 
 lenses=("$root"/examples/*.seq)
 [[ -d $corpus ]] && lenses+=("$corpus"/*.seq)

@@ -56,22 +56,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 timeout 300 wine "$build/tests/windows/seq2inr_win32_host.exe" "$dll" "$exe" "$root/examples" "$build/host-work" ||
   fail "the plug-in's wizard driven by a host under Wine"
 
-optionsets=(
-  ""
-  "--annotate"
-  "--dummies"
-  "--no-edges"
-  "--no-colour"
-  "--fresnel --reflectivity 0.9"
-  "--semi-diameter 2.5"
-  "--zoom-mode 1 --zoom-position 2"
-  "--zoom-mode 2"
-  "--zoom-mode 3 --origin 2"
-  "--annotate --dummies --fresnel --zoom-mode 2"
-  "--catalog-dir $root/../shared/glassdata"
-  "--prescan"
-  "--prompt --cpc-points 10"
-)
+. "$root/scripts/option-sets.sh"
 lenses=("$root"/examples/*.seq)
 [[ -d $corpus ]] && lenses+=("$corpus"/*.seq)
 
