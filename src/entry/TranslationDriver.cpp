@@ -57,11 +57,8 @@ void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
     // A missing glass table is news only when apertures are to be sized by
     // it: not for the prompt's estimate alone, nor for a lens whose every
     // surface has an aperture of its own.
-    bool lacksAperture = false;
-    for (int i = 1; i <= m_lens.m_lastSurface && !lacksAperture; ++i)
-        if (const CODEVSurf* s = m_lens.Surface(i)) lacksAperture = s->m_apertureShape == kApertureNone;
     ScriptedUi quiet;
-    UserInterface& ui = m_options.SizesAperturesToBeam() && lacksAperture ? m_ui : quiet;
+    UserInterface& ui = m_options.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens) ? m_ui : quiet;
     m_beamSizing.emplace(m_options.m_glassDataPath, ScanSystemApertures(rewound), ui);
 }
 

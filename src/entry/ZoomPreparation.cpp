@@ -14,16 +14,12 @@
 #include "text/Scanners.h"
 #include "wizard/ApertureCompletion.h"
 
-namespace {
-
 bool AnySurfaceWithoutAperture(const Lens& lens)
 {
     for (int i = 1; i <= lens.m_lastSurface; ++i)
         if (const CODEVSurf* s = lens.Surface(i); s && s->m_apertureShape == kApertureNone) return true;
     return false;
 }
-
-}  // namespace
 
 void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
 {

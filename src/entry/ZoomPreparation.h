@@ -6,6 +6,9 @@ class BeamSizing;
 class CommandParser;
 class UserInterface;
 
+// True when a surface after the object has no aperture of its own.
+bool AnySurfaceWithoutAperture(const Lens& lens);
+
 // Applies the zoom lines of one position (0: none) through the parser that
 // read the lens, and nothing else.
 void ApplyZoomLines(Lens& lens, CommandParser& parser, int position);
