@@ -256,6 +256,12 @@ TEST(OutputFiles, WriteProtectedFilesAreReplacedOnlyWithForce)
     // Another user's file in a folder anyone may write to: the owner's write
     // bit is set, but this user could not open the file for writing.
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    // That user must be able to reach the program: a build below a private folder is not.
+    for (fs::path p = SEQ2INR_BINARY; p != p.root_path() && !p.empty(); p = p.parent_path()) {
+        struct stat info {};
+        if (stat(p.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            GTEST_SKIP() << "another user cannot reach the program below " << p.string();
+    }
     TempDir shared;
     chmod(shared.m_path.c_str(), 0777);
     WriteFile(shared.Path("lens.seq"), kLens);
