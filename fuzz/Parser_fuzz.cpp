@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "entry/TranslationOptions.h"
-#include "entry/ZoomPreparation.h"
 #include "lens/Lens.h"
 #include "platform/ScriptedUi.h"
+#include "prepare/TranslationOptions.h"
+#include "prepare/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
 #include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ScriptedUi.h"
-#include "wizard/PreScan.h"
+#include "prescan/PreScan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -9,7 +9,7 @@
 
 #include "entry/Translate.h"
 #include "platform/ScriptedUi.h"
-#include "wizard/PreScan.h"
+#include "prescan/PreScan.h"
 
 namespace {
 

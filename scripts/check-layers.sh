@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Checks that every folder of src/ includes only itself and the folders below
-# it. Order, lowest first; folders on one line are peers that do not include
-# each other. gui and win32, the Qt and Windows back ends, sit with the
-# programs above entry.
+# Checks that every folder of src/ and apps/ includes only itself and the
+# folders below it. Order, lowest first; folders on one line are peers that
+# do not include each other. gui and win32, the Qt and Windows back ends, sit
+# above the front ends' shared rules; the programs sit on top, and the
+# command-line program includes no window toolkit.
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "$(dirname "$0")/.."
 layers=(
   "text"
   "platform"
   "lens"
   "seqread"
-  "materials elements"
+  "materials geometry"
   "optics"
   "inrwrite"
-  "wizard"
+  "prescan prepare"
   "entry"
+  "frontend"
   "gui win32"
+  "apps/seq2inr apps/seq2inr-wizard"
 )
 declare -A rank
 for i in "${!layers[@]}"; do
@@ -23,14 +26,25 @@ for i in "${!layers[@]}"; do
 done
 status=0
 for folder in "${!rank[@]}"; do
-  [[ -d $folder ]] || continue
+  dir=$folder
+  [[ $folder == apps/* ]] || dir=src/$folder
+  [[ -d $dir ]] || continue
   while IFS=: read -r file _ line; do
     target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")
-    [[ -n ${rank[$target]+x} ]] || continue
+    [[ -n ${rank[$target]+x} ]] || { echo "$file includes $target/, a folder of no layer"; status=1; continue; }
     if [[ $target != "$folder" ]] && ((rank[$target] >= rank[$folder])); then
       echo "$file includes $target/"
       status=1
     fi
-  done < <(grep -n '#include "[a-z]*/' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true)
+    if [[ $folder == apps/seq2inr && ($target == gui || $target == win32) ]]; then
+      echo "$file includes $target/: the command line has no window toolkit"
+      status=1
+    fi
+  done < <(grep -n '#include "[a-zA-Z0-9_-]*/' "$dir"/*.h "$dir"/*.cpp 2>/dev/null || true)
+done
+# Every folder of src/ has its place in the order.
+for dir in src/*/; do
+  folder=$(basename "$dir")
+  [[ -n ${rank[$folder]+x} ]] || { echo "src/$folder/ has no layer"; status=1; }
 done
 exit $status

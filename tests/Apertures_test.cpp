@@ -7,13 +7,13 @@
 
 #include "TestSupport.h"
 #include "entry/Translate.h"
-#include "entry/ZoomPreparation.h"
 #include "lens/GlobalTransform.h"
 #include "optics/LensInfo.h"
 #include "optics/LensView.h"
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
 #include "optics/RealRays.h"
+#include "prepare/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceShapes.h"
 #include "inrwrite/WriterState.h"

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "entry/Translate.h"
 #include "optics/GlassCatalog.h"
 #include "optics/LensInfo.h"
 #include "optics/LensView.h"
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
 #include "optics/SectionPlot.h"
-#include "entry/Translate.h"
-#include "entry/ZoomPreparation.h"
+#include "prepare/ApertureCompletion.h"
+#include "prepare/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
-#include "wizard/ApertureCompletion.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "wizard/DriverSheet.h"
-#include "wizard/PreScan.h"
+#include "frontend/DriverSheet.h"
+#include "prescan/PreScan.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "elements/CpcProfile.h"
-#include "elements/SagGeometry.h"
+#include "geometry/CpcProfile.h"
+#include "geometry/SagGeometry.h"
 #include "lens/CODEVSurf.h"
 
 namespace {

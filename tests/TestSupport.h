@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationOptions.h"
 #include "lens/Lens.h"
 #include "platform/ScriptedUi.h"
+#include "prepare/TranslationOptions.h"
 #include "seqread/ReadingContext.h"
 
 // Reads sequence text into a lens the way the reading pass of a translation

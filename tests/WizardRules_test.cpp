@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "TestSupport.h"
+#include "frontend/DriverSheet.h"
+#include "frontend/FinishMessages.h"
+#include "frontend/PageRules.h"
+#include "frontend/Step1Report.h"
 #include "platform/ScriptedUi.h"
-#include "wizard/DriverSheet.h"
-#include "wizard/FinishMessages.h"
-#include "wizard/PageRules.h"
-#include "wizard/Step1Report.h"
 
 namespace {
 

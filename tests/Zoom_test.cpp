@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "entry/ZoomPreparation.h"
+#include "prepare/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
 
 namespace {

@@ -22,16 +22,16 @@
 #include "Reports.h"
 #include "entry/AtomicFile.h"
 #include "entry/Translate.h"
+#include "frontend/DriverSheet.h"
+#include "frontend/PageRules.h"
 #include "materials/GlassNames.h"
 #include "optics/GlassCatalog.h"
 #include "optics/LensView.h"
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileNames.h"
+#include "prescan/PreScan.h"
 #include "text/Scanners.h"
-#include "wizard/DriverSheet.h"
-#include "wizard/PageRules.h"
-#include "wizard/PreScan.h"
 
 namespace {
 

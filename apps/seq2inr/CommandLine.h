@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Inspect.h"
-#include "entry/TranslationOptions.h"
+#include "prepare/TranslationOptions.h"
 
 // Everything the command line asks for.
 struct CliOptions {

@@ -8,7 +8,6 @@
 #include "entry/AtomicFile.h"
 #include "entry/Translate.h"
 #include "entry/TranslationDriver.h"
-#include "entry/TranslationOptions.h"
 #include "optics/GlassCatalog.h"
 #include "optics/LensInfo.h"
 #include "optics/LensView.h"
@@ -16,6 +15,7 @@
 #include "optics/SectionPlot.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
+#include "prepare/TranslationOptions.h"
 #include "seqread/SequenceReader.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "prescan/PreScan.h"
 #include "text/Json.h"
-#include "wizard/PreScan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "entry/TranslationDriver.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
-#include "wizard/PreScan.h"
+#include "prescan/PreScan.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/TranslationOptions.h"
 #include "inrwrite/InrStream.h"
 #include "lens/Lens.h"
+#include "prepare/TranslationOptions.h"
 #include "seqread/ReadingContext.h"
 
 class UserInterface;

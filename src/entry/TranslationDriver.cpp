@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "entry/AtomicFile.h"
-#include "entry/ZoomPreparation.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
+#include "prepare/ZoomPreparation.h"
 #include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "entry/Translate.h"
-#include "entry/TranslationOptions.h"
 #include "inrwrite/InrStream.h"
 #include "lens/Lens.h"
 #include "optics/LensView.h"
+#include "prepare/TranslationOptions.h"
 #include "seqread/CommandParser.h"
 #include "seqread/ReadingContext.h"
 

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "frontend/PageRules.h"
 #include "gui/QtUi.h"
-#include "wizard/PageRules.h"
 
 namespace {
 

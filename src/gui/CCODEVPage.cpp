@@ -14,11 +14,11 @@
 #include <fstream>
 
 #include "entry/Translate.h"
+#include "frontend/PageRules.h"
+#include "frontend/Step1Report.h"
 #include "gui/CDriverSheet.h"
 #include "gui/LensSection.h"
 #include "materials/GlassNames.h"
-#include "wizard/PageRules.h"
-#include "wizard/Step1Report.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frontend/PageRules.h"
 #include "gui/QtUi.h"
 #include "platform/UserInterface.h"
-#include "wizard/PageRules.h"
 
 CCPCDlg::CCPCDlg(int surfaceNumber, int edgePoints, QWidget* parent)
     : QDialog(parent), m_surfaceNumber(surfaceNumber), m_edgePoints(edgePoints)

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "frontend/DriverSheet.h"
 #include "gui/QtUi.h"
-#include "wizard/DriverSheet.h"
 
 struct HostState;
 class CCODEVPage;

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "entry/Translate.h"
+#include "frontend/PageRules.h"
+#include "frontend/WizardTranslation.h"
 #include "gui/CDriverSheet.h"
-#include "entry/WizardTranslation.h"
-#include "wizard/PageRules.h"
 
 CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
 {

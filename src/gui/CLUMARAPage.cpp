@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "entry/Translate.h"
+#include "frontend/PageRules.h"
 #include "gui/CDriverSheet.h"
-#include "wizard/PageRules.h"
 
 CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
 {

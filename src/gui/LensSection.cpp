@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "entry/TranslationDriver.h"
-#include "entry/TranslationOptions.h"
 #include "optics/GlassCatalog.h"
 #include "optics/LensInfo.h"
 #include "optics/LensView.h"
@@ -15,6 +14,7 @@
 #include "optics/ParaxialTrace.h"
 #include "optics/SectionPlot.h"
 #include "platform/ScriptedUi.h"
+#include "prepare/TranslationOptions.h"
 #include "seqread/SequenceReader.h"
 
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)

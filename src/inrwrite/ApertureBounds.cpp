@@ -1,6 +1,6 @@
 #include "inrwrite/ApertureBounds.h"
 
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 #include "inrwrite/InrStream.h"
 #include "lens/CODEVSurf.h"
 #include "lens/ShapeTraits.h"

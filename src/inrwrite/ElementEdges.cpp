@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 #include "inrwrite/Bevels.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"

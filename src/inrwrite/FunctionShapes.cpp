@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "elements/CpcProfile.h"
-#include "elements/SagGeometry.h"
+#include "geometry/CpcProfile.h"
+#include "geometry/SagGeometry.h"
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/WriterState.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 #include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 #include "lens/Lens.h"
 #include "materials/GlassNames.h"
 #include "optics/MediumIndex.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 #include "lens/GlobalTransform.h"
 #include "lens/Lens.h"
 

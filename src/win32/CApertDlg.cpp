@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "wizard/PageRules.h"
+#include "frontend/PageRules.h"
 #include "win32/Win32Ui.h"
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"

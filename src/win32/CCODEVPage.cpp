@@ -9,8 +9,8 @@
 #include "win32/CDriverSheet.h"
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"
-#include "wizard/PageRules.h"
-#include "wizard/Step1Report.h"
+#include "frontend/PageRules.h"
+#include "frontend/Step1Report.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "win32/WizardPage.h"
-#include "wizard/Step1Report.h"
+#include "frontend/Step1Report.h"
 
 // Step 1: the sequence file and the pre-scan report of what will not
 // translate cleanly, with one recommendation.

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "frontend/PageRules.h"
 #include "platform/UserInterface.h"
-#include "wizard/PageRules.h"
 #include "win32/Win32Ui.h"
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"

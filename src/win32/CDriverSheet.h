@@ -10,7 +10,7 @@
 #include "win32/CLUMARA2Page.h"
 #include "win32/CLUMARAPage.h"
 #include "win32/Win32Ui.h"
-#include "wizard/DriverSheet.h"
+#include "frontend/DriverSheet.h"
 
 struct HostState;
 

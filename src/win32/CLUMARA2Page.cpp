@@ -1,11 +1,11 @@
 #include "win32/CLUMARA2Page.h"
 
 #include "entry/Translate.h"
-#include "entry/WizardTranslation.h"
+#include "frontend/WizardTranslation.h"
 #include "win32/CDriverSheet.h"
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"
-#include "wizard/PageRules.h"
+#include "frontend/PageRules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "win32/CDriverSheet.h"
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"
-#include "wizard/PageRules.h"
+#include "frontend/PageRules.h"
 
 CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : WizardPage(sheet, IDD_STEP2, 1) {}
 

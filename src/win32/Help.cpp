@@ -4,7 +4,7 @@
 
 #include "win32/Win32Ui.h"
 #include "win32/WideText.h"
-#include "wizard/DriverSheet.h"
+#include "frontend/DriverSheet.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "gui/CCPCDlg.h"
 #include "gui/QtUi.h"
 #include "lens/CODEVSurf.h"
-#include "wizard/ApertureCompletion.h"
+#include "prepare/ApertureCompletion.h"
 
 namespace {
 

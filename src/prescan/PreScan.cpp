@@ -1,4 +1,4 @@
-#include "wizard/PreScan.h"
+#include "prescan/PreScan.h"
 
 #include <cstdio>
 #include <optional>

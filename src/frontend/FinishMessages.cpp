@@ -1,4 +1,4 @@
-#include "wizard/FinishMessages.h"
+#include "frontend/FinishMessages.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "entry/WizardTranslation.h"
+#include "frontend/WizardTranslation.h"
 
 #include <clocale>
 #include <string>
 
 #include "entry/Translate.h"
-#include "wizard/DriverSheet.h"
-#include "wizard/FinishMessages.h"
+#include "frontend/DriverSheet.h"
+#include "frontend/FinishMessages.h"
 
 namespace {
 

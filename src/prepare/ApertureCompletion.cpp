@@ -1,4 +1,4 @@
-#include "wizard/ApertureCompletion.h"
+#include "prepare/ApertureCompletion.h"
 
 #include "lens/CODEVSurf.h"
 #include "lens/Lens.h"

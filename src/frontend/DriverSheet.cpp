@@ -1,4 +1,4 @@
-#include "wizard/DriverSheet.h"
+#include "frontend/DriverSheet.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "wizard/PageRules.h"
+#include "frontend/PageRules.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "elements/SagGeometry.h"
+#include "geometry/SagGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "elements/CpcProfile.h"
+#include "geometry/CpcProfile.h"
 #include "lens/CODEVSurf.h"
 #include "lens/ShapeTraits.h"
 #include "text/Scanners.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "wizard/DriverSheet.h"
+#include "frontend/DriverSheet.h"
 
 // The rules of the three wizard steps that do not depend on widgets: when a
 // page may be left, what it tells the user, and what it hands to the sheet.

@@ -1,8 +1,8 @@
-#include "wizard/Step1Report.h"
+#include "frontend/Step1Report.h"
 
 #include "optics/GlassCatalog.h"
 #include "platform/ScriptedUi.h"
-#include "wizard/PreScan.h"
+#include "prescan/PreScan.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "entry/ZoomPreparation.h"
+#include "prepare/ZoomPreparation.h"
 
 #include <string>
 #include <vector>
 
-#include "entry/TranslationOptions.h"
 #include "lens/GlobalTransform.h"
 #include "lens/Lens.h"
 #include "materials/GlassNames.h"
 #include "optics/LensView.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
+#include "prepare/ApertureCompletion.h"
+#include "prepare/TranslationOptions.h"
 #include "seqread/CommandParser.h"
 #include "text/Scanners.h"
-#include "wizard/ApertureCompletion.h"
 
 bool AnySurfaceWithoutAperture(const Lens& lens)
 {
