@@ -45,7 +45,7 @@ std::string GeneratedLens(int surfaces, int zoomPositions)
 std::size_t TranslateOnce(const std::string& text, int zoomPositions)
 {
     ScriptedUi ui;
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_promptApertures = 0;
     options.m_zoomMode = zoomPositions > 1 ? 2 : 0;
     options.m_outputPath = "bench.inr";

@@ -7,7 +7,7 @@
 
 #include "lens/Lens.h"
 #include "platform/ScriptedUi.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "prepare/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
 #include "seqread/ReadingPass.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     ScriptedUi ui;
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_promptApertures = 0;
     Lens lens;
     // Counts as a pre-scan would give them, so that WL and the field

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PreScanReport report = PreScanText(text, "", ui);
 
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_annotate = (flags & 0x01) != 0;
     options.m_edgesAndBevels = (flags & 0x02) != 0;
     options.m_translateDummies = (flags & 0x04) != 0;

@@ -10,7 +10,7 @@
 #include "inrwrite/SurfaceBlock.h"
 #include "lens/Lens.h"
 #include "platform/ScriptedUi.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "prepare/ZoomPreparation.h"
 #include "seqread/CommandParser.h"
 #include "seqread/ReadingPass.h"
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const unsigned flags = size > 0 ? data[0] : 0u;
     ScriptedUi ui;
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_annotate = (flags & 0x01) != 0;
     options.m_edgesAndBevels = (flags & 0x02) != 0;
     options.m_translateDummies = (flags & 0x04) != 0;

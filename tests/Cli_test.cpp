@@ -6,7 +6,9 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "entry/Conversion.h"
 #include "entry/Translate.h"
+#include "frontend/WizardTranslation.h"
 
 namespace {
 
@@ -179,7 +181,7 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
         // Mode 1, position 3, output a.inr: A_ZOOM3.INR is written, reported
         // and handed to the host.
         ScriptedUi ui;
-        TranslationOptions options;
+        TranslationRequest options;
         options.m_inputPath = dir.Path("z.seq");
         options.m_outputPath = dir.Path("a.inr");
         options.m_zoomMode = 1;
@@ -187,7 +189,7 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
         options.m_promptApertures = 0;
         HostState host;
         host.m_outputPath = "before";
-        const TranslationResult result = Translate(options, ui, &counts, &host);
+        const TranslationResult result = TranslateForHost(options, ui, &counts, &host);
         ASSERT_TRUE(result.m_ok);
         EXPECT_EQ(host.m_outputPath, dir.Path("A_ZOOM3.INR"));
         EXPECT_EQ(result.m_filesWritten, (std::vector<std::string>{dir.Path("A_ZOOM3.INR")}));
@@ -200,14 +202,14 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
     {
         // A file that cannot be opened is not handed to the host.
         ScriptedUi ui;
-        TranslationOptions options;
+        TranslationRequest options;
         options.m_inputPath = dir.Path("z.seq");
         options.m_outputPath = dir.Path("missing/b.inr");
         options.m_zoomMode = 2;
         options.m_promptApertures = 0;
         HostState host;
         host.m_outputPath = "before";
-        const TranslationResult result = Translate(options, ui, &counts, &host);
+        const TranslationResult result = TranslateForHost(options, ui, &counts, &host);
         EXPECT_FALSE(result.m_ok);
         EXPECT_TRUE(result.m_filesWritten.empty());
         EXPECT_EQ(host.m_outputPath, "before");
@@ -229,14 +231,14 @@ TEST(Translate, HostOutputPathIsTheFirstFileOpened)
                      {0, "e.inr", dir.Path("e.inr")}};
         for (const auto& c : cases) {
             ScriptedUi ui;
-            TranslationOptions options;
+            TranslationRequest options;
             options.m_inputPath = dir.Path("z.seq");
             options.m_outputPath = dir.Path(c.output);
             options.m_zoomMode = c.zoomMode;
             options.m_promptApertures = 0;
             HostState host;
             host.m_outputPath = "before";
-            Translate(options, ui, &counts, &host);
+            TranslateForHost(options, ui, &counts, &host);
             EXPECT_EQ(host.m_outputPath, c.handedOver) << c.output;
         }
     }

@@ -453,7 +453,7 @@ TEST(ApertureEstimate, PromptShowsTheEstimateBesideItsValues)
     CommandParser parser(sized->lens, sized->counts, sized->ui);
     PrepareZoomPosition(sized->lens, parser, sized->options, sized->ui, 0, 0, &sizing);
 
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_outputPath = "singlet.inr";
     options.m_glassDataPath = SEQ2INR_GLASS_DATA;
     ScriptedUi ui;  // answers nothing: every surface asked gets the default
@@ -503,7 +503,7 @@ TEST(ApertureEstimate, TranslationTakesTheFNumberFromTheTextItReads)
     // beam (thin-ish singlet at infinity, f/4). The glass table is not needed.
     const std::string text = "DIM M\nWL 587.56\nFNO 4\nYAN 0 5\nSO 0 1E11\n"
                              "S 50 10 500.600\nSTO\nS -50 48.2758621\nS 0 0\nGO\n";
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_promptApertures = 0;
     options.m_outputPath = "singlet.inr";
     ScriptedUi ui;

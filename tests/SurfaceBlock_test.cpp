@@ -15,11 +15,11 @@ struct FixedDate {
 };
 
 // Translates a lens in memory at position 0, plain and without edges.
-std::string Translate(const std::string& text, void (*change)(TranslationOptions&) = nullptr)
+std::string Translate(const std::string& text, void (*change)(TranslationRequest&) = nullptr)
 {
     FixedDate date;
     ScriptedUi ui;
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_promptApertures = 0;
     options.m_edgesAndBevels = 0;
     options.m_inputPath = "lens.seq";
@@ -42,7 +42,7 @@ std::string TranslateFile(const TempDir& dir, const std::string& name, const std
 {
     WriteFile(dir.Path(name + ".seq"), text);
     FixedDate date;
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_inputPath = dir.Path(name + ".seq");
     options.m_outputPath = dir.Path(name + ".inr");
     options.m_promptApertures = 0;
@@ -121,7 +121,7 @@ TEST(SurfaceBlock, ElementAndColourCounters)
     EXPECT_TRUE(Has(wrapped, "'LENS.ELEMENT_26.SURF_26'\n  REDEFINE COLOR 26"));
 
     const std::string noColour =
-        Translate("SO\nS 0 1\nS\n", [](TranslationOptions& options) { options.m_consistentColour = 0; });
+        Translate("SO\nS 0 1\nS\n", [](TranslationRequest& options) { options.m_consistentColour = 0; });
     EXPECT_FALSE(Has(noColour, "REDEFINE COLOR"));
 }
 
@@ -132,10 +132,10 @@ TEST(SurfaceBlock, DummySurfacesAndAnnotation)
     EXPECT_TRUE(Has(out, "\n\n!!This surface is a dummy surface and not translated\n\n\nSURFACE"));
     EXPECT_FALSE(Has(out, "SURF_1"));
 
-    const std::string kept = Translate(lens, [](TranslationOptions& options) { options.m_translateDummies = 1; });
+    const std::string kept = Translate(lens, [](TranslationRequest& options) { options.m_translateDummies = 1; });
     EXPECT_TRUE(Has(kept, "'LENS.ELEMENT_1.SURF_1.ASTOP'"));
 
-    const std::string annotated = Translate(lens, [](TranslationOptions& options) { options.m_annotate = 1; });
+    const std::string annotated = Translate(lens, [](TranslationRequest& options) { options.m_annotate = 1; });
     EXPECT_TRUE(Has(annotated,
                     "\n!!Start of CODE V surface / LUMARA object 1 specification"
                     "\n\n!!This surface is a dummy surface and not translated\n"
@@ -206,7 +206,7 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
 TEST(SurfaceBlock, MirrorsFlipTheDirectionAndPlacementsRotate)
 {
     const std::string out =
-        Translate("SO 0 1E10\nS 0 10\nS 0 -20 REFL\nADE 45\nBEN\nS 0 0\n", [](TranslationOptions& options) {
+        Translate("SO 0 1E10\nS 0 10\nS 0 -20 REFL\nADE 45\nBEN\nS 0 0\n", [](TranslationRequest& options) {
             options.m_annotate = 1;
         });
     EXPECT_TRUE(Has(out, "named 'LENS.ELEMENT_2.SURF_2.MIRROR'"));
@@ -351,7 +351,7 @@ TEST(SurfaceBlock, EveryZoomFileIsTheFileOfItsPositionAlone)
         for (const int edges : {0, 1}) {
             FixedDate date;
             ScriptedUi ui;
-            TranslationOptions options;
+            TranslationRequest options;
             options.m_promptApertures = 0;
             options.m_edgesAndBevels = edges;
             options.m_outputPath = "z.inr";

@@ -7,7 +7,7 @@
 
 #include "lens/Lens.h"
 #include "platform/ScriptedUi.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "seqread/ReadingContext.h"
 
 // Reads sequence text into a lens the way the reading pass of a translation
@@ -16,7 +16,7 @@
 struct ReadResult {
     Lens lens;
     ReadingContext counts;
-    TranslationOptions options;
+    TranslationRequest options;
     ScriptedUi ui;
 };
 std::unique_ptr<ReadResult> ReadLens(const std::string& text, ScriptedUi ui = {});

@@ -51,7 +51,7 @@ TEST(TranslateText, ResultSaysWhatHappened)
     };
     for (const Case& c : cases) {
         ScriptedUi ui;
-        TranslationOptions options;
+        TranslationRequest options;
         options.m_promptApertures = 0;
         options.m_outputPath = "out/lens.inr";
         options.m_zoomMode = c.zoomMode;
@@ -68,7 +68,7 @@ TEST(TranslateText, ResultSaysWhatHappened)
 TEST(TranslateText, UnansweredQuestionWritesNothing)
 {
     NoAnswerUi ui;
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_outputPath = "lens.inr";
     const TranslationResult result = TranslateText("SO 0 1E10\nS 0 5\nS 0 0\n", options, ui);
     EXPECT_FALSE(result.m_ok);
@@ -105,7 +105,7 @@ TEST(Translate, WriteProtectedFileIsReplacedOnlyWhenTheUserSays)
         chmod(out.c_str(), 0444);
         ScriptedUi ui;
         ui.m_replaceAnswers = c.answers;
-        TranslationOptions options;
+        TranslationRequest options;
         options.m_promptApertures = 0;
         options.m_inputPath = dir.Path("lens.seq");
         options.m_outputPath = out;
@@ -136,7 +136,7 @@ TEST(TranslateText, PiecesMakeTheSameText)
     std::string lens = "SO 0 1E10\n";
     for (int i = 0; i < 300; ++i) lens += "S 50 4 BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\n";
     lens += "SI 0 0\nCIR 10\n";
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_promptApertures = 0;
     options.m_outputPath = "lens.inr";
     ScriptedUi ui;

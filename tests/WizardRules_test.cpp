@@ -66,7 +66,7 @@ TEST(PageRules, Step1ScansATypedPathBeforeLeaving)
     Step1Decision d = LeaveStep1("/a/new.seq", true, prescanned, 3, 2, sheet);
     EXPECT_TRUE(d.m_rescan);
     EXPECT_FALSE(d.m_leave);
-    EXPECT_EQ(sheet.m_outputPath, "/a/new.inr");
+    EXPECT_EQ(sheet.m_request.m_outputPath, "/a/new.inr");
     prescanned = true;  // the page scanned it
     d = LeaveStep1("/a/new.seq", true, prescanned, 3, 2, sheet);
     EXPECT_TRUE(d.m_leave);
@@ -98,14 +98,13 @@ TEST(PageRules, InrPathFollowsOnlyADifferentLens)
         // A different file is scanned first, then left.
         if (LeaveStep1(s.lens, true, prescanned, 1, 1, sheet).m_rescan) prescanned = true;
         ASSERT_TRUE(LeaveStep1(s.lens, true, prescanned, 1, 1, sheet).m_leave) << s.lens;
-        EXPECT_EQ(sheet.m_outputPath, s.outputPath) << s.lens;
+        EXPECT_EQ(sheet.m_request.m_outputPath, s.outputPath) << s.lens;
         EXPECT_EQ(Step2TakesSheetPath(sheet, shown), s.step2TakesIt) << s.lens;
         EXPECT_FALSE(Step2TakesSheetPath(sheet, shown)) << "shown once";
         if (s.typed) {
-            Step2Values page;
-            page.m_outputPath = s.typed;
+            sheet.m_request.m_outputPath = s.typed;
             std::string host;
-            ASSERT_EQ(LeaveStep2(page, sheet, host), "");
+            ASSERT_EQ(LeaveStep2(sheet, host).m_message, "");
         }
     }
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "entry/Translate.h"
+#include "entry/Conversion.h"
 #include "gui/WizardRunner.h"
 
 int main(int argc, char** argv)

@@ -21,9 +21,10 @@
 #include "Inspect.h"
 #include "Reports.h"
 #include "entry/AtomicFile.h"
+#include "entry/CheckRequest.h"
+#include "entry/OutputPlan.h"
 #include "entry/Translate.h"
 #include "frontend/DriverSheet.h"
-#include "frontend/PageRules.h"
 #include "materials/GlassNames.h"
 #include "optics/GlassCatalog.h"
 #include "optics/LensView.h"
@@ -107,45 +108,6 @@ bool ReadAll(std::istream& in, std::string& text)
     return !in.bad();
 }
 
-// The wizard's last-step range check; 0 when fine, else the usage status.
-int CheckZoomRequest(const TranslationOptions& options, const PreScanReport& report, UserInterface& ui)
-{
-    SheetValues sheet;
-    sheet.m_zoomCount = report.m_zoomCount;
-    sheet.m_lastSurface = report.m_lastSurface;
-    const ZoomCheck check =
-        CheckZoomChoice(options.m_zoomMode, options.m_zoomPosition, options.m_originSurface, sheet);
-    if (check.m_message.empty()) return 0;
-    ui.ShowMessage(check.m_message);
-    return 2;
-}
-
-// The INR files a run would write, in order.
-std::vector<std::string> OutputPaths(const TranslationOptions& options, int zoomCount)
-{
-    if (options.m_zoomMode == kZoomFirst) return {options.m_outputPath};
-    if (options.m_zoomMode == kZoomOnePosition) return {ZoomFileName(options.m_outputPath, options.m_zoomPosition)};
-    std::vector<std::string> paths;
-    for (int i = 1; i <= zoomCount && i <= 10000; ++i) paths.push_back(ZoomFileName(options.m_outputPath, i));
-    return paths;
-}
-
-// True (and told) when one of the files would be the input itself.
-bool RefuseOverwritingInput(const std::vector<std::string>& outputs, const std::string& input, UserInterface& ui)
-{
-    for (const std::string& path : outputs)
-        if (IsSameFile(path, input)) {
-            ui.ShowMessage(OutputReplacesInputMessage(input));
-            return true;
-        }
-    return false;
-}
-
-bool WritesOneFile(const TranslationOptions& options, int zoomCount)
-{
-    return options.m_zoomMode == 0 || options.m_zoomMode == 1 || zoomCount <= 1;
-}
-
 std::string Join(const std::vector<std::string>& items)
 {
     std::string text;
@@ -212,24 +174,31 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     const bool fromStdin = w.input == kStandardStream;
     const std::string inputName = fromStdin ? kStdinName : w.input;
     ConsoleUi ui(in, err, err);
-    ui.m_ask = m_o.prompt;
+    ui.m_ask = m_o.translation.m_promptApertures != 0;
     ui.m_quiet = m_o.quiet;
-    ui.m_cpcEdgePoints = m_o.cpcPoints;
+    ui.m_cpcEdgePoints = m_o.translation.m_cpcEdgePoints;
     if (m_o.inputs.size() > 1) ui.m_subject = inputName;
     ui.m_runNotes = &m_notes;
 
     const bool inspecting = m_o.inspect.m_info || !m_o.inspect.m_plotPath.empty();
+    TranslationRequest request = m_o.translation;
+    request.m_inputPath = inputName;
+    request.m_outputPath = w.output;
+    request.m_glassDataPath = m_glassData;
+    request.m_inputIsFile = !fromStdin;
+    // Looking at the lens writes only the drawing, if any.
+    request.m_outputIsFile = w.output != kStandardStream && !inspecting;
     if (!m_o.prescan && !fromStdin) {
-        // Looking at the lens writes only the drawing, if any.
-        std::vector<std::string> outputs;
-        if (!inspecting && w.output != kStandardStream && m_o.translation.m_zoomMode <= kZoomOnePosition) {
-            TranslationOptions target = m_o.translation;
-            target.m_outputPath = w.output;
-            outputs = OutputPaths(target, 1);
-        } else if (!m_o.inspect.m_plotPath.empty()) {
-            outputs = {m_o.inspect.m_plotPath};
+        // Refused before the scan has anything to say: the files of a zoom
+        // choice that needs no counts, or the drawing.
+        if (inspecting && !m_o.inspect.m_plotPath.empty() && IsSameFile(m_o.inspect.m_plotPath, w.input)) {
+            ui.ShowMessage(OutputReplacesInputMessage(w.input));
+            return 2;
         }
-        if (RefuseOverwritingInput(outputs, w.input, ui)) return 2;
+        if (const RequestVerdict verdict = CheckRequest(request, nullptr); !verdict.Ok()) {
+            ui.ShowMessage(verdict.m_message);
+            return verdict.m_status;
+        }
     }
 
     const GlassTableSource glassTable = [this] { return GlassTable(); };
@@ -249,27 +218,23 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         return m_o.strict && !ReportIsClean(report) ? 1 : 0;
     }
 
-    TranslationOptions options = m_o.translation;
-    options.m_inputPath = inputName;
-    options.m_outputPath = w.output;
-    options.m_glassDataPath = m_glassData;
-    if (const int status = CheckZoomRequest(options, report, ui)) return status;
-    if (w.output != kStandardStream && !fromStdin && options.m_zoomMode >= kZoomAllPositions &&
-        RefuseOverwritingInput(OutputPaths(options, report.m_zoomCount), w.input, ui))
-        return 2;
-
+    const LensCounts lensCounts{report.m_zoomCount, report.m_lastSurface};
+    if (const RequestVerdict verdict = CheckRequest(request, &lensCounts); !verdict.Ok()) {
+        ui.ShowMessage(verdict.m_message);
+        return verdict.m_status;
+    }
     const ReadingContext counts = report.Counts();
     if (inspecting) {
         if (fromStdin) {
             ui.ShowMessage("--info and --plot read a file, not standard input");
             return 2;
         }
-        return Inspect(options, counts, m_o.inspect, ui, out);
+        return Inspect(request, counts, m_o.inspect, ui, out);
     }
 
     TranslationResult result;
     if (w.output == kStandardStream) {
-        if (!WritesOneFile(options, report.m_zoomCount)) {
+        if (!PlanOutput(request, report.m_zoomCount).m_oneFile) {
             ui.ShowMessage("-o - writes one INR text, but this zoom mode writes a file for each of the " +
                            std::to_string(report.m_zoomCount) + " zoom positions; give -o a file or folder name");
             return 2;
@@ -286,12 +251,12 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         }
         // Object names come from the INR name the file would have had. The
         // text goes out as it is written, so memory does not grow with it.
-        options.m_outputPath = DefaultInrPath(fromStdin ? "lens.seq" : w.input);
-        result = TranslateText(text, options, ui, &counts, [&out](std::string_view piece) {
+        request.m_outputPath = DefaultInrPath(fromStdin ? "lens.seq" : w.input);
+        result = TranslateText(text, request, ui, &counts, [&out](std::string_view piece) {
             return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
         });
     } else {
-        result = fromStdin ? TranslateTextToFiles(m_stdinText, options, ui, &counts) : Translate(options, ui, &counts);
+        result = fromStdin ? TranslateTextToFiles(m_stdinText, request, ui, &counts) : Translate(request, ui, &counts);
     }
     if (!result.m_ok) return 1;
 
@@ -302,10 +267,10 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             << Join(result.m_media) << "); wrote "
             << (w.output == kStandardStream ? std::string("standard output") : Join(result.m_filesWritten)) << '\n';
     }
-    TellAboutDefaultApertures(result.m_defaultApertures, options.m_defaultSemiDiameter, ui);
+    TellAboutDefaultApertures(result.m_defaultApertures, request.m_defaultSemiDiameter, ui);
     // A zoom lens cut to one position is said, unless -q; --strict counts it
     // as a warning and then says it anyway, so that the failure has its reason.
-    const bool zoomCut = options.m_zoomMode == kZoomFirst && report.m_zoomCount > 1;
+    const bool zoomCut = request.m_zoomMode == kZoomFirst && report.m_zoomCount > 1;
     if (zoomCut && (!m_o.quiet || m_o.strict))
         ui.ShowMessage(std::to_string(report.m_zoomCount) +
                        " zoom positions; position 1 translated (--zoom-mode 2 writes one file per position)");
@@ -341,7 +306,7 @@ int RunInputs(const CliOptions& o, const char* argv0)
     // printed as it goes.
     // As many as there are cores, within the files the signal handler can clean up.
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
-    const std::size_t jobs = std::min<std::size_t>(o.prompt ? 1 : (o.jobs > 0 ? o.jobs : cores), work.size());
+    const std::size_t jobs = std::min<std::size_t>(o.translation.m_promptApertures ? 1 : (o.jobs > 0 ? o.jobs : cores), work.size());
     // Several JSON reports make one JSON array.
     const bool jsonList = o.json && o.prescan && work.size() > 1;
     if (jsonList) std::cout << "[\n";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BuildInfo.h"
+#include "entry/CheckRequest.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -69,10 +70,8 @@ const std::vector<OptionRow>& Rows()
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v == "auto" || v == "AUTO") {
                  o.translation.m_estimateApertures = 1;
-                 o.autoApertures = true;
                  return {};
              }
-             o.autoApertures = false;
              o.translation.m_estimateApertures = 0;
              if (v.empty() || !ParseWholeNumber(v, o.translation.m_defaultSemiDiameter) ||
                  !(o.translation.m_defaultSemiDiameter > 0.0))
@@ -81,7 +80,6 @@ const std::vector<OptionRow>& Rows()
          }},
         {"prompt", '\0', nullptr, "ask for each missing aperture on the terminal",
          [](CliOptions& o, const std::string&) -> std::string {
-             o.prompt = true;
              o.translation.m_promptApertures = 1;
              return {};
          }},
@@ -90,7 +88,7 @@ const std::vector<OptionRow>& Rows()
         {"reflectivity", '\0', "R", "default reflectivity of mirror surfaces (1.0)",
          [](CliOptions& o, const std::string& v) -> std::string {
              double& r = o.translation.m_mirrorReflectivity;
-             if (!ParseWholeNumber(v, r) || !(r >= 0.0 && r <= 1.0)) return "--reflectivity needs a number from 0 to 1";
+             if (!ParseWholeNumber(v, r) || !ReflectivityInRange(r)) return kReflectivityMessage;
              return {};
          }},
         {"zoom-mode", '\0', "M", "0 first position, 1 position N, 2 all positions,\n"
@@ -116,7 +114,7 @@ const std::vector<OptionRow>& Rows()
          }},
         {"cpc-points", '\0', "N", "edge points for SPS CPC surfaces when not asking (100)",
          [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.cpcPoints, 10, 1000000)) return "--cpc-points needs a whole number from 10 to 1000000";
+             if (!ParseInt(v, o.translation.m_cpcEdgePoints, 10, 1000000)) return "--cpc-points needs a whole number from 10 to 1000000";
              return {};
          }},
         {"catalog-dir", '\0', "DIR", "folder of the glass catalogs\n(default: $LUMARA_INSTALLATION_DIR/doc)",
@@ -182,9 +180,6 @@ std::string MissingValue(const OptionRow& row, const std::string& spelled)
 
 std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
 {
-    o.translation.m_promptApertures = 0;
-    // A translation sizes missing apertures to the rays unless told otherwise.
-    o.translation.m_estimateApertures = 2;
     const std::vector<std::string> args(argv + 1, argv + argc);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -241,10 +236,10 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
     if (o.help || o.version) return {};
     if (o.json && !o.prescan) o.inspect.m_info = o.inspect.m_json = true;
     if (o.inputs.empty()) return "no sequence file given";
-    if (o.prompt && o.autoApertures) return "--prompt and --semi-diameter auto exclude each other";
+    if (const RequestVerdict verdict = CheckOptions(o.translation); !verdict.Ok()) return verdict.m_message;
     // A position or an origin names its zoom mode; a mode that says
     // otherwise is a contradiction, not something to choose between.
-    TranslationOptions& t = o.translation;
+    TranslationRequest& t = o.translation;
     if (o.zoomPositionGiven && o.originGiven) return "--zoom-position and --origin cannot be used together";
     if (!o.zoomModeGiven) {
         if (o.zoomPositionGiven) t.m_zoomMode = kZoomOnePosition;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Inspect.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 
 // Everything the command line asks for.
 struct CliOptions {
@@ -18,14 +18,12 @@ struct CliOptions {
     bool strict = false;
     bool verbose = false;
     bool quiet = false;
-    bool prompt = false;
-    bool autoApertures = false;  // --semi-diameter auto given
     bool help = false;
     bool version = false;
     InspectRequest inspect;
     std::string glassData;
-    TranslationOptions translation;
-    int cpcPoints = 100;
+    // Per input, the paths are filled in; the rest is as the options say.
+    TranslationRequest translation = TranslationRequest::ForCommandLine();
     int jobs = 0;  // 0: one per core
     bool zoomModeGiven = false;
     bool zoomPositionGiven = false;

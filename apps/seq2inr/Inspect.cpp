@@ -15,7 +15,7 @@
 #include "optics/SectionPlot.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "seqread/SequenceReader.h"
 
 namespace {
@@ -39,7 +39,7 @@ void AddWarnings(std::vector<std::string>& to, const std::vector<std::string>& f
 
 }  // namespace
 
-int Inspect(const TranslationOptions& options, const ReadingContext& counts, const InspectRequest& request,
+int Inspect(const TranslationRequest& options, const ReadingContext& counts, const InspectRequest& request,
             UserInterface& ui, std::ostream& out)
 {
     const std::string& input = options.m_inputPath;

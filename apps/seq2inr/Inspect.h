@@ -4,7 +4,7 @@
 #include <string>
 
 struct ReadingContext;
-struct TranslationOptions;
+struct TranslationRequest;
 class UserInterface;
 
 // What the program shows of the optics instead of translating.
@@ -16,7 +16,7 @@ struct InspectRequest {
 
 // Reads the lens of options.m_inputPath and prints the first-order report
 // and/or draws the section. Returns the exit status.
-int Inspect(const TranslationOptions& options, const ReadingContext& counts, const InspectRequest& request,
+int Inspect(const TranslationRequest& options, const ReadingContext& counts, const InspectRequest& request,
             UserInterface& ui, std::ostream& out);
 
 // After a translation: tells the user how many surfaces got the default

@@ -1,17 +1,18 @@
 #include "entry/Conversion.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "entry/Translate.h"
+// After the internal declaration, which marks the entry for export.
+#include <seq2inr/Conversion.h>
 
 namespace {
 
-// The protocol carries no buffer sizes; a host provides room for a path.
-constexpr std::size_t kBufferSize = PATH_MAX;
+// The protocol carries no buffer sizes; the installed header tells a host
+// how much room a text needs, whatever the system's longest path.
+constexpr std::size_t kBufferSize = SEQ2INR_CONVERSION_BUFFER_SIZE;
 
 const char* const kFileFilter = "CODEV Files (*.seq);*.seq";
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The plug-in entry a host program calls. The low 16 bits of command select
 // the action; see Conversion.cpp.
 // The only symbol the plug-in library exports.
@@ -15,6 +17,12 @@ extern "C" SEQ2INR_EXPORT int Conversion(void* parentWindow, unsigned int comman
 using WizardRunner = int (*)(void* parentWindow);
 extern "C" void SetConversionWizard(WizardRunner runner);
 
-struct HostState;
+// What the plug-in protocol keeps for the host between calls. Only the entry
+// and the wizard read or write it; the engine never sees it.
+struct HostState {
+    std::string m_inputPath;
+    std::string m_outputPath;
+    int m_inputFlag = 0;  // set once the host supplied the input file
+};
 // The host's texts and flag, kept from load to unload.
 HostState& ConversionHostState();

@@ -52,8 +52,8 @@ void DescribeLens(const Lens& lens, TranslationResult& result)
 }
 
 // The file and the in-memory input differ only in where the reader reads.
-TranslationResult TranslateToFiles(const std::string* sequenceText, const TranslationOptions& options,
-                                   UserInterface& ui, const ReadingContext* counts, HostState* host)
+TranslationResult TranslateToFiles(const std::string* sequenceText, const TranslationRequest& options,
+                                   UserInterface& ui, const ReadingContext* counts)
 {
     TranslationResult result;
     RecordingUi recording(ui, result.m_messages);
@@ -62,7 +62,7 @@ TranslationResult TranslateToFiles(const std::string* sequenceText, const Transl
     const ReadingContext context = counts          ? *counts
                                    : sequenceText ? PreScanText(*sequenceText, "", quiet).Counts()
                                                   : PreScan(options.m_inputPath, "", quiet).Counts();
-    TranslationDriver driver(options, context, recording, host);
+    TranslationDriver driver(options, context, recording);
     result.m_ok = sequenceText ? driver.RunOnText(*sequenceText) : driver.Run();
     DescribeLens(driver.LensRead(), result);
     result.m_filesWritten = driver.FilesWritten();
@@ -74,16 +74,15 @@ TranslationResult TranslateToFiles(const std::string* sequenceText, const Transl
 
 }  // namespace
 
-TranslationResult Translate(const TranslationOptions& options, UserInterface& ui, const ReadingContext* counts,
-                            HostState* host)
+TranslationResult Translate(const TranslationRequest& request, UserInterface& ui, const ReadingContext* counts)
 {
-    return TranslateToFiles(nullptr, options, ui, counts, host);
+    return TranslateToFiles(nullptr, request, ui, counts);
 }
 
-TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationOptions& options,
-                                       UserInterface& ui, const ReadingContext* counts, HostState* host)
+TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationRequest& options,
+                                       UserInterface& ui, const ReadingContext* counts)
 {
-    return TranslateToFiles(&sequenceText, options, ui, counts, host);
+    return TranslateToFiles(&sequenceText, options, ui, counts);
 }
 
 LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
@@ -91,14 +90,14 @@ LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
     LensRead read;
     ScriptedUi quiet;
     read.m_counts = PreScanText(sequenceText, "", quiet).Counts();
-    TranslationDriver driver(TranslationOptions(), read.m_counts, ui);
+    TranslationDriver driver(TranslationRequest(), read.m_counts, ui);
     read.m_haveSurfaces = driver.ReadText(sequenceText);
     read.m_stoppedEarly = driver.ReadingStoppedEarly();
     read.m_lens = driver.TakeLens();
     return read;
 }
 
-TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
+TranslationResult TranslateText(const std::string& sequenceText, const TranslationRequest& options,
                                 UserInterface& ui, const ReadingContext* counts, const InrStream::Spill& pieces)
 {
     TranslationResult result;

@@ -3,19 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "entry/OutputPlan.h"
 #include "inrwrite/InrStream.h"
 #include "lens/Lens.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "seqread/ReadingContext.h"
 
 class UserInterface;
-
-// What the plug-in protocol keeps for the host between calls.
-struct HostState {
-    std::string m_inputPath;
-    std::string m_outputPath;
-    int m_inputFlag = 0;  // set once the host supplied the input file
-};
 
 // What one translation did.
 struct TranslationResult {
@@ -31,14 +25,12 @@ struct TranslationResult {
 };
 
 // The one way through the engine: pre-scan counts, reading pass, then per
-// INR file the zoom position, material names and the writers, as
-// options.m_zoomMode asks. Reads options.m_inputPath and writes beside
-// options.m_outputPath. counts: the pre-scan's counts when the caller has
-// already scanned the file; without them the file is scanned first. host:
-// the plug-in's state, which learns the first file written and keeps a
-// single-file run quiet.
-TranslationResult Translate(const TranslationOptions& options, UserInterface& ui,
-                            const ReadingContext* counts = nullptr, HostState* host = nullptr);
+// INR file of the request's OutputPlan the zoom position, material names and
+// the writers. Reads request.m_inputPath and writes beside
+// request.m_outputPath. counts: the pre-scan's counts when the caller has
+// already scanned the file; without them the file is scanned first.
+TranslationResult Translate(const TranslationRequest& request, UserInterface& ui,
+                            const ReadingContext* counts = nullptr);
 
 // The same on sequence text held in memory; nothing is written to disk and
 // no completion message is shown. Object names come from
@@ -46,16 +38,15 @@ TranslationResult Translate(const TranslationOptions& options, UserInterface& ui
 // With pieces, each INR text is handed on in pieces as it is written (to
 // standard output, say) instead of kept in m_texts, so memory does not grow
 // with it; a piece that cannot be passed on ends the translation.
-TranslationResult TranslateText(const std::string& sequenceText, const TranslationOptions& options,
+TranslationResult TranslateText(const std::string& sequenceText, const TranslationRequest& options,
                                 UserInterface& ui, const ReadingContext* counts = nullptr,
                                 const InrStream::Spill& pieces = nullptr);
 
 // Translate() on sequence text held in memory (standard input, say): INR
 // files are written as Translate() writes them; options.m_inputPath only
 // names the input in messages.
-TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationOptions& options,
-                                       UserInterface& ui, const ReadingContext* counts = nullptr,
-                                       HostState* host = nullptr);
+TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationRequest& options,
+                                       UserInterface& ui, const ReadingContext* counts = nullptr);
 
 // The reading half of TranslateText, for tools and tests that look at the
 // lens itself: the pre-scan's counts, then the reading pass. The counts come
@@ -67,13 +58,6 @@ struct LensRead {
     bool m_stoppedEarly = false;
 };
 LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui);
-
-// The INR path of zoom position n: "_ZOOM<n>" inserted into the path; only
-// the file name is upper-cased.
-std::string ZoomFileName(const std::string& path, int position);
-
-// Why nothing is written when an output file is the input file itself.
-std::string OutputReplacesInputMessage(const std::string& inputPath);
 
 // Why a write-protected INR file is kept when the user was not asked.
 std::string WriteProtectedMessage(const std::string& outputPath);

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "entry/AtomicFile.h"
+#include "entry/CheckRequest.h"
+#include "entry/OutputPlan.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "platform/ScriptedUi.h"
@@ -13,14 +15,8 @@
 #include "prepare/ZoomPreparation.h"
 #include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
-#include "text/Keyword.h"
-#include "text/Paths.h"
 
 namespace {
-
-// More positions than any real zoom lens has: a number this large is a
-// damaged file, and would otherwise write files without end.
-constexpr int kMaxZoomFiles = 10000;
 
 std::string Format(const char* format, const std::string& a, const std::string& b, const std::string& c = {})
 {
@@ -33,9 +29,9 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 }  // namespace
 
-TranslationDriver::TranslationDriver(const TranslationOptions& options, const ReadingContext& counts,
-                                     UserInterface& ui, HostState* host)
-    : m_options(options), m_ui(ui), m_host(host), m_parser(m_lens, counts, ui)
+TranslationDriver::TranslationDriver(const TranslationRequest& request, const ReadingContext& counts,
+                                     UserInterface& ui)
+    : m_options(request), m_ui(ui), m_parser(m_lens, counts, ui)
 {
 }
 
@@ -190,90 +186,53 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
 
 bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
 {
-    const int mode = m_options.m_zoomMode;
     const int zoomCount = m_parser.Context().m_zoomCount;
-    std::string output = m_options.m_outputPath;
-    if (mode == kZoomFirst) {
-        if (!WritePosition(sink, output, m_options.m_zoomPosition != 1 ? 1 : 0, 0)) return false;
-    } else if (mode == kZoomOnePosition) {
-        output = ZoomFileName(output, m_options.m_zoomPosition);
-        if (!WritePosition(sink, output, m_options.m_zoomPosition, 0)) return false;
-    } else if (mode == kZoomAllPositions || mode == kZoomAllFromOrigin) {
-        if (zoomCount < 1 || zoomCount > kMaxZoomFiles) {
-            char message[96];
-            std::snprintf(message, sizeof message, "The lens has %d zoom positions; nothing was translated",
-                          zoomCount);
-            m_ui.ShowMessage(message);
-            return false;
-        }
-        const int origin = mode == kZoomAllFromOrigin ? m_options.m_originSurface : 0;
-        for (int i = 1; i <= zoomCount; ++i)
-            if (!WritePosition(sink, ZoomFileName(output, i), i, origin)) return false;
-    } else {
-        m_ui.ShowMessage("Unknown zoom mode; nothing was translated");
+    const OutputPlan plan = PlanOutput(m_options, zoomCount);
+    if (!plan.m_refusal.empty()) {
+        m_ui.ShowMessage(plan.m_refusal);
         return false;
     }
+    for (const PlannedFile& file : plan.m_files)
+        if (!WritePosition(sink, file)) return false;
     if (!toDisk) return true;
 
-    const bool singleFile = mode == kZoomFirst || mode == kZoomOnePosition || zoomCount == 1;
-    const bool hostQuiet = m_host && m_host->m_inputFlag && zoomCount <= 1;
+    // A host that named the input goes on with the one file without a word.
+    const bool hostQuiet = m_options.m_hostNamedInput && zoomCount <= 1;
     if (!hostQuiet) {
         const std::string& first = m_filesWritten.front();
         const std::string& last = m_filesWritten.back();
-        m_ui.ShowCompletion(singleFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s",
-                                                m_options.m_inputPath, first)
-                                       : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are "
-                                                "%s\nthrough %s",
-                                                m_options.m_inputPath, first, last));
+        m_ui.ShowCompletion(plan.m_oneFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s",
+                                                    m_options.m_inputPath, first)
+                                           : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are "
+                                                    "%s\nthrough %s",
+                                                    m_options.m_inputPath, first, last));
     }
     return true;
 }
 
-bool TranslationDriver::WritePosition(const Sink& sink, const std::string& path, int position, int origin)
+bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file)
 {
+    const std::string& path = file.m_path;
     if (!sink.open(path)) return false;
 
-    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, origin,
+    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, file.m_position, file.m_origin,
                         m_beamSizing ? &*m_beamSizing : nullptr);
     if (m_ui.Aborted()) {
         m_ui.ShowMessage("A question could not be answered; nothing was written to " + path);
         return false;
     }
-    WriteOptions writing = m_options.Writing();
-    SetNamePrefix(writing, path);
-
-    InrStream file;
-    if (sink.write) file.SpillTo(sink.write);
-    WriteInrScript(m_lens, writing, file);
+    InrStream out;
+    if (sink.write) out.SpillTo(sink.write);
+    WriteInrScript(m_lens, file.m_writing, out);
 
     // A piece that could not be handed on fails the file too.
-    if (!sink.commit(path, file.Text()) || file.Failed()) return false;
-    // The host learns the first file once it is written, never before.
-    if (m_filesWritten.empty() && m_host) m_host->m_outputPath = path;
+    if (!sink.commit(path, out.Text()) || out.Failed()) return false;
     m_filesWritten.push_back(path);
     m_defaultApertures = 0;
     for (int i = 1; i <= m_lens.m_lastSurface; ++i)
         if (const CODEVSurf* s = m_lens.Surface(i); s && s->m_apertureAssigned == kApertureDefault)
             ++m_defaultApertures;
     return true;
-}
-
-std::string ZoomFileName(const std::string& path, int position)
-{
-    const std::size_t start = FileNameStart(path);
-    std::string name = keyword::Upper(path.substr(start));
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_ZOOM%d", position);
-    auto at = name.find(".INR");
-    if (at == std::string::npos) at = name.find_last_of('.');
-    if (at == std::string::npos) at = name.size();
-    name.insert(at, suffix);
-    return path.substr(0, start) + name;
-}
-
-std::string OutputReplacesInputMessage(const std::string& inputPath)
-{
-    return "the output would replace the input file " + inputPath;
 }
 
 std::string WriteProtectedMessage(const std::string& outputPath)

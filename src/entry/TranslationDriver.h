@@ -10,7 +10,7 @@
 #include "inrwrite/InrStream.h"
 #include "lens/Lens.h"
 #include "optics/LensView.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "seqread/CommandParser.h"
 #include "seqread/ReadingContext.h"
 
@@ -22,8 +22,7 @@ class UserInterface;
 // written so far.
 class TranslationDriver {
 public:
-    TranslationDriver(const TranslationOptions& options, const ReadingContext& counts, UserInterface& ui,
-                      HostState* host = nullptr);
+    TranslationDriver(const TranslationRequest& request, const ReadingContext& counts, UserInterface& ui);
 
     // Reading and writing of options.m_inputPath; true when every INR file was written.
     bool Run();
@@ -77,11 +76,10 @@ private:
     bool WantsBeamSizing() const;
     void PrepareBeamSizing(SequenceReader& rewound);
     bool WriteFiles(const Sink& sink, bool toDisk);
-    bool WritePosition(const Sink& sink, const std::string& path, int position, int origin);
+    bool WritePosition(const Sink& sink, const PlannedFile& file);
 
-    TranslationOptions m_options;
+    TranslationRequest m_options;
     UserInterface& m_ui;
-    HostState* m_host;
     Lens m_lens;
     CommandParser m_parser;
     std::optional<BeamSizing> m_beamSizing;

@@ -53,7 +53,7 @@ Step1Decision LeaveStep1(const std::string& path, bool canOpen, bool& prescanned
         prescanned = false;
         return d;
     }
-    if (path != sheet.m_inputPath) prescanned = false;
+    if (path != sheet.m_request.m_inputPath) prescanned = false;
     sheet.SetInputFile(path);
     sheet.m_wavelengthCount = wavelengthCount;
     sheet.m_fieldCount = fieldCount;
@@ -71,35 +71,29 @@ bool Step2TakesSheetPath(const SheetValues& sheet, int& shownChoice)
     return true;
 }
 
-std::string LeaveStep2(Step2Values& page, SheetValues& sheet, std::string& hostOutputPath)
+void SetApertureChoice(TranslationRequest& request, int choice)
 {
-    if (page.m_outputPath.empty()) return "You have not selected an LUMARA filename";
-    hostOutputPath = page.m_outputPath;
-    // Not "<= 0" alone: a NaN must be refused as well.
-    if (page.m_apertureChoice != 0 && !(page.m_defaultSemiDiameter > 0.0))
-        return "Default aperture must be greater than 0";
-    sheet.m_outputPath = page.m_outputPath;
-    sheet.m_annotate = page.m_annotate;
-    sheet.m_translateDummies = page.m_translateDummies;
-    sheet.m_promptApertures = page.m_apertureChoice == 0 ? 1 : 0;
-    sheet.m_estimateApertures = page.m_apertureChoice == 2 ? 1 : 0;
-    sheet.m_defaultSemiDiameter = page.m_defaultSemiDiameter;
-    sheet.m_mirrorReflectivity = page.m_mirrorReflectivity;
-    sheet.m_coatingMode = page.m_coatingMode;
-    sheet.m_edgesAndBevels = page.m_edgesAndBevels;
-    sheet.m_consistentColour = page.m_consistentColour;
-    return {};
+    request.m_promptApertures = choice == 0 ? 1 : 0;
+    request.m_estimateApertures = choice == 2 ? 1 : 0;
 }
 
-ZoomCheck CheckZoomChoice(int zoomMode, int zoomPosition, int originSurface, const SheetValues& sheet)
+int ApertureChoice(const TranslationRequest& request)
 {
-    if (zoomMode == 1 && (zoomPosition < 1 || zoomPosition > sheet.m_zoomCount))
-        return {FormatCount("Requested zoom position is out of range!\nMust be between 1 and %d", sheet.m_zoomCount),
-                ZoomBox::kZoomPosition};
-    if (zoomMode == 3 && (originSurface < 1 || originSurface > sheet.m_lastSurface))
-        return {FormatCount("Requested surface is out of range!\nMust be between 1 and %d", sheet.m_lastSurface),
-                ZoomBox::kOriginSurface};
-    return {};
+    return request.m_promptApertures ? 0 : request.m_estimateApertures ? 2 : 1;
+}
+
+RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
+{
+    const TranslationRequest& request = sheet.m_request;
+    if (request.m_outputPath.empty()) return {"You have not selected an LUMARA filename", 2, RequestBox::kOutputPath};
+    hostOutputPath = request.m_outputPath;
+    return CheckOptions(request);
+}
+
+RequestVerdict LeaveStep3(const SheetValues& sheet)
+{
+    const LensCounts counts = sheet.ScanCounts();
+    return CheckRequest(sheet.m_request, &counts);
 }
 
 std::string ZoomCountText(int zoomCount)

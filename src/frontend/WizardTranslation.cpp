@@ -3,6 +3,7 @@
 #include <clocale>
 #include <string>
 
+#include "entry/Conversion.h"
 #include "entry/Translate.h"
 #include "frontend/DriverSheet.h"
 #include "frontend/FinishMessages.h"
@@ -25,29 +26,21 @@ private:
 
 }  // namespace
 
-bool TranslateFromWizard(const SheetValues& sheet, int zoomMode, int zoomPosition, int originSurface,
-                         UserInterface& ui, HostState* host)
+TranslationResult TranslateForHost(TranslationRequest request, UserInterface& ui, const ReadingContext* counts,
+                                   HostState* host)
 {
-    TranslationOptions options;
-    options.m_inputPath = sheet.m_inputPath;
-    options.m_outputPath = sheet.m_outputPath;
-    options.m_mirrorReflectivity = sheet.m_mirrorReflectivity;
-    options.m_translateDummies = sheet.m_translateDummies;
-    options.m_edgesAndBevels = sheet.m_edgesAndBevels;
-    options.m_consistentColour = sheet.m_consistentColour;
-    options.m_promptApertures = sheet.m_promptApertures;
-    options.m_estimateApertures = sheet.m_estimateApertures;
-    options.m_glassDataPath = sheet.m_glassDataPath;
-    options.m_defaultSemiDiameter = sheet.m_defaultSemiDiameter;
-    options.m_coatingMode = sheet.m_coatingMode;
-    options.m_annotate = sheet.m_annotate;
-    options.m_zoomMode = zoomMode;
-    options.m_zoomPosition = zoomPosition;
-    options.m_originSurface = originSurface;
+    if (host) request.m_hostNamedInput = host->m_inputFlag != 0;
+    TranslationResult result = Translate(request, ui, counts);
+    if (host && !result.m_filesWritten.empty()) host->m_outputPath = result.m_filesWritten.front();
+    return result;
+}
+
+bool TranslateFromWizard(const SheetValues& sheet, UserInterface& ui, HostState* host)
+{
     const ReadingContext counts = sheet.Counts();
     ClassicNumbers numbers;
     FinishMessages messages(ui, sheet.m_scanNotes);
-    const TranslationResult result = Translate(options, messages, &counts, host);
-    if (result.m_ok) messages.End(result.m_defaultApertures, sheet.m_defaultSemiDiameter);
+    const TranslationResult result = TranslateForHost(sheet.m_request, messages, &counts, host);
+    if (result.m_ok) messages.End(result.m_defaultApertures, sheet.m_request.m_defaultSemiDiameter);
     return result.m_ok;
 }

@@ -112,7 +112,7 @@ void CCODEVPage::OnInitDialog(const std::string& presetPath)
         m_browse->hide();
         m_path->setEnabled(false);
         m_sheet.SetInputFile(m_hostInputPath);
-        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_outputPath;
+        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_request.m_outputPath;
         m_path->setText(Text(m_hostInputPath));
     } else if (!presetPath.empty()) {
         m_sheet.SetInputFile(presetPath);
@@ -192,9 +192,9 @@ void CCODEVPage::ShowReport(const Step1Report& report)
 
 void CCODEVPage::PreScan()
 {
-    const std::string& path = m_sheet.m_values.m_inputPath;
+    const std::string& path = m_sheet.m_values.m_request.m_inputPath;
     const Step1Report report =
-        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_glassDataPath);
+        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_request.m_glassDataPath);
     ShowReport(report);
     m_wavelengthCount = report.m_wavelengthCount;
     m_fieldCount = report.m_fieldCount;
@@ -202,6 +202,6 @@ void CCODEVPage::PreScan()
     m_sheet.m_values.m_lastSurface = report.m_lastSurface;
     m_sheet.m_values.m_zoomCount = report.m_zoomCount;
     m_sheet.m_values.m_scanNotes = report.m_notes;
-    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(path, report.Counts(), m_sheet.m_values.m_glassDataPath)
+    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(path, report.Counts(), m_sheet.m_values.m_request.m_glassDataPath)
                                             : std::string());
 }

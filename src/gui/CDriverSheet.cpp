@@ -60,7 +60,7 @@ CDriverSheet::CDriverSheet(HostState& host, const QString& caption, QWidget* par
             std::fprintf(stderr, "seq2inr: cannot show help %s\n", qPrintable(url.toString()));
     };
 
-    m_values.m_glassDataPath = GlassDataPath();
+    m_values.m_request.m_glassDataPath = GlassDataPath();
     m_step1 = new CCODEVPage(*this);
     m_step2 = new CLUMARAPage(*this);
     m_step3 = new CLUMARA2Page(*this);

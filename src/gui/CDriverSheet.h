@@ -7,10 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "entry/Conversion.h"
 #include "frontend/DriverSheet.h"
 #include "gui/QtUi.h"
 
-struct HostState;
+
 class CCODEVPage;
 class CLUMARAPage;
 class CLUMARA2Page;

@@ -83,14 +83,22 @@ bool CLUMARA2Page::validatePage()
         RefuseBox(m_originSurface, QString::fromUtf8(kNotAWholeNumberMessage));
         return false;
     }
-    const ZoomCheck check = CheckZoomChoice(m_zoomMode, m_zoomPositionValue, m_originSurfaceValue, m_sheet.m_values);
-    if (!check.m_message.empty()) {
-        RefuseBox(check.m_focus == ZoomBox::kZoomPosition ? m_zoomPosition : m_originSurface,
-                  QString::fromStdString(check.m_message));
+    ZoomChoice& zoom = m_sheet.m_values.m_request;
+    zoom.m_zoomMode = m_zoomMode;
+    zoom.m_zoomPosition = m_zoomPositionValue;
+    zoom.m_originSurface = m_originSurfaceValue;
+    const RequestVerdict verdict = LeaveStep3(m_sheet.m_values);
+    if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {
+        RefuseBox(verdict.m_focus == RequestBox::kZoomPosition ? m_zoomPosition : m_originSurface,
+                  QString::fromStdString(verdict.m_message));
         return false;
     }
-    m_translated = TranslateFromWizard(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue,
-                                       m_sheet.m_ui, &m_sheet.m_host);
+    if (!verdict.Ok()) {
+        // A value of an earlier step: said here, corrected there.
+        m_sheet.m_ui.ShowMessage(verdict.m_message);
+        return false;
+    }
+    m_translated = TranslateFromWizard(m_sheet.m_values, m_sheet.m_ui, &m_sheet.m_host);
     // A failed translation has said why; the wizard stays, with every value,
     // for the user to correct and try again, or to cancel.
     return m_translated;

@@ -91,7 +91,7 @@ CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
 void CLUMARAPage::OnSetActive()
 {
     if (Step2TakesSheetPath(m_sheet.m_values, m_shownLensChoice))
-        m_outputPath->setText(QString::fromLocal8Bit(m_sheet.m_values.m_outputPath.c_str()));
+        m_outputPath->setText(QString::fromLocal8Bit(m_sheet.m_values.m_request.m_outputPath.c_str()));
 }
 
 void CLUMARAPage::OnSelectFile()
@@ -102,27 +102,30 @@ void CLUMARAPage::OnSelectFile()
 
 bool CLUMARAPage::validatePage()
 {
-    Step2Values v;
+    TranslationRequest& request = m_sheet.m_values.m_request;
     // Both number boxes are read, the disabled one too.
-    if (!ReadNumberBox(m_defaultSemiDiameter->text().toStdString(), v.m_defaultSemiDiameter)) {
+    if (!ReadNumberBox(m_defaultSemiDiameter->text().toStdString(), request.m_defaultSemiDiameter)) {
         RefuseBox(m_defaultSemiDiameter, QString::fromUtf8(kNotANumberMessage));
         return false;
     }
-    if (!ReadNumberBox(m_mirrorReflectivity->text().toStdString(), v.m_mirrorReflectivity)) {
+    if (!ReadNumberBox(m_mirrorReflectivity->text().toStdString(), request.m_mirrorReflectivity)) {
         RefuseBox(m_mirrorReflectivity, QString::fromUtf8(kNotANumberMessage));
         return false;
     }
-    v.m_outputPath = m_outputPath->text().toLocal8Bit().toStdString();
-    v.m_annotate = m_annotate->isChecked();
-    v.m_translateDummies = m_translateDummies->isChecked();
-    v.m_edgesAndBevels = m_edgesAndBevels->isChecked();
-    v.m_consistentColour = m_consistentColour->isChecked();
-    v.m_apertureChoice = m_assignDefault->isChecked() ? 1 : m_estimate->isChecked() ? 2 : 0;
-    v.m_coatingMode = m_fresnel->isChecked() ? 1 : 0;
+    request.m_outputPath = m_outputPath->text().toLocal8Bit().toStdString();
+    request.m_annotate = m_annotate->isChecked();
+    request.m_translateDummies = m_translateDummies->isChecked();
+    request.m_edgesAndBevels = m_edgesAndBevels->isChecked();
+    request.m_consistentColour = m_consistentColour->isChecked();
+    SetApertureChoice(request, m_assignDefault->isChecked() ? 1 : m_estimate->isChecked() ? 2 : 0);
+    request.m_coatingMode = m_fresnel->isChecked() ? 1 : 0;
 
-    const std::string problem = LeaveStep2(v, m_sheet.m_values, m_sheet.m_host.m_outputPath);
-    if (problem.empty()) return true;
-    ShowTranslatorMessage(&m_sheet, QString::fromStdString(problem));
-    (v.m_outputPath.empty() ? m_outputPath : m_defaultSemiDiameter)->setFocus();
+    const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);
+    if (verdict.Ok()) return true;
+    ShowTranslatorMessage(&m_sheet, QString::fromStdString(verdict.m_message));
+    QLineEdit* const box = verdict.m_focus == RequestBox::kOutputPath           ? m_outputPath
+                           : verdict.m_focus == RequestBox::kMirrorReflectivity ? m_mirrorReflectivity
+                                                                                : m_defaultSemiDiameter;
+    box->setFocus();
     return false;
 }

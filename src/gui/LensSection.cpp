@@ -14,12 +14,12 @@
 #include "optics/ParaxialTrace.h"
 #include "optics/SectionPlot.h"
 #include "platform/ScriptedUi.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "seqread/SequenceReader.h"
 
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
 {
-    TranslationOptions options;
+    TranslationRequest options;
     options.m_inputPath = path;
     options.m_promptApertures = 0;
     options.m_estimateApertures = 1;

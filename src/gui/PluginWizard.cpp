@@ -1,6 +1,5 @@
 // Part of the plug-in library only: gives command 0 its wizard.
 #include "entry/Conversion.h"
-#include "entry/Translate.h"
 #include "gui/WizardRunner.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "prepare/ApertureCompletion.h"
-#include "prepare/TranslationOptions.h"
+#include "prepare/TranslationRequest.h"
 #include "seqread/CommandParser.h"
 #include "text/Scanners.h"
 
@@ -29,24 +29,24 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
     }
 }
 
-void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOptions& options, UserInterface& ui,
+void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy& apertures, UserInterface& ui,
                          int position, int originSurface, const BeamSizing* beamSizing)
 {
     ApplyZoomLines(lens, parser, position);
 
     std::vector<double> estimates;
-    if (beamSizing != nullptr && options.SizesAperturesToBeam()) {
+    if (beamSizing != nullptr && apertures.SizesAperturesToBeam()) {
         ForgetEstimatedApertures(lens);
         // Only a lens that lacks apertures is traced (and can fail to be).
         if (AnySurfaceWithoutAperture(lens))
-            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui, options.m_estimateApertures == 2);
-    } else if (beamSizing != nullptr && options.m_promptApertures && AnySurfaceWithoutAperture(lens)) {
+            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui, apertures.m_estimateApertures == 2);
+    } else if (beamSizing != nullptr && apertures.m_promptApertures && AnySurfaceWithoutAperture(lens)) {
         // Shown in the prompt beside its values; a lens the rays cannot pass
         // is the prompt's business, not a message of its own.
         ScriptedUi quiet;
         estimates = EstimateSemiApertures(lens, *beamSizing, position, quiet, true);
     }
-    PrepareApertures(lens, options.m_promptApertures, options.m_defaultSemiDiameter, estimates, ui);
+    PrepareApertures(lens, apertures.m_promptApertures, apertures.m_defaultSemiDiameter, estimates, ui);
     const std::string edges = EdgeProblems(lens);
     if (!edges.empty()) ui.ShowMessage(edges);
 

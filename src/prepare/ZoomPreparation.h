@@ -1,7 +1,7 @@
 #pragma once
 
 struct Lens;
-struct TranslationOptions;
+struct AperturePolicy;
 class BeamSizing;
 class CommandParser;
 class UserInterface;
@@ -18,7 +18,7 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position);
 // lens, completes missing apertures, places every surface (relative to
 // surface originSurface when that is not 0) and names the materials.
 // beamSizing: when given, surfaces without an aperture are sized to the
-// paraxial beam of this position when options.SizesAperturesToBeam(), and
+// paraxial beam of this position when apertures.SizesAperturesToBeam(), and
 // the aperture prompt shows that size when asking.
-void PrepareZoomPosition(Lens& lens, CommandParser& parser, const TranslationOptions& options, UserInterface& ui,
+void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy& apertures, UserInterface& ui,
                          int position, int originSurface, const BeamSizing* beamSizing = nullptr);

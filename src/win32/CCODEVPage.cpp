@@ -64,7 +64,7 @@ void CCODEVPage::OnInitDialog()
         ShowWindow(GetDlgItem(m_window, IDC_SEQ_BROWSE), SW_HIDE);
         EnableWindow(GetDlgItem(m_window, IDC_SEQ_PATH), FALSE);
         m_sheet.SetInputFile(m_hostInputPath);
-        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_outputPath;
+        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_request.m_outputPath;
         SetItemText(m_window, IDC_SEQ_PATH, m_hostInputPath);
     } else if (!m_sheet.m_presetPath.empty()) {
         m_sheet.SetInputFile(m_sheet.m_presetPath);
@@ -206,9 +206,9 @@ bool CCODEVPage::OnDrawItem(const DRAWITEMSTRUCT& item)
 
 void CCODEVPage::PreScan()
 {
-    const std::string& path = m_sheet.m_values.m_inputPath;
+    const std::string& path = m_sheet.m_values.m_request.m_inputPath;
     const Step1Report report =
-        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_glassDataPath);
+        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_request.m_glassDataPath);
     ShowReport(report);
     m_wavelengthCount = report.m_wavelengthCount;
     m_fieldCount = report.m_fieldCount;

@@ -75,7 +75,7 @@ CDriverSheet::CDriverSheet(HostState& host, const std::string& presetPath)
     m_chooseSequenceFile = &ChooseSequenceFile;
     m_chooseInrFile = &ChooseInrFile;
     m_showHelp = &OpenHelp;
-    m_values.m_glassDataPath = DefaultGlassDataPath(Narrow(ModuleFolder(OwnModule())));
+    m_values.m_request.m_glassDataPath = DefaultGlassDataPath(Narrow(ModuleFolder(OwnModule())));
 }
 
 void CDriverSheet::Attach(HWND window)

@@ -10,9 +10,10 @@
 #include "win32/CLUMARA2Page.h"
 #include "win32/CLUMARAPage.h"
 #include "win32/Win32Ui.h"
+#include "entry/Conversion.h"
 #include "frontend/DriverSheet.h"
 
-struct HostState;
+
 
 // The translation wizard: a property sheet in wizard mode with step 1 the
 // sequence file and its pre-scan report, step 2 the INR file and the

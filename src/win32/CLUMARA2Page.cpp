@@ -56,12 +56,20 @@ bool CLUMARA2Page::OnWizardFinish()
         RefuseBox(m_window, IDC_ORIGIN_SURFACE, kNotAWholeNumberMessage);
         return false;
     }
-    const ZoomCheck check = CheckZoomChoice(m_zoomMode, m_zoomPositionValue, m_originSurfaceValue, m_sheet.m_values);
-    if (!check.m_message.empty()) {
-        RefuseBox(m_window, check.m_focus == ZoomBox::kZoomPosition ? IDC_ZOOM_POSITION : IDC_ORIGIN_SURFACE,
-                  check.m_message);
+    ZoomChoice& zoom = m_sheet.m_values.m_request;
+    zoom.m_zoomMode = m_zoomMode;
+    zoom.m_zoomPosition = m_zoomPositionValue;
+    zoom.m_originSurface = m_originSurfaceValue;
+    const RequestVerdict verdict = LeaveStep3(m_sheet.m_values);
+    if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {
+        RefuseBox(m_window, verdict.m_focus == RequestBox::kZoomPosition ? IDC_ZOOM_POSITION : IDC_ORIGIN_SURFACE,
+                  verdict.m_message);
         return false;
     }
-    return TranslateFromWizard(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue, m_sheet.m_ui,
-                               &m_sheet.m_host);
+    if (!verdict.Ok()) {
+        // A value of an earlier step: said here, corrected there.
+        m_sheet.m_ui.ShowMessage(verdict.m_message);
+        return false;
+    }
+    return TranslateFromWizard(m_sheet.m_values, m_sheet.m_ui, &m_sheet.m_host);
 }

@@ -41,32 +41,36 @@ void CLUMARAPage::OnCommand(int id, int code)
 
 void CLUMARAPage::OnSetActive()
 {
-    if (Step2TakesSheetPath(m_sheet.m_values, m_shownLensChoice)) SetItemText(m_window, IDC_INR_PATH, m_sheet.m_values.m_outputPath);
+    if (Step2TakesSheetPath(m_sheet.m_values, m_shownLensChoice)) SetItemText(m_window, IDC_INR_PATH, m_sheet.m_values.m_request.m_outputPath);
 }
 
 bool CLUMARAPage::OnWizardNext()
 {
-    Step2Values v;
+    TranslationRequest& request = m_sheet.m_values.m_request;
     // Both number boxes are read, the disabled one too.
-    if (!ReadNumberBox(ItemText(m_window, IDC_DEFAULT_SEMI), v.m_defaultSemiDiameter)) {
+    if (!ReadNumberBox(ItemText(m_window, IDC_DEFAULT_SEMI), request.m_defaultSemiDiameter)) {
         RefuseBox(m_window, IDC_DEFAULT_SEMI, kNotANumberMessage);
         return false;
     }
-    if (!ReadNumberBox(ItemText(m_window, IDC_REFLECTIVITY), v.m_mirrorReflectivity)) {
+    if (!ReadNumberBox(ItemText(m_window, IDC_REFLECTIVITY), request.m_mirrorReflectivity)) {
         RefuseBox(m_window, IDC_REFLECTIVITY, kNotANumberMessage);
         return false;
     }
     const auto ticked = [this](int id) { return IsDlgButtonChecked(m_window, id) == BST_CHECKED ? 1 : 0; };
-    v.m_outputPath = ItemText(m_window, IDC_INR_PATH);
-    v.m_annotate = ticked(IDC_ANNOTATE);
-    v.m_translateDummies = ticked(IDC_DUMMIES);
-    v.m_edgesAndBevels = ticked(IDC_EDGES);
-    v.m_consistentColour = ticked(IDC_CONSISTENT_COLOUR);
-    v.m_apertureChoice = ticked(IDC_ASSIGN_DEFAULT) ? 1 : ticked(IDC_ESTIMATE) ? 2 : 0;
-    v.m_coatingMode = ticked(IDC_FRESNEL);
+    request.m_outputPath = ItemText(m_window, IDC_INR_PATH);
+    request.m_annotate = ticked(IDC_ANNOTATE);
+    request.m_translateDummies = ticked(IDC_DUMMIES);
+    request.m_edgesAndBevels = ticked(IDC_EDGES);
+    request.m_consistentColour = ticked(IDC_CONSISTENT_COLOUR);
+    SetApertureChoice(request, ticked(IDC_ASSIGN_DEFAULT) ? 1 : ticked(IDC_ESTIMATE) ? 2 : 0);
+    request.m_coatingMode = ticked(IDC_FRESNEL);
 
-    const std::string problem = LeaveStep2(v, m_sheet.m_values, m_sheet.m_host.m_outputPath);
-    if (problem.empty()) return true;
-    RefuseBox(m_window, v.m_outputPath.empty() ? IDC_INR_PATH : IDC_DEFAULT_SEMI, problem);
+    const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);
+    if (verdict.Ok()) return true;
+    RefuseBox(m_window,
+              verdict.m_focus == RequestBox::kOutputPath           ? IDC_INR_PATH
+              : verdict.m_focus == RequestBox::kMirrorReflectivity ? IDC_REFLECTIVITY
+                                                                   : IDC_DEFAULT_SEMI,
+              verdict.m_message);
     return false;
 }

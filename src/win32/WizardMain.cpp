@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "entry/Translate.h"
+#include "entry/Conversion.h"
 #include "win32/Win32Ui.h"
 #include "win32/WideText.h"
 #include "win32/WizardRunner.h"

@@ -19,6 +19,7 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "entry/CheckRequest.h"
 #include "entry/Translate.h"
 #include "gui/CApertDlg.h"
 #include "gui/CCODEVPage.h"
@@ -216,7 +217,7 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
         EXPECT_EQ(sheet.m_step1->m_icon->isVisibleTo(&sheet), c.icon) << c.lens;
         EXPECT_EQ(sheet.m_values.m_lastSurface, c.lastSurface) << c.lens;
         EXPECT_EQ(sheet.m_values.m_zoomCount, c.zoomCount) << c.lens;
-        EXPECT_EQ(sheet.m_values.m_outputPath, DefaultInrPath(path));
+        EXPECT_EQ(sheet.m_values.m_request.m_outputPath, DefaultInrPath(path));
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -324,7 +325,7 @@ TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
     QWidget* list = sheet.m_step1->m_list;
     EXPECT_GE(view->mapTo(&sheet, QPoint()).x(), list->mapTo(&sheet, QPoint()).x() + list->width());
     EXPECT_LT(view->mapTo(&sheet, QPoint()).y(), list->mapTo(&sheet, QPoint()).y() + list->height());
-    const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_glassDataPath);
+    const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_request.m_glassDataPath);
     EXPECT_NE(svg.find("open.seq, EFL 47.0632, f/4.7063 - "), std::string::npos);
     // The drawing takes the panel's width; its caption is told in the page's
     // own font under it, not shrunk with the drawing.
@@ -387,7 +388,7 @@ TEST_F(Wizard, Step1NextRules)
     EXPECT_EQ(sheet.currentId(), 0);
     EXPECT_EQ(Rows(), (ReportRows{{"1", "S 40 4 517.642", "Model (fictitious) glass found", ""},
                             {"2", "", "No apertures found", ""}}));
-    EXPECT_EQ(sheet.m_values.m_inputPath, open);
+    EXPECT_EQ(sheet.m_values.m_request.m_inputPath, open);
     Press(QWizard::NextButton);
     EXPECT_EQ(sheet.currentId(), 1);
     EXPECT_EQ(sheet.m_values.m_wavelengthCount, 1);
@@ -463,7 +464,10 @@ TEST_F(Wizard, Step2NextRules)
         {"/x/a.inr", 0, "abc", "1.0", "Enter a number.", "before"},
         {"/x/a.inr", 0, "1", "high", "Enter a number.", "before"},
         {"/x/a.inr", 0, "0", "1.0", nullptr, "/x/a.inr"},  // the semidiameter is not used when prompting
-        {"/x/b.inr", 1, " 2.5 ", "7.5", nullptr, "/x/b.inr"},  // reflectivity has no range
+        // The reflectivity's range is the command line's, in its words.
+        {"/x/b.inr", 1, " 2.5 ", "7.5", "--reflectivity needs a number from 0 to 1", "/x/b.inr"},
+        {"/x/b.inr", 0, "1", "-0.1", "--reflectivity needs a number from 0 to 1", "/x/b.inr"},
+        {"/x/b.inr", 1, " 2.5 ", "0.75", nullptr, "/x/b.inr"},
         {"/x/c.inr", 2, "0.5", "1.0", nullptr, "/x/c.inr"},
     };
     for (const Case& c : cases) {
@@ -486,17 +490,24 @@ TEST_F(Wizard, Step2NextRules)
         }
         EXPECT_TRUE(Messages().empty());
         ASSERT_EQ(m_sheet->currentId(), 2);
-        EXPECT_EQ(m_sheet->m_values.m_outputPath, c.outputPath);
-        EXPECT_EQ(m_sheet->m_values.m_promptApertures, c.choice == 0 ? 1 : 0);
-        EXPECT_EQ(m_sheet->m_values.m_estimateApertures, c.choice == 2 ? 1 : 0);
-        EXPECT_EQ(m_sheet->m_values.m_defaultSemiDiameter, std::stod(c.semi));
-        EXPECT_EQ(m_sheet->m_values.m_mirrorReflectivity, std::stod(c.reflectivity));
+        EXPECT_EQ(m_sheet->m_values.m_request.m_outputPath, c.outputPath);
+        EXPECT_EQ(m_sheet->m_values.m_request.m_promptApertures, c.choice == 0 ? 1 : 0);
+        EXPECT_EQ(m_sheet->m_values.m_request.m_estimateApertures, c.choice == 2 ? 1 : 0);
+        EXPECT_EQ(m_sheet->m_values.m_request.m_defaultSemiDiameter, std::stod(c.semi));
+        EXPECT_EQ(m_sheet->m_values.m_request.m_mirrorReflectivity, std::stod(c.reflectivity));
     }
     // A refused number puts the focus on its box.
     Open(Lens("lens.seq", kCleanLens));
     Press(QWizard::NextButton);
     Type(m_sheet->m_step2->m_mirrorReflectivity, "x");
     Press(QWizard::NextButton);
+    EXPECT_EQ(m_sheet->focusWidget(), m_sheet->m_step2->m_mirrorReflectivity);
+    // So does a number out of range.
+    Type(m_sheet->m_step2->m_mirrorReflectivity, "1.5");
+    Messages();
+    m_sheet->m_step2->m_outputPath->setFocus();
+    Press(QWizard::NextButton);
+    EXPECT_EQ(Messages(), std::vector<QString>{kReflectivityMessage});
     EXPECT_EQ(m_sheet->focusWidget(), m_sheet->m_step2->m_mirrorReflectivity);
     Messages();
 }
@@ -511,7 +522,7 @@ TEST_F(Wizard, BackAndForthKeepsTheInrPathOfTheSameLens)
     EXPECT_EQ(p.m_outputPath->text().toStdString(), m_nextInrFile);
     Choose(p.m_annotate);
     Press(QWizard::NextButton);
-    EXPECT_EQ(sheet.m_values.m_outputPath, m_nextInrFile);
+    EXPECT_EQ(sheet.m_values.m_request.m_outputPath, m_nextInrFile);
     // Back from step 3 shows the values as they were handed on.
     Press(QWizard::BackButton);
     EXPECT_EQ(p.m_outputPath->text().toStdString(), m_nextInrFile);

@@ -1,0 +1,70 @@
+#include "entry/CheckRequest.h"
+
+#include <cstdio>
+
+#include "entry/AtomicFile.h"
+#include "entry/OutputPlan.h"
+
+const char* const kReflectivityMessage = "--reflectivity needs a number from 0 to 1";
+
+namespace {
+
+std::string FormatCount(const char* format, int value)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+RequestVerdict Refuse(std::string message, RequestBox focus)
+{
+    return {std::move(message), 2, focus};
+}
+
+}  // namespace
+
+bool ReflectivityInRange(double reflectivity)
+{
+    // Not a pair of "<" tests: a NaN must be refused as well.
+    return reflectivity >= 0.0 && reflectivity <= 1.0;
+}
+
+RequestVerdict CheckOptions(const TranslationRequest& request)
+{
+    if (!request.m_promptApertures && !(request.m_defaultSemiDiameter > 0.0))
+        return Refuse("Default aperture must be greater than 0", RequestBox::kDefaultSemiDiameter);
+    if (!ReflectivityInRange(request.m_mirrorReflectivity))
+        return Refuse(kReflectivityMessage, RequestBox::kMirrorReflectivity);
+    if (request.m_promptApertures && request.m_estimateApertures == 1)
+        return Refuse("--prompt and --semi-diameter auto exclude each other", RequestBox::kNone);
+    return {};
+}
+
+RequestVerdict CheckRequest(const TranslationRequest& request, const LensCounts* counts)
+{
+    if (RequestVerdict verdict = CheckOptions(request); !verdict.Ok()) return verdict;
+    if (counts) {
+        if (request.m_zoomMode == kZoomOnePosition &&
+            (request.m_zoomPosition < 1 || request.m_zoomPosition > counts->m_zoomCount))
+            return Refuse(FormatCount("Requested zoom position is out of range!\nMust be between 1 and %d",
+                                      counts->m_zoomCount),
+                          RequestBox::kZoomPosition);
+        if (request.m_zoomMode == kZoomAllFromOrigin &&
+            (request.m_originSurface < 1 || request.m_originSurface > counts->m_lastSurface))
+            return Refuse(FormatCount("Requested surface is out of range!\nMust be between 1 and %d",
+                                      counts->m_lastSurface),
+                          RequestBox::kOriginSurface);
+    }
+    const bool plannedWithoutCounts = request.m_zoomMode == kZoomFirst || request.m_zoomMode == kZoomOnePosition;
+    if (request.m_inputIsFile && request.m_outputIsFile && (counts || plannedWithoutCounts)) {
+        for (const PlannedFile& file : PlanOutput(request, counts ? counts->m_zoomCount : 1).m_files)
+            if (IsSameFile(file.m_path, request.m_inputPath))
+                return Refuse(OutputReplacesInputMessage(request.m_inputPath), RequestBox::kOutputPath);
+    }
+    return {};
+}
+
+std::string OutputReplacesInputMessage(const std::string& inputPath)
+{
+    return "the output would replace the input file " + inputPath;
+}
