@@ -11,7 +11,6 @@
 #include "frontend/DriverSheet.h"
 #include "gui/QtUi.h"
 
-
 class CCODEVPage;
 class CLUMARAPage;
 class CLUMARA2Page;

@@ -13,8 +13,6 @@
 #include "entry/Conversion.h"
 #include "frontend/DriverSheet.h"
 
-
-
 // The translation wizard: a property sheet in wizard mode with step 1 the
 // sequence file and its pre-scan report, step 2 the INR file and the
 // options, step 3 the zoom choice and Finish.

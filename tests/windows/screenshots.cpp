@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "WizardDriver.h"
-#include "entry/Translate.h"
+#include "entry/Conversion.h"
 #include "win32/Win32Ui.h"
 #include "win32/WizardRunner.h"
 
