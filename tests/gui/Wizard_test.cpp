@@ -700,6 +700,24 @@ TEST_F(Wizard, Step3RangeChecks)
     }
 }
 
+// An INR path that is the sequence file itself: refused on Finish before
+// anything is read, in the words of the command line, and the wizard stays.
+TEST_F(Wizard, FinishRefusesAnOutputThatWouldReplaceTheInput)
+{
+    const std::string lens = Lens("lens.seq", kCleanLens);
+    Open(lens);
+    Press(QWizard::NextButton);
+    Type(m_sheet->m_step2->m_outputPath, QString::fromStdString(lens));
+    Press(QWizard::NextButton);
+    ASSERT_EQ(m_sheet->currentId(), 2);
+    Press(QWizard::FinishButton);
+    EXPECT_EQ(Messages(), std::vector<QString>{QString::fromStdString(OutputReplacesInputMessage(lens))});
+    EXPECT_TRUE(m_sheet->isVisible());
+    EXPECT_EQ(m_sheet->currentId(), 2);
+    EXPECT_EQ(ReadFile(lens), kCleanLens);
+    EXPECT_EQ(m_host.m_outputPath, lens);  // step 2 handed it on; no file was written
+}
+
 // Options of one whole run, as set in the wizard and on the command line.
 struct RunCase {
     const char* lens;  // a file of examples/, or a fixture
