@@ -77,11 +77,6 @@ void SetApertureChoice(TranslationRequest& request, int choice)
     request.m_estimateApertures = choice == 2 ? 1 : 0;
 }
 
-int ApertureChoice(const TranslationRequest& request)
-{
-    return request.m_promptApertures ? 0 : request.m_estimateApertures ? 2 : 1;
-}
-
 RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
 {
     const TranslationRequest& request = sheet.m_request;

@@ -31,7 +31,6 @@ Step1Decision LeaveStep1(const std::string& path, bool canOpen, bool& prescanned
 // semidiameter, 2 estimated from the paraxial rays (the default
 // semidiameter where the rays give none).
 void SetApertureChoice(TranslationRequest& request, int choice);
-int ApertureChoice(const TranslationRequest& request);
 
 // Step 2 shown: true when its INR box is to take the sheet's INR path, the
 // first time and after a different sequence file was chosen in step 1;
