@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <seq2inr/Conversion.h>
+
 #include "entry/Conversion.h"
 #include "entry/Translate.h"
 
@@ -40,6 +42,21 @@ TEST(Conversion, HostProtocol)
 
 // A wizard run names a file to the host only when it ends with Finish: the
 // paths its pages filled in along the way go when the run is cancelled.
+// A path longer than the buffer the header promises is cut to fit it, with
+// its terminating zero; nothing past the buffer is written.
+TEST(Conversion, CopiesNeverPassTheHeadersBufferSize)
+{
+    constexpr std::size_t size = SEQ2INR_CONVERSION_BUFFER_SIZE;
+    std::string longPath(size + 500, 'p');
+    ASSERT_EQ(Conversion(nullptr, 4, 0, longPath.data()), 0);
+    std::string buffer(size + 16, 'x');
+    ASSERT_EQ(Conversion(nullptr, 5, 0, buffer.data()), 0);
+    EXPECT_EQ(std::string(buffer.c_str()), std::string(size - 1, 'p'));
+    EXPECT_EQ(buffer.substr(size), std::string(16, 'x'));
+    char reset[] = "";
+    Conversion(nullptr, 4, 0, reset);
+}
+
 TEST(Conversion, CancelledWizardLeavesTheHostItsOutputPath)
 {
     const struct {

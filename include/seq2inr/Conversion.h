@@ -13,7 +13,12 @@
 #ifndef SEQ2INR_CONVERSION_H
 #define SEQ2INR_CONVERSION_H
 
+/* The system's longest path: hosts on Windows give buffers of MAX_PATH. */
+#if defined(_WIN32)
+#define SEQ2INR_CONVERSION_BUFFER_SIZE 260
+#else
 #define SEQ2INR_CONVERSION_BUFFER_SIZE 4096
+#endif
 
 #ifdef __cplusplus
 extern "C" {
