@@ -31,18 +31,18 @@ void WriteApertureClause(InrWriter& w, const CODEVSurf& s)
 {
     const bool annotate = w.Annotated();
     w.Line(",\n    %s aperture with x semiwidth  %f, y semiheight  %f", ",\n    %s   %f   %f",
-                ApertureWord(s.m_apertureShape, annotate), s.m_aperture[0], s.m_aperture[1]);
+           ApertureWord(s.m_apertureShape, annotate), s.m_aperture[0], s.m_aperture[1]);
     if (s.m_aperture[2] != 0.0 || s.m_aperture[3] != 0.0) {
-        w.Line(", obscuration ratio  0.0, x decenter  %f, y decenter  %f", "   0.0   %f   %f",
-                    s.m_aperture[2], s.m_aperture[3]);
+        w.Line(", obscuration ratio  0.0, x decenter  %f, y decenter  %f", "   0.0   %f   %f", s.m_aperture[2],
+               s.m_aperture[3]);
     }
 }
 
 void WriteLocalBox(InrWriter& w, const CODEVSurf& s)
 {
     const ApertureBox box = ApertureExtremes(s, true);
-    w.Line("\n    LOCAL box min max x %f  %f, min max y %f  %f,\n              min max z %f  %f", "\n    LOCAL  %f  %f  %f  %f  %f  %f",
-                box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax);
+    w.Line("\n    LOCAL box min max x %f  %f, min max y %f  %f,\n              min max z %f  %f",
+           "\n    LOCAL  %f  %f  %f  %f  %f  %f", box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax);
     // A round or elliptical aperture also cuts the box to a cylinder.
     if (s.m_apertureShape != kApertureRectangular) w.Line(", cylinder around Z axis", ", Z");
 }
@@ -78,7 +78,7 @@ bool WriteFresnelSurface(InrWriter& w, int i)
     if (surface == nullptr || !surface->m_hasFresnel) return false;
     const CODEVSurf& s = *surface;
     w.Line("\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E", "\nSURFACE\n  OPTICAL  Z  0  %E",
-                FresnelBaseRadius(s));
+           FresnelBaseRadius(s));
     // Bounded as the facet shape.
     WriteApertureBounds(w, s);
     ++w.state.entityCount;

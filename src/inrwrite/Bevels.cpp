@@ -11,24 +11,28 @@ void WriteBevel(InrWriter& w, int frontIndex, double z, const BevelRing& inner, 
     const bool alternative = templates == BevelTemplates::kAlternative;
 
     if (alternative)
-        w.Line("\n\nEDGES\n  making OVAL inner bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-               "using 16 points; SMOOTH",
-               "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, inner.semiX, inner.semiY, inner.rectangular);
+        w.Line(
+            "\n\nEDGES\n  making OVAL inner bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "using 16 points; SMOOTH",
+            "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, inner.semiX, inner.semiY, inner.rectangular);
     else
-        w.Line("\n\nEDGES\n  making OVAL inner bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-               "with 16 points; SMOOTH",
-               "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, inner.semiX, inner.semiY, inner.rectangular);
+        w.Line(
+            "\n\nEDGES\n  making OVAL inner bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, inner.semiX, inner.semiY, inner.rectangular);
     ++w.state.entityCount;
 
     // "mkaing" is part of the alternative text as LUMARA users know it.
     if (alternative)
-        w.Line("\nEDGES\n  mkaing OVAL outer bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-               "using 16 points; SMOOTH",
-               "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, outer.semiX, outer.semiY, outer.rectangular);
+        w.Line(
+            "\nEDGES\n  mkaing OVAL outer bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "using 16 points; SMOOTH",
+            "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, outer.semiX, outer.semiY, outer.rectangular);
     else
-        w.Line("\nEDGES\n  making OVAL outer bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-               "with 16 points; SMOOTH",
-               "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, outer.semiX, outer.semiY, outer.rectangular);
+        w.Line(
+            "\nEDGES\n  making OVAL outer bevel at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", z, outer.semiX, outer.semiY, outer.rectangular);
     ++w.state.entityCount;
 
     const std::string name = BuildObjectName(w, *w.Surface(frontIndex), frontIndex, suffix);

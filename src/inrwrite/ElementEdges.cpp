@@ -54,56 +54,55 @@ struct ElementWriter {
     void ObjectOfEntities1And2()
     {
         const std::string name = Name("EDGE");
-        w.Line("\n  making new OBJECT; using edges .1 and .2  named '%s'", "\n  OBJECT; .1 .2  '%s'",
-                    name.c_str());
+        w.Line("\n  making new OBJECT; using edges .1 and .2  named '%s'", "\n  OBJECT; .1 .2  '%s'", name.c_str());
         Colour();
     }
     void ObjectOfEntities1And3()
     {
         const std::string name = Name("EDGE");
-        w.Line("\n  making new OBJECT; using edges .1 and .3  named '%s'", "\n  OBJECT; .1 .3  '%s'",
-                    name.c_str());
+        w.Line("\n  making new OBJECT; using edges .1 and .3  named '%s'", "\n  OBJECT; .1 .3  '%s'", name.c_str());
         Colour();
     }
 
     // Rim rings: OVAL edges of 16 points at the face's edge z.
     void FrontRingTiltedEqual()
     {
-        w.Line("\n\nEDGES\n  making OVAL edge at Z %f with x semiwidth %f  y semiwidth %f  type %d  "
-                                 "with 16 points; SMOOTH", "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
-                    zF, front.a, front.b, front.rect);
+        w.Line(
+            "\n\nEDGES\n  making OVAL edge at Z %f with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zF, front.a, front.b, front.rect);
     }
     void FrontRing()
     {
-        w.Line("\n\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-                                 "with 16 points; SMOOTH", "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
-                    zF, front.a, front.b, front.rect);
+        w.Line(
+            "\n\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zF, front.a, front.b, front.rect);
     }
     void BackRing()
     {
-        w.Line("\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-                                 "with 16 points; SMOOTH", "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
-                    zB, back.a, back.b, back.rect);
+        w.Line(
+            "\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zB, back.a, back.b, back.rect);
     }
     void RingShift(const Face& face)
     {
         if (!face.Decentred()) return;
-        w.Line("\n    SHIFT   X  by %f\n    SHIFT   Y  by %f", "\n    SHIFT   X  %f\n    SHIFT   Y  %f",
-                    face.dx, face.dy);
+        w.Line("\n    SHIFT   X  by %f\n    SHIFT   Y  by %f", "\n    SHIFT   X  %f\n    SHIFT   Y  %f", face.dx,
+               face.dy);
     }
 
-    void QFactors()
-    {
-        w.Line(",\n                     with q factors %d  %d ", ", %d  %d ", front.rect, back.rect);
-    }
+    void QFactors() { w.Line(",\n                     with q factors %d  %d ", ", %d  %d ", front.rect, back.rect); }
 
     // The coaxial wall when one face is larger in both directions: it follows
     // the larger face from the front rim to the back rim.
     void OneFaceLargerTube(const Face& larger)
     {
-        w.Line("\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f", "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
-                    zF, larger.a, larger.b, zB, larger.a, larger.b);
+        w.Line(
+            "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+            "\n                     ending at z %f with x semiwidth %f  y semiwidth %f",
+            "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f", zF, larger.a, larger.b, zB, larger.a, larger.b);
         QFactors();
         ++w.state.entityCount;
         ObjectOfOneEntity();
@@ -175,14 +174,12 @@ void ElementWriter::WriteTwoSidedBounds()
 {
     const bool f = CanBound(front), b = CanBound(back);
     if (f && b)
-        w.Line("\n  BOUNDS  with surfaces %c.%d  and %c.%d", "\n  BOUNDS  %c.%d  %c.%d",
-                    w.state.m_signChar1, BackReference(front), w.state.m_signChar2, BackReference(back));
+        w.Line("\n  BOUNDS  with surfaces %c.%d  and %c.%d", "\n  BOUNDS  %c.%d  %c.%d", w.state.m_signChar1,
+               BackReference(front), w.state.m_signChar2, BackReference(back));
     else if (b)
-        w.Line("\n  BOUNDS  with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2,
-                    BackReference(back));
+        w.Line("\n  BOUNDS  with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2, BackReference(back));
     else if (f)
-        w.Line("\n  BOUNDS  with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar1,
-                    BackReference(front));
+        w.Line("\n  BOUNDS  with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar1, BackReference(front));
 }
 
 // Built in the front face's frame and placed with it; zB already includes
@@ -191,9 +188,10 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
 {
     switch (sizes) {
     case FaceSizes::kEqual:
-        w.Line("\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f y semiwidth %f", "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
-                    zF, front.a, front.b, zB, front.a, front.b);
+        w.Line(
+            "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f y semiwidth %f,"
+            "\n                     ending at z %f with x semiwidth %f y semiwidth %f",
+            "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f", zF, front.a, front.b, zB, front.a, front.b);
         QFactors();
         ++w.state.entityCount;
         ObjectOfOneEntity();
@@ -205,16 +203,14 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
         Bevel(zB, back.Ring(), front.Ring(), "BEVEL", front);
         OneFaceLargerTube(front);
         if (CanBound(front))
-            w.Line("\n  BOUNDS with surface %c.%d", "\n  BOUNDS %c.%d", w.state.m_signChar1,
-                        BackReference(front));
+            w.Line("\n  BOUNDS with surface %c.%d", "\n  BOUNDS %c.%d", w.state.m_signChar1, BackReference(front));
         break;
 
     case FaceSizes::kBackLarger:
         Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
         OneFaceLargerTube(back);
         if (CanBound(back))
-            w.Line("\n  BOUNDS with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2,
-                        BackReference(back));
+            w.Line("\n  BOUNDS with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2, BackReference(back));
         break;
 
     case FaceSizes::kMixed: {
@@ -222,10 +218,12 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
         const BevelRing outer = MixedOuterRing(front, back);
         Bevel(zF, front.Ring(), outer, "BEVEL", front);
         Bevel(zB, back.Ring(), outer, "BEVEL_A", front);
-        w.Line("\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f, "
-                                 "types %d  %d ", "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f, %d  %d ",
-                    zF, outer.semiX, outer.semiY, zB, outer.semiX, outer.semiY, outer.rectangular, outer.rectangular);
+        w.Line(
+            "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+            "\n                     ending at z %f with x semiwidth %f  y semiwidth %f, "
+            "types %d  %d ",
+            "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f, %d  %d ", zF, outer.semiX, outer.semiY, zB, outer.semiX,
+            outer.semiY, outer.rectangular, outer.rectangular);
         ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
@@ -256,8 +254,7 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
         PlaceWith(front);
         ObjectOfEntities1And2();  // front rim ring and outer bevel ring
         if (CanBound(front))
-            w.Line("\n  BOUNDS  surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar1,
-                        BackReference(front));
+            w.Line("\n  BOUNDS  surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar1, BackReference(front));
         break;
 
     case FaceSizes::kBackLarger:
@@ -267,8 +264,7 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
         PlaceWith(back);
         ObjectOfEntities1And2();  // back rim ring and outer bevel ring
         if (CanBound(back))
-            w.Line("\n  BOUNDS surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2,
-                        BackReference(back));
+            w.Line("\n  BOUNDS surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2, BackReference(back));
         break;
 
     case FaceSizes::kMixed: {
@@ -323,9 +319,10 @@ void WriteLensModuleEdge(InrWriter& w, const CODEVSurf& p, const CODEVSurf& s, i
     const double a = s.m_aperture[0];
     const double t = s.m_thickness;
     const std::string name = BuildObjectName(w, p, i - 1, "EDGE");
-    w.Line("\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
-                           "\n                     ending at z %f with x semiwidth %f y semiwidth %f", "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
-                a, a, t, a, a);
+    w.Line(
+        "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
+        "\n                     ending at z %f with x semiwidth %f y semiwidth %f",
+        "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f", a, a, t, a, a);
     ++w.state.entityCount;
     w.Line("\n  making new OBJECT named '%s'", "\n  OBJECT '%s'", name.c_str());
     w.Colour();

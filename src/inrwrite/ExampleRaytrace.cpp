@@ -91,7 +91,7 @@ void WriteExampleRaytrace(InrWriter& w)
     InrStream& file = w.file;
     const ExampleRays rays = ComputeExampleRays(lens);
 
-    if (w.Annotated()) file.Printf("\n!!Setup example profile and raytrace at reference wavelength");
+    w.Comment("\n!!Setup example profile and raytrace at reference wavelength");
     file.Printf("\n\nWAVELENGTH  %f", lens.m_refWavelength);
     file.Printf("\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin, rays.m_xMax, rays.m_yMin,
                 rays.m_yMax);
@@ -99,7 +99,7 @@ void WriteExampleRaytrace(InrWriter& w)
     file.Printf("\nMOVE TO Z %f", rays.m_startZ);
     file.Printf("\nWINDOW Y Z\nPIXEL 362\nPROFILE OVERLAY\nTRACE PLOT\n");
 
-    if (w.Annotated()) file.Printf("\n\n!!Setup example rendering and raytrace at reference wavelength");
+    w.Comment("\n\n!!Setup example rendering and raytrace at reference wavelength");
     file.Printf("\n$IO VECTOR REWIND\nRAYS 0\n\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin,
                 rays.m_xMax, rays.m_yMin, rays.m_yMax);
     WriteSource(rays, file);

@@ -22,8 +22,8 @@ void DefineXto(InrWriter& w, bool forSubstrate)
     if (defined.m_xto) return;
     defined.m_xto = true;
     w.file.Printf(forSubstrate
-                    ? "\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))"
-                    : "\n\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))");
+                      ? "\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))"
+                      : "\n\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))");
 }
 
 void DefineAas(InrWriter& w)
@@ -84,18 +84,22 @@ struct ToroidProfile {
 
 void WriteXTemplate(InrWriter& w, const ToroidProfile& p)
 {
-    w.Line("\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  %E   kx  %E,\n"
-                           "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdy %f  0.0", "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0",
-                p.curvature, p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
+    w.Line(
+        "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  %E   kx  %E,\n"
+        "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdy %f  0.0",
+        "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0", p.curvature,
+        p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
 }
 
 // XTO works on x; a Y profile is written as X and turned about Z.
 void WriteYTemplate(InrWriter& w, const ToroidProfile& p)
 {
-    w.Line("\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  %E   ky  %E,\n"
-                           "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdx %f  0.0\n  ROTATE Z 90 0.0 0.0", "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0\n"
-                           "  ROTATE Z 90 0.0 0.0",
-                p.curvature, p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
+    w.Line(
+        "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  %E   ky  %E,\n"
+        "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdx %f  0.0\n  ROTATE Z 90 0.0 0.0",
+        "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0\n"
+        "  ROTATE Z 90 0.0 0.0",
+        p.curvature, p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
 }
 
 // --- Splines ---------------------------------------------------------------
@@ -115,8 +119,8 @@ void WriteSplineEdge(InrWriter& w, const std::vector<SplineKnot>& knots, double 
 {
     double curvature = Curvature(vertexRadius);
     double sag = 0.0;
-    w.Line("\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f", "\n\nEDGES\n  SPLINE X 0\n     %f   %f   %f   %f",
-                0.0, knots[0].slope, sag, curvature);
+    w.Line("\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f",
+           "\n\nEDGES\n  SPLINE X 0\n     %f   %f   %f   %f", 0.0, knots[0].slope, sag, curvature);
     for (std::size_t k = 1; k < knots.size(); ++k) {
         const double dh = knots[k].height - knots[k - 1].height;
         if (dh == 0.0) continue;
@@ -124,8 +128,7 @@ void WriteSplineEdge(InrWriter& w, const std::vector<SplineKnot>& knots, double 
         const double nextCurvature = 2.0 * ds / dh - curvature;
         sag += dh * (knots[k].slope - dh * (2.0 * nextCurvature + curvature) * 0.16666666666666666);
         curvature = nextCurvature;
-        w.Line("\n     height  %f  slope  %f  sag  %f", "\n     %f   %f   %f", knots[k].height,
-                    knots[k].slope, sag);
+        w.Line("\n     height  %f  slope  %f  sag  %f", "\n     %f   %f   %f", knots[k].height, knots[k].slope, sag);
     }
     w.Line("\n    SWEEP  AXIS  360 degrees around Z", "\n    SWEEP  AXIS  360, Z");
 }
@@ -164,25 +167,25 @@ void WriteToroidalSubstrateShape(InrWriter& w, const CODEVSurf& s)
     const double terms[4] = {s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69), s.PhaseCoeff(70)};
     if (s.m_hoeSubstrate == kHoeSubstrateXToroid) {
         DefineXto(w, true);
-        WriteXTemplate(w,
-                       {Curvature(s.m_radiusX), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusY});
+        WriteXTemplate(w, {Curvature(s.m_radiusX), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusY});
     } else if (s.m_hoeSubstrate == kHoeSubstrateYToroid) {
         DefineXto(w, true);
-        WriteYTemplate(w,
-                       {Curvature(s.m_radiusY), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusX});
+        WriteYTemplate(w, {Curvature(s.m_radiusY), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusX});
     }
 }
 
 void WriteAnamorphicAsphereShape(InrWriter& w, const CODEVSurf& s)
 {
     DefineAas(w);
-    w.Line("\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
-                           "   cux  %E   cuy  %E   kx  %E   ky  %E,\n"
-                           "   ar   %E   br   %E   cr  %E   dr  %E,\n"
-                           "   ap   %E   bp   %E   cp  %E   dp  %E", "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   %E   %E   %E   %E,\n   %E   %E   %E   %E,\n"
-                           "   %E   %E   %E   %E",
-                Curvature(s.m_radiusX), Curvature(s.m_radiusY), s.m_conicX, s.m_conicY, s.Coeff(0), s.Coeff(1),
-                s.Coeff(2), s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7));
+    w.Line(
+        "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
+        "   cux  %E   cuy  %E   kx  %E   ky  %E,\n"
+        "   ar   %E   br   %E   cr  %E   dr  %E,\n"
+        "   ap   %E   bp   %E   cp  %E   dp  %E",
+        "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   %E   %E   %E   %E,\n   %E   %E   %E   %E,\n"
+        "   %E   %E   %E   %E",
+        Curvature(s.m_radiusX), Curvature(s.m_radiusY), s.m_conicX, s.m_conicY, s.Coeff(0), s.Coeff(1), s.Coeff(2),
+        s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7));
     w.file.Printf("\n  PARAMETERIZE -Z");
     WriteApertureBounds(w, s);
 }
@@ -191,20 +194,22 @@ void WriteAnamorphicAsphereShape(InrWriter& w, const CODEVSurf& s)
 void WriteSpsScnShape(InrWriter& w, const CODEVSurf& s)
 {
     DefineScn(w);
-    w.Line("\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
-                           "    cuy   %E    k    %E,\n"
-                           "   <us2>  %E  <us4>  %E  <us6>  %E  <us8>  %E,\n"
-                           "   <us10> %E  <us12> %E  <us14> %E  <us16> %E,\n"
-                           "   <us18> %E  <us20> %E  <vs4>  %E  <vs6>  %E,\n"
-                           "   <vs8>  %E  <vs10> %E  <vs12> %E  <vs14> %E,\n"
-                           "   <vs16> %E  <vs18> %E  <vs20> %E  <vs22> %E", "\n\nFUNCTION\n  USERFUNC 0 0 0  SCN,\n"
-                           "    %E    %E    %E    %E    %E    %E,\n"
-                           "    %E    %E    %E    %E    %E    %E,\n"
-                           "    %E    %E    %E    %E    %E    %E,\n"
-                           "    %E    %E    %E    %E",
-                Curvature(s.m_radiusY), s.Coeff(1), s.Coeff(2), s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6),
-                s.Coeff(7), s.Coeff(8), s.Coeff(9), s.Coeff(10), s.Coeff(11), s.Coeff(12), s.Coeff(13), s.Coeff(14),
-                s.Coeff(15), s.Coeff(16), s.Coeff(17), s.Coeff(18), s.Coeff(19), s.Coeff(20), s.Coeff(21));
+    w.Line(
+        "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
+        "    cuy   %E    k    %E,\n"
+        "   <us2>  %E  <us4>  %E  <us6>  %E  <us8>  %E,\n"
+        "   <us10> %E  <us12> %E  <us14> %E  <us16> %E,\n"
+        "   <us18> %E  <us20> %E  <vs4>  %E  <vs6>  %E,\n"
+        "   <vs8>  %E  <vs10> %E  <vs12> %E  <vs14> %E,\n"
+        "   <vs16> %E  <vs18> %E  <vs20> %E  <vs22> %E",
+        "\n\nFUNCTION\n  USERFUNC 0 0 0  SCN,\n"
+        "    %E    %E    %E    %E    %E    %E,\n"
+        "    %E    %E    %E    %E    %E    %E,\n"
+        "    %E    %E    %E    %E    %E    %E,\n"
+        "    %E    %E    %E    %E",
+        Curvature(s.m_radiusY), s.Coeff(1), s.Coeff(2), s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7),
+        s.Coeff(8), s.Coeff(9), s.Coeff(10), s.Coeff(11), s.Coeff(12), s.Coeff(13), s.Coeff(14), s.Coeff(15),
+        s.Coeff(16), s.Coeff(17), s.Coeff(18), s.Coeff(19), s.Coeff(20), s.Coeff(21));
     w.file.Printf("\n  PARAMETERIZE -Z");
     WriteApertureBounds(w, s);
 }
@@ -242,27 +247,30 @@ void WriteSpsCpcShape(InrWriter& w, const CODEVSurf& s)
     for (int j = 0; j < count; ++j) {
         const double rho = CpcPointHeight(j, count, semiAperture);
         const int qFactor = j == count - 1 ? 0 : 1;  // the last point ends the curve
-        w.Line("\n  rho %f  z %f  q factor %d", "\n  %f  %f  %d", rho,
-                    profile.Sag(std::sqrt(rho * rho)), qFactor);
+        w.Line("\n  rho %f  z %f  q factor %d", "\n  %f  %f  %d", rho, profile.Sag(std::sqrt(rho * rho)), qFactor);
     }
 
     const double type = s.Coeff(1);
     if (type == 1.0) {
         w.Line("\n    SWEEP  AXIS  360 degrees around Z", "\n    SWEEP  AXIS  360, Z");
     } else if (type == 2.0) {
-        w.Line("\n    ROTATE about Z  90 degrees around x 0 y 0\n    SHIFT   Y by %f\n"
-                               "  REPEAT edge .1\n    SHIFT   Y by %f\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0", "\n    ROTATE Z 90 0 0\n    SHIFT  Y  %f\n  REPEAT .1\n    SHIFT Y %f\n  REPEAT .2\n"
-                               "    ROTATE Z 180 0 0\n  REPEAT .2\n    ROTATE Z 180 0 0",
-                    s.m_aperture[1] * 0.5, -s.m_aperture[1]);
+        w.Line(
+            "\n    ROTATE about Z  90 degrees around x 0 y 0\n    SHIFT   Y by %f\n"
+            "  REPEAT edge .1\n    SHIFT   Y by %f\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0",
+            "\n    ROTATE Z 90 0 0\n    SHIFT  Y  %f\n  REPEAT .1\n    SHIFT Y %f\n  REPEAT .2\n"
+            "    ROTATE Z 180 0 0\n  REPEAT .2\n    ROTATE Z 180 0 0",
+            s.m_aperture[1] * 0.5, -s.m_aperture[1]);
         w.state.entityCount += 3;
     } else if (type == 3.0) {
-        w.Line("\n    SHIFT   X by %f\n  REPEAT edge .1\n    SHIFT   X by %f\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0", "\n    SHIFT  X  %f\n  REPEAT .1\n    SHIFT X %f\n  REPEAT .2\n    ROTATE Z 180 0 0\n"
-                               "  REPEAT .2\n    ROTATE Z 180 0 0",
-                    s.m_aperture[0] * 0.5, -s.m_aperture[0]);
+        w.Line(
+            "\n    SHIFT   X by %f\n  REPEAT edge .1\n    SHIFT   X by %f\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0",
+            "\n    SHIFT  X  %f\n  REPEAT .1\n    SHIFT X %f\n  REPEAT .2\n    ROTATE Z 180 0 0\n"
+            "  REPEAT .2\n    ROTATE Z 180 0 0",
+            s.m_aperture[0] * 0.5, -s.m_aperture[0]);
         w.state.entityCount += 3;
     }
 }

@@ -98,21 +98,23 @@ std::string XyTermName(int k)
 // of the distances to the two construction points.
 void WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavelength)
 {
-    w.file.Printf("\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN "
-                "definition in order to get agreement with CODE V's\n!!      raytrace due to differences in the sign "
-                "convention.");
+    w.file.Printf(
+        "\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN "
+        "definition in order to get agreement with CODE V's\n!!      raytrace due to differences in the sign "
+        "convention.");
     w.file.Printf("\n$FCN HOE%d,\n   HX1=_1.-_4. HY1=_2.-_5. HZ1=_3.-_6.,\n   HX2=_1.-_7. HY2=_2.-_8. HZ2=_3.-_9.,", i);
     // A real construction point counts its distance negative, a virtual one positive.
     w.file.Printf(s.m_hoeVirtual1 ? "\n   HR1=1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),"
-                                : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
+                                  : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
     w.file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),"
-                                : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
-    w.file.Printf(
-        "\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
-    w.Line("\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
-                           "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E", "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E",
-                i, At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
-                At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
+                                  : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
+    w.file.Printf("\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
+    w.Line(
+        "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
+        "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E",
+        "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E", i,
+        At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
+        At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
     w.Line("\n    MULTIPLE  1  <hwl>  %E", "\n    MULTIPLE  1  %E", wavelength);
     ++w.state.entityCount;
 }
@@ -122,13 +124,14 @@ void WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavel
 void WriteTwoPointObject(InrWriter& w, const CODEVSurf& s, int i)
 {
     WriterState& state = w.state;
-    w.file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
-                "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
-                "3) LUMARA objects a\n!!      small distance apart. The first LUMARA object is the 2 point HOE;\n!!  "
-                "    the second is the aspheric phase HOE.  If the CODE V surface were\n!!      reflective, a dummy "
-                "reflecting object would also be created to restore\n!!      the propagation direction.\n\n!!      IT "
-                "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
-                "TRAJECTORY.");
+    w.file.Printf(
+        "\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
+        "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
+        "3) LUMARA objects a\n!!      small distance apart. The first LUMARA object is the 2 point HOE;\n!!  "
+        "    the second is the aspheric phase HOE.  If the CODE V surface were\n!!      reflective, a dummy "
+        "reflecting object would also be created to restore\n!!      the propagation direction.\n\n!!      IT "
+        "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
+        "TRAJECTORY.");
     // The shape call counts its own entity; no further step, so references
     // built from the counter and the surface's entity number stay exact.
     WriteSurfaceShape(w, i);
@@ -158,17 +161,22 @@ void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
     };
     const bool annotate = w.Annotated();
     if (wavelength == 0.0)
-        w.file.Printf("\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
-                    "coefficients below are not divided by it.");
+        w.file.Printf(
+            "\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
+            "coefficients below are not divided by it.");
 
     if (s.m_diffractType == kDiffractXyPhase) {
-        w.Line("\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
-                               "EXPLICIT function at coordinates 0 0 0", "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
+        w.Line(
+            "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
+            "EXPLICIT function at coordinates 0 0 0",
+            "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
         for (int k = 1; k <= n; ++k)
             if (c(k) != 0.0) w.file.Printf("\n   %s   %E", XyTermName(k).c_str(), c(k));
     } else {
-        w.Line("\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
-                               "USERSAG at Z 0 with curvature 0 and conic constant 0", "\n\nSURFACE\n  USERSAG Z 0 0 0");
+        w.Line(
+            "\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
+            "USERSAG at Z 0 with curvature 0 and conic constant 0",
+            "\n\nSURFACE\n  USERSAG Z 0 0 0");
         for (int k = 1; k <= n; ++k) {
             char tag[24] = " ";
             if (annotate) std::snprintf(tag, sizeof tag, " <r%d>", 2 * k);
@@ -185,7 +193,7 @@ void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
     // Without HOE there are no construction points: read them as 0.
     const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
 
-    if (w.Annotated()) w.file.Printf("\n\n!!holographic optical element");
+    w.Comment("\n\n!!holographic optical element");
     if (twoPoint) WriteTwoPointFunction(w, s, i, wavelength);
 
     bool hasPhase = false;

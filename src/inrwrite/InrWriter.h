@@ -21,6 +21,9 @@ struct InrWriter {
     void Line(const char* annotated, const char* plain, ...) __attribute__((format(printf, 2, 4)))
     __attribute__((format(printf, 3, 4)));
 
+    // A comment line that only the annotated form holds.
+    void Comment(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // Surface i as this file sees it so far (a fresnel surface's base once
     // written); nullptr past the lens.
     const CODEVSurf* Surface(int i) const { return state.Surface(lens, i); }

@@ -38,15 +38,15 @@ void WriteInterfaceCoating(InrWriter& w, const CODEVSurf& s, int i, int coatingM
     if (s.m_isMirror)
         w.Line("\n  INTERFACE COATING of type \"REFLECT\" ", "\n  INTERFACE COATING \"REFLECT\" ");
     else if (coatingMode == 0)
-        w.Line("\n  INTERFACE COATING of type \"TRANSMIT\"  between media \"%s\" and  \"%s\"", "\n  INTERFACE COATING \"TRANSMIT\"  \"%s\"  \"%s\"",
-                    before.c_str(), after.c_str());
+        w.Line("\n  INTERFACE COATING of type \"TRANSMIT\"  between media \"%s\" and  \"%s\"",
+               "\n  INTERFACE COATING \"TRANSMIT\"  \"%s\"  \"%s\"", before.c_str(), after.c_str());
     else
-        w.Line("\n  INTERFACE COATING \"BARE\" substrate between media \"%s\" and  \"%s\"", "\n  INTERFACE COATING \"BARE\"  \"%s\"  \"%s\"",
-                    before.c_str(), after.c_str());
+        w.Line("\n  INTERFACE COATING \"BARE\" substrate between media \"%s\" and  \"%s\"",
+               "\n  INTERFACE COATING \"BARE\"  \"%s\"  \"%s\"", before.c_str(), after.c_str());
 
     if (s.m_diffractType != kDiffractNone) {
         const int order = s.m_diffractType == kDiffractSpsGrating ? TruncToInt(s.Coeff(81)) : s.m_diffractOrder;
-        w.Line(" with DIFFRACTing function .%d  diffraction order %d", "  DIFFRACT  .%d  %d",
-                    DiffractionReference(s), order);
+        w.Line(" with DIFFRACTing function .%d  diffraction order %d", "  DIFFRACT  .%d  %d", DiffractionReference(s),
+               order);
     }
 }

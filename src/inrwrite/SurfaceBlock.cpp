@@ -192,13 +192,13 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
         }
         if (state.m_colourIndex == 27) state.m_colourIndex = 1;
 
-        if (options.m_annotate) file.Printf("\n!!Start of CODE V surface / LUMARA object %d specification", i);
+        w.Comment("\n!!Start of CODE V surface / LUMARA object %d specification", i);
         if (!last && IsDummySurface(*s) && !options.m_translateDummies) {
             file.Printf("\n\n!!This surface is a dummy surface and not translated\n");
         } else {
             WriteSurfaceObjects(w, i);
         }
-        if (options.m_annotate) file.Printf("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
+        w.Comment("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
     }
 
     WriteExampleRaytrace(w);

@@ -25,8 +25,8 @@ using ShapeWriter = void (*)(ShapeCall&);
 
 void WriteOpticalLine(ShapeCall& c, double radius, double conic)
 {
-    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f", "\n\nSURFACE\n  OPTICAL  Z  0  %f  %f",
-                  radius, conic);
+    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f",
+             "\n\nSURFACE\n  OPTICAL  Z  0  %f  %f", radius, conic);
 }
 
 void WriteBounds(ShapeCall& c)
@@ -60,7 +60,7 @@ void WriteCylinder(ShapeCall& c)
         c.w.Line("\n    ASYM   quadratic x scale 0  quadratic y scale 1", "\n    ASYM   0   1");
     } else {
         c.w.Line("\n    ASYM   quadratic x scale %f  quadratic y scale 1", "\n    ASYM   %f  1",
-                      s.m_radiusY / s.m_radiusX);
+                 s.m_radiusY / s.m_radiusX);
     }
 }
 
@@ -68,14 +68,17 @@ void WriteCylinder(ShapeCall& c)
 void WritePolynomialAsphere(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
-    c.w.Line("\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f,\n"
-                               "  3@0.0 a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E", "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E",
-                  Curvature(s.m_radiusY), s.m_conicY, s.Coeff(0), s.Coeff(1), s.Coeff(2), s.Coeff(3));
+    c.w.Line(
+        "\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f,\n"
+        "  3@0.0 a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E",
+        "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E", Curvature(s.m_radiusY),
+        s.m_conicY, s.Coeff(0), s.Coeff(1), s.Coeff(2), s.Coeff(3));
     const bool hasHighTerms = s.Coeff(4) != 0.0 || s.Coeff(5) != 0.0 || s.Coeff(6) != 0.0 || s.Coeff(7) != 0.0 ||
                               s.Coeff(8) != 0.0;
     if (s.m_shapeKind == kShapeAsphere && hasHighTerms) {
-        c.w.Line(",\n   0.0  e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E", ",\n  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E",
-                      s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7), s.Coeff(8));
+        c.w.Line(",\n   0.0  e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E",
+                 ",\n  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E", s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7),
+                 s.Coeff(8));
     }
     WriteBounds(c);
 }
@@ -91,8 +94,8 @@ void WriteSpsOdd(ShapeCall& c)
     const int termLimit = highest == 0.0 ? 31 : std::min(TruncToInt(highest), kHighestPower) + 1;
     const double scale = s.Coeff(33) == 0.0 ? 1.0 : 1.0 / s.Coeff(33);
 
-    c.w.Line("\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f", "\n\nSURFACE\n  USERSAG  Z  0  %E  %f",
-                  Curvature(s.m_radiusY), s.Coeff(1));
+    c.w.Line("\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f",
+             "\n\nSURFACE\n  USERSAG  Z  0  %E  %f", Curvature(s.m_radiusY), s.Coeff(1));
     for (int j = 1; j <= termLimit - 1; ++j) {
         if ((j - 1) % 4 == 0) c.w.file.Printf(",\n");
         const double value = std::pow(scale, j) * s.Coeff(static_cast<std::size_t>(j) + 1);
@@ -113,8 +116,8 @@ void WriteSphericalSubstrate(ShapeCall& c)
 
 void WriteParabolicSubstrate(ShapeCall& c)
 {
-    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant -1.0", "\n\nSURFACE\n  OPTICAL  Z  0  %f  -1.0",
-                  c.s.m_radiusY);
+    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant -1.0",
+             "\n\nSURFACE\n  OPTICAL  Z  0  %f  -1.0", c.s.m_radiusY);
     WriteBounds(c);
 }
 
@@ -122,13 +125,14 @@ void WriteParabolicSubstrate(ShapeCall& c)
 void WriteAsphericSubstrate(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
-    c.w.Line("\n\nSURFACE\n  USERSAG surface at Z  0 with curvature %E  conic constant %f  3@0.0,\n"
-                               "   a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E  0.0,\n"
-                               "   e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E", "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E,\n"
-                               "  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E",
-                  Curvature(s.m_radiusY), s.PhaseCoeff(66), s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69),
-                  s.PhaseCoeff(70), s.PhaseCoeff(71), s.PhaseCoeff(72), s.PhaseCoeff(73), s.PhaseCoeff(74),
-                  s.PhaseCoeff(75));
+    c.w.Line(
+        "\n\nSURFACE\n  USERSAG surface at Z  0 with curvature %E  conic constant %f  3@0.0,\n"
+        "   a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E  0.0,\n"
+        "   e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E",
+        "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E,\n"
+        "  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E",
+        Curvature(s.m_radiusY), s.PhaseCoeff(66), s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69),
+        s.PhaseCoeff(70), s.PhaseCoeff(71), s.PhaseCoeff(72), s.PhaseCoeff(73), s.PhaseCoeff(74), s.PhaseCoeff(75));
     WriteBounds(c);
 }
 
@@ -173,7 +177,8 @@ void WriteHologramSubstrate(ShapeCall& c)
 // A lens turned behind an odd number of mirrors faces back along Z.
 void WriteIdealLensTurn(ShapeCall& c)
 {
-    if (c.w.state.m_direction < 0) c.w.Line("\n   ROTATE about  Y  180 degrees around z 0 x 0", "\n   ROTATE Y 180 0 0");
+    if (c.w.state.m_direction < 0)
+        c.w.Line("\n   ROTATE about  Y  180 degrees around z 0 x 0", "\n   ROTATE Y 180 0 0");
 }
 
 double IdealLensPower(const ShapeCall& c)
@@ -191,10 +196,12 @@ void WriteLensModule(ShapeCall& c)
     const double m = s.m_moduleMagnification;
     const double objectDistance = m == 0.0 ? 0.0 : -((m - 1.0) * f / m);
     const double semiAperture = std::fabs(s.m_aperture[0]);
-    c.w.Line("\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f,\n"
-                               "    thickness %f, and output semidiameter %f\n"
-                               "   a 1  b 0  c %f  d 1   object distance %f", "\n\nLENS\n  IDEAL  Z  0  %f  %f  %f\n    1   0   %f   1    %f",
-                  semiAperture, std::fabs(s.m_thickness), semiAperture, IdealLensPower(c), objectDistance);
+    c.w.Line(
+        "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f,\n"
+        "    thickness %f, and output semidiameter %f\n"
+        "   a 1  b 0  c %f  d 1   object distance %f",
+        "\n\nLENS\n  IDEAL  Z  0  %f  %f  %f\n    1   0   %f   1    %f", semiAperture, std::fabs(s.m_thickness),
+        semiAperture, IdealLensPower(c), objectDistance);
     WriteIdealLensTurn(c);
     ++c.w.state.entityCount;
 }
@@ -202,9 +209,10 @@ void WriteLensModule(ShapeCall& c)
 // Kind 18: an ideal lens of no thickness.
 void WriteAfiLens(ShapeCall& c)
 {
-    c.w.Line("\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f\n"
-                               "   a 1  b 0  c %f  d 1", "\n\nLENS\n  IDEAL  Z  0  %f\n    1   0   %f   1",
-                  std::fabs(c.s.m_aperture[0]), IdealLensPower(c));
+    c.w.Line(
+        "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f\n"
+        "   a 1  b 0  c %f  d 1",
+        "\n\nLENS\n  IDEAL  Z  0  %f\n    1   0   %f   1", std::fabs(c.s.m_aperture[0]), IdealLensPower(c));
     WriteIdealLensTurn(c);
     ++c.w.state.entityCount;
 }
