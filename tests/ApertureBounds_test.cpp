@@ -2,11 +2,9 @@
 
 #include <string>
 
+#include "WriterSupport.h"
 #include "inrwrite/ApertureBounds.h"
-#include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceShapes.h"
-#include "inrwrite/WriterState.h"
-#include "lens/CODEVSurf.h"
 
 namespace {
 
@@ -24,9 +22,9 @@ CODEVSurf WithAperture(int kind, int shape, double x, double y, double dx = 0.0,
 
 std::string Bounds(const CODEVSurf& s, bool annotate)
 {
-    InrStream file;
-    WriteApertureBounds(s, file, annotate ? 1 : 0);
-    return file.Text();
+    TestWriter t(annotate);
+    WriteApertureBounds(t.w, s);
+    return t.file.Text();
 }
 
 TEST(ApertureClause, ShapeWordsAndDecenters)
@@ -118,9 +116,12 @@ TEST(LocalBox, SpsScnGetsABox)
 
 std::string Fresnel(const CODEVSurf& s, bool annotate, int& entityCount, bool written = true)
 {
-    InrStream file;
-    EXPECT_EQ(WriteFresnelSurface(s, file, annotate ? 1 : 0, entityCount), written);
-    return file.Text();
+    TestWriter t(annotate);
+    t.Place(s);
+    t.state.entityCount = entityCount;
+    EXPECT_EQ(WriteFresnelSurface(t.w, 1), written);
+    entityCount = t.state.entityCount;
+    return t.file.Text();
 }
 
 CODEVSurf FresnelFacet(double cuf)
@@ -200,12 +201,13 @@ TEST(FresnelSurface, FollowsFacetShape)
     s.m_conicY = -0.5;
     s.m_hasFresnel = 1;
     s.m_fresnelCurvature = 0.01;
-    InrStream file;
-    FunctionDefinitions defined;
-    int entityCount = 2;
-    WriteSurfaceShape(s, file, 1, 0, entityCount, defined);
-    WriteFresnelSurface(s, file, 0, entityCount);
-    EXPECT_EQ(file.Text(),
+    TestWriter t;
+    t.Place(s);
+    t.state.entityCount = 2;
+    WriteSurfaceShape(t.w, 1);
+    WriteFresnelSurface(t.w, 1);
+    const int entityCount = t.state.entityCount;
+    EXPECT_EQ(t.file.Text(),
               "\n\nSURFACE\n  OPTICAL  Z  0  40.000000  -0.500000,\n    ELLI   10.000000   10.000000"
               "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   10.000000   10.000000");
     EXPECT_EQ(entityCount, 4);

@@ -7,6 +7,7 @@
 
 #include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
@@ -86,7 +87,8 @@ protected:
     std::string Write(int i = 2)
     {
         file.Clear();
-        WriteElementEdges(lens, options, state, file, i);
+        InrWriter w{lens, options, state, file};
+        WriteElementEdges(w, i);
         return file.Text();
     }
 

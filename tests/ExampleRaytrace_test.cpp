@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
 #include "lens/Lens.h"
@@ -31,7 +32,9 @@ Lens TwoSurfaceLens(double objectThickness)
 std::string Write(const Lens& lens, const WriteOptions& options = {})
 {
     InrStream file;
-    WriteExampleRaytrace(lens, options, file);
+    WriterState state;
+    InrWriter w{lens, options, state, file};
+    WriteExampleRaytrace(w);
     return file.Text();
 }
 

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "geometry/SagGeometry.h"
-#include "inrwrite/InrStream.h"
+#include "WriterSupport.h"
 #include "inrwrite/SurfaceShapes.h"
-#include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
 
 namespace {
@@ -52,10 +51,14 @@ struct FileResult {
 FileResult WriteFile(std::vector<CODEVSurf> surfaces, bool annotate)
 {
     FileResult result;
-    InrStream file;
-    for (CODEVSurf& s : surfaces)
-        WriteSurfaceShape(s, file, 1, annotate ? 1 : 0, result.entityCount, result.defined);
-    result.text = file.Text();
+    TestWriter t(annotate);
+    for (std::size_t k = 0; k < surfaces.size(); ++k) {
+        t.Place(surfaces[k], static_cast<int>(k) + 1);
+        WriteSurfaceShape(t.w, static_cast<int>(k) + 1);
+    }
+    result.text = t.file.Text();
+    result.defined = t.state.m_defined;
+    result.entityCount = t.state.entityCount;
     return result;
 }
 
@@ -549,12 +552,12 @@ TEST_P(CpcType, RepeatsAndEntityCount)
     CODEVSurf s = Cpc(c.type, 0);
     s.m_aperture[0] = c.xSemi;
     s.m_aperture[1] = c.ySemi;
-    InrStream file;
-    FunctionDefinitions defined;
-    int entityCount = 5;
-    WriteSurfaceShape(s, file, 1, c.annotate ? 1 : 0, entityCount, defined);
-    EXPECT_EQ(file.Text(), "\n\nEDGES\n  POINTS X 0," + c.tail);
-    EXPECT_EQ(entityCount, 5 + c.entities);
+    TestWriter t(c.annotate);
+    t.Place(s);
+    t.state.entityCount = 5;
+    WriteSurfaceShape(t.w, 1);
+    EXPECT_EQ(t.file.Text(), "\n\nEDGES\n  POINTS X 0," + c.tail);
+    EXPECT_EQ(t.state.entityCount, 5 + c.entities);
 }
 
 INSTANTIATE_TEST_SUITE_P(

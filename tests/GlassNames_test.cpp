@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/Preamble.h"
 #include "inrwrite/WriteOptions.h"
 #include "lens/CODEVSurf.h"
@@ -44,7 +45,10 @@ std::string WriteMedia(Lens& lens)
 {
     NameMaterials(lens);
     InrStream file;
-    WriteModelGlassMedia(lens, file);
+    const WriteOptions options;
+    WriterState state;
+    InrWriter w{lens, options, state, file};
+    WriteModelGlassMedia(w);
     return file.Text();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
@@ -50,7 +51,8 @@ Lens LensIn(const std::string& medium1, const std::string& medium2 = "AIR")
 std::string Write(const Lens& lens, const WriteOptions& options, WriterState& state, int i = 1)
 {
     InrStream file;
-    WriteGradientMedium(lens, options, state, file, i);
+    InrWriter w{lens, options, state, file};
+    WriteGradientMedium(w, i);
     return file.Text();
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
@@ -15,10 +17,14 @@ namespace {
 
 constexpr int kSurface = 3;
 
-std::string Write(const CODEVSurf& s, const Lens& lens, const WriteOptions& options, WriterState& state)
+// Writes s as surface kSurface of lens.
+std::string Write(const CODEVSurf& s, Lens& lens, const WriteOptions& options, WriterState& state)
 {
+    while (lens.m_surfaces.size() <= kSurface) lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
+    *lens.m_surfaces[kSurface] = s;
     InrStream file;
-    WriteGratingOrHologram(s, file, kSurface, lens, options, state);
+    InrWriter w{lens, options, state, file};
+    WriteGratingOrHologram(w, kSurface);
     return file.Text();
 }
 

@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "inrwrite/InrStream.h"
-#include "lens/CODEVSurf.h"
+#include "WriterSupport.h"
 
 namespace {
 
@@ -19,9 +18,10 @@ CODEVSurf Interface(const char* before, const char* after)
 
 std::string Write(const CODEVSurf& s, int coatingMode, int annotate, HologramRole role = HologramRole::kNone)
 {
-    InrStream file;
-    WriteInterfaceCoating(s, role, file, coatingMode, annotate);
-    return file.Text();
+    TestWriter t(annotate != 0);
+    t.state.Entry(1).m_hologramRole = role;
+    WriteInterfaceCoating(t.w, s, 1, coatingMode);
+    return t.file.Text();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/WriteOptions.h"
 #include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
@@ -51,7 +52,8 @@ protected:
     std::string Write()
     {
         file.Clear();
-        WriteMirrorSubstrate(lens, options, state, file, 1);
+        InrWriter w{lens, options, state, file};
+        WriteMirrorSubstrate(w, 1);
         return file.Text();
     }
 
@@ -233,7 +235,8 @@ TEST_F(MirrorSubstrateTest, NothingWithoutASubstrate)
         SetUp();
         c.change(Mirror());
         file.Clear();
-        WriteMirrorSubstrate(lens, options, state, file, c.index);
+        InrWriter w{lens, options, state, file};
+        WriteMirrorSubstrate(w, c.index);
         EXPECT_EQ(file.Text(), "") << c.what;
         EXPECT_EQ(state.entityCount, 1) << c.what;
     }

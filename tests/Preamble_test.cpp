@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/WriteOptions.h"
 #include "lens/Lens.h"
 
@@ -42,7 +43,9 @@ std::string WavelengthsAndCoatings(const std::vector<double>& wavelengths, doubl
     lens.m_wavelengthCount = static_cast<int>(wavelengths.size());
     options.m_mirrorReflectivity = reflectivity;
     InrStream file;
-    WriteWavelengthsAndCoatings(lens, options, file);
+    WriterState state;
+    InrWriter w{lens, options, state, file};
+    WriteWavelengthsAndCoatings(w);
     return file.Text();
 }
 
@@ -106,7 +109,9 @@ TEST(WriteHeader, UnitsFollowTheDimLetter)
         lens.m_designerInitials = "JQ";
         lens.m_unitLetter = c.letter;
         InrStream file;
-        WriteHeader(lens, options, file);
+        WriterState state;
+        InrWriter w{lens, options, state, file};
+        WriteHeader(w);
         EXPECT_EQ(file.Text(), comments + c.units) << static_cast<int>(c.letter);
     }
 }
@@ -189,7 +194,10 @@ TEST(WritePrivateMedia, EachOrdinaryGlassRestatesItsWavelengths)
     lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("Six", 6, w6, n6));
 
     InrStream file;
-    WritePrivateMedia(lens, file);
+    const WriteOptions options;
+    WriterState state;
+    InrWriter writer{lens, options, state, file};
+    WritePrivateMedia(writer);
     EXPECT_EQ(file.Text(),
               "\n\nWAVELENGTH,\n"
               "      587.56"
@@ -216,6 +224,9 @@ TEST(WritePrivateMedia, GradientGlassesAloneWriteNothing)
     lens.m_privateGlasses.push_back(std::make_unique<PRVCatGlass>("GRIN", 1, w, n));
     lens.m_privateGlasses.back()->m_gradientKind = 3;
     InrStream file;
-    WritePrivateMedia(lens, file);
+    const WriteOptions options;
+    WriterState state;
+    InrWriter writer{lens, options, state, file};
+    WritePrivateMedia(writer);
     EXPECT_EQ(file.Text(), "");
 }

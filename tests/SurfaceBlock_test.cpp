@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "entry/Translate.h"
 #include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/WriterState.h"
 
@@ -154,12 +155,14 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
     options.m_namePrefix = "DOUBLET";
     WriterState state;
     state.m_elementCount = 2;
+    InrStream file;
+    const InrWriter w{lens, options, state, file};
     CODEVSurf& s = *lens.m_surfaces[3];
     s.m_label = "rear face";
-    EXPECT_EQ(BuildObjectName(lens, options, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_REAR_FACE");
+    EXPECT_EQ(BuildObjectName(w, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_REAR_FACE");
     s.m_label = "a b;c";
-    EXPECT_EQ(BuildObjectName(lens, options, state, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_A_B_C");
-    EXPECT_EQ(BuildObjectName(lens, options, state, s, 3, "MIRROR_BACK"), "DOUBLET.ELEMENT_2.MIRROR_BACK");
+    EXPECT_EQ(BuildObjectName(w, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_A_B_C");
+    EXPECT_EQ(BuildObjectName(w, s, 3, "MIRROR_BACK"), "DOUBLET.ELEMENT_2.MIRROR_BACK");
 
     CODEVSurf plain;
     const struct {
@@ -178,12 +181,12 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
     for (const auto& t : tails) {
         CODEVSurf surface;
         t.set(surface);
-        EXPECT_EQ(BuildObjectName(lens, options, state, surface, t.index, ""),
+        EXPECT_EQ(BuildObjectName(w, surface, t.index, ""),
                   "DOUBLET.ELEMENT_2.SURF_" + std::to_string(t.index) + t.tail);
     }
     // The stop wins over the image.
     lens.m_stopSurface = 7;
-    EXPECT_EQ(BuildObjectName(lens, options, state, plain, 7, ""), "DOUBLET.ELEMENT_2.SURF_7.ASTOP");
+    EXPECT_EQ(BuildObjectName(w, plain, 7, ""), "DOUBLET.ELEMENT_2.SURF_7.ASTOP");
 
     const struct {
         const char* path;

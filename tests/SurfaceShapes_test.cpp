@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "inrwrite/InrStream.h"
+#include "WriterSupport.h"
 #include "inrwrite/SurfaceShapes.h"
-#include "inrwrite/WriterState.h"
-#include "lens/CODEVSurf.h"
 
 namespace {
 
@@ -31,11 +29,11 @@ CODEVSurf Surface(int kind)
 
 std::string Write(CODEVSurf& s, bool annotate, int direction = 1)
 {
-    InrStream file;
-    FunctionDefinitions defined;
-    int entityCount = 0;
-    WriteSurfaceShape(s, file, direction, annotate ? 1 : 0, entityCount, defined);
-    return file.Text();
+    TestWriter t(annotate);
+    t.Place(s);
+    t.state.m_direction = direction;
+    WriteSurfaceShape(t.w, 1);
+    return t.file.Text();
 }
 
 struct ShapeCase {
@@ -406,11 +404,11 @@ TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
         s.m_hoeSubstrate = c.substrate;
         s.m_coeffs.assign(85, 0.0);
         s.m_cpcEdgePoints = 10;
-        InrStream file;
-        FunctionDefinitions defined;
-        int entityCount = 7;
-        WriteSurfaceShape(s, file, 1, 0, entityCount, defined);
-        EXPECT_EQ(entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
+        TestWriter t;
+        t.Place(s);
+        t.state.entityCount = 7;
+        WriteSurfaceShape(t.w, 1);
+        EXPECT_EQ(t.state.entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
     }
 }
 

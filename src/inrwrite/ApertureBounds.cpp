@@ -1,7 +1,7 @@
 #include "inrwrite/ApertureBounds.h"
 
 #include "geometry/SagGeometry.h"
-#include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "lens/CODEVSurf.h"
 #include "lens/ShapeTraits.h"
 
@@ -27,36 +27,36 @@ const char* ApertureWord(int apertureShape, bool annotate)
     }
 }
 
-void WriteApertureClause(const CODEVSurf& s, InrStream& file, bool annotate)
+void WriteApertureClause(InrWriter& w, const CODEVSurf& s)
 {
-    file.Printf(annotate ? ",\n    %s aperture with x semiwidth  %f, y semiheight  %f" : ",\n    %s   %f   %f",
-                ApertureWord(s.m_apertureShape, annotate), s.m_aperture[0], s.m_aperture[1]);
+    const bool annotate = w.Annotated();
+    w.Line(",\n    %s aperture with x semiwidth  %f, y semiheight  %f", ",\n    %s   %f   %f",
+           ApertureWord(s.m_apertureShape, annotate), s.m_aperture[0], s.m_aperture[1]);
     if (s.m_aperture[2] != 0.0 || s.m_aperture[3] != 0.0) {
-        file.Printf(annotate ? ", obscuration ratio  0.0, x decenter  %f, y decenter  %f" : "   0.0   %f   %f",
-                    s.m_aperture[2], s.m_aperture[3]);
+        w.Line(", obscuration ratio  0.0, x decenter  %f, y decenter  %f", "   0.0   %f   %f", s.m_aperture[2],
+               s.m_aperture[3]);
     }
 }
 
-void WriteLocalBox(const CODEVSurf& s, InrStream& file, bool annotate)
+void WriteLocalBox(InrWriter& w, const CODEVSurf& s)
 {
     const ApertureBox box = ApertureExtremes(s, true);
-    file.Printf(annotate ? "\n    LOCAL box min max x %f  %f, min max y %f  %f,\n              min max z %f  %f"
-                         : "\n    LOCAL  %f  %f  %f  %f  %f  %f",
-                box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax);
+    w.Line("\n    LOCAL box min max x %f  %f, min max y %f  %f,\n              min max z %f  %f",
+           "\n    LOCAL  %f  %f  %f  %f  %f  %f", box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax);
     // A round or elliptical aperture also cuts the box to a cylinder.
-    if (s.m_apertureShape != kApertureRectangular) file.Printf(annotate ? ", cylinder around Z axis" : ", Z");
+    if (s.m_apertureShape != kApertureRectangular) w.Line(", cylinder around Z axis", ", Z");
 }
 
 }  // namespace
 
-void WriteApertureBounds(const CODEVSurf& s, InrStream& file, int annotate)
+void WriteApertureBounds(InrWriter& w, const CODEVSurf& s)
 {
     switch (BoundsFor(s.m_shapeKind)) {
     case BoundsKind::kApertureClause:
-        WriteApertureClause(s, file, annotate != 0);
+        WriteApertureClause(w, s);
         break;
     case BoundsKind::kLocalBox:
-        WriteLocalBox(s, file, annotate != 0);
+        WriteLocalBox(w, s);
         break;
     case BoundsKind::kNone:
         break;
@@ -72,15 +72,16 @@ double FresnelBaseRadius(const CODEVSurf& s)
 
 }  // namespace
 
-bool WriteFresnelSurface(const CODEVSurf& s, InrStream& file, int annotate, int& entityCount)
+bool WriteFresnelSurface(InrWriter& w, int i)
 {
-    if (!s.m_hasFresnel) return false;
-    file.Printf(annotate ? "\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E"
-                         : "\nSURFACE\n  OPTICAL  Z  0  %E",
-                FresnelBaseRadius(s));
+    const CODEVSurf* surface = w.Surface(i);
+    if (surface == nullptr || !surface->m_hasFresnel) return false;
+    const CODEVSurf& s = *surface;
+    w.Line("\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E", "\nSURFACE\n  OPTICAL  Z  0  %E",
+           FresnelBaseRadius(s));
     // Bounded as the facet shape.
-    WriteApertureBounds(s, file, annotate);
-    ++entityCount;
+    WriteApertureBounds(w, s);
+    ++w.state.entityCount;
     return true;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 struct CODEVSurf;
-class InrStream;
+struct InrWriter;
 
-// Limits of the entity just written: aperture clause or LOCAL box.
-void WriteApertureBounds(const CODEVSurf& s, InrStream& file, int annotate);
+// Limits of the entity just written for surface s: aperture clause or LOCAL box.
+void WriteApertureBounds(InrWriter& w, const CODEVSurf& s);
 
-// Base surface of a fresnel lens, counted as one entity; false (nothing
-// written) for any other surface.
-bool WriteFresnelSurface(const CODEVSurf& s, InrStream& file, int annotate, int& entityCount);
+// Base surface of a fresnel lens at surface i, counted as one entity; false
+// (nothing written) for any other surface.
+bool WriteFresnelSurface(InrWriter& w, int i);
 
 // The surface as the rest of its file sees it once the fresnel base is
 // written: the base sphere with the facet surface's aperture and placement.

@@ -4,12 +4,10 @@
 
 #include "geometry/SagGeometry.h"
 #include "inrwrite/Bevels.h"
-#include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/SurfaceBlock.h"
-#include "inrwrite/WriteOptions.h"
-#include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "lens/TransformMatrix.h"
 
 namespace {
@@ -34,109 +32,92 @@ enum class FaceSizes { kEqual, kFrontLarger, kBackLarger, kMixed };
 
 // Everything one call writes with.
 struct ElementWriter {
-    const Lens& lens;
-    const WriteOptions& options;
-    WriterState& state;
-    InrStream& file;
+    InrWriter& w;
     Face front, back;
     double zF = 0.0, zB = 0.0;
 
-    int Annotate() const { return options.m_annotate; }
-    std::string Name(const char* suffix) const
-    {
-        return BuildObjectName(lens, options, state, front.surface, front.index, suffix);
-    }
-    void Colour()
-    {
-        if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    }
-    void PlaceWith(const Face& face) { WritePlacement(face.surface, file, Annotate()); }
+    std::string Name(const char* suffix) const { return BuildObjectName(w, front.surface, front.index, suffix); }
+    void Colour() { w.Colour(); }
+    void PlaceWith(const Face& face) { WritePlacement(w, face.surface); }
     void Bevel(double z, const BevelRing& inner, const BevelRing& outer, const char* suffix, const Face& placedWith,
                BevelTemplates templates = BevelTemplates::kNormal)
     {
-        WriteBevel(lens, options, state, file, z, inner, outer, suffix, front.surface, front.index, placedWith.surface,
-                   templates);
+        WriteBevel(w, front.index, z, inner, outer, suffix, placedWith.surface, templates);
     }
 
     void ObjectOfOneEntity()
     {
         const std::string name = Name("EDGE");
-        file.Printf(Annotate() ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
+        w.Line("\n  making new OBJECT named '%s'", "\n  OBJECT '%s'", name.c_str());
         Colour();
     }
     void ObjectOfEntities1And2()
     {
         const std::string name = Name("EDGE");
-        file.Printf(Annotate() ? "\n  making new OBJECT; using edges .1 and .2  named '%s'" : "\n  OBJECT; .1 .2  '%s'",
-                    name.c_str());
+        w.Line("\n  making new OBJECT; using edges .1 and .2  named '%s'", "\n  OBJECT; .1 .2  '%s'", name.c_str());
         Colour();
     }
     void ObjectOfEntities1And3()
     {
         const std::string name = Name("EDGE");
-        file.Printf(Annotate() ? "\n  making new OBJECT; using edges .1 and .3  named '%s'" : "\n  OBJECT; .1 .3  '%s'",
-                    name.c_str());
+        w.Line("\n  making new OBJECT; using edges .1 and .3  named '%s'", "\n  OBJECT; .1 .3  '%s'", name.c_str());
         Colour();
     }
 
     // Rim rings: OVAL edges of 16 points at the face's edge z.
     void FrontRingTiltedEqual()
     {
-        file.Printf(Annotate() ? "\n\nEDGES\n  making OVAL edge at Z %f with x semiwidth %f  y semiwidth %f  type %d  "
-                                 "with 16 points; SMOOTH"
-                               : "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
-                    zF, front.a, front.b, front.rect);
+        w.Line(
+            "\n\nEDGES\n  making OVAL edge at Z %f with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zF, front.a, front.b, front.rect);
     }
     void FrontRing()
     {
-        file.Printf(Annotate() ? "\n\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-                                 "with 16 points; SMOOTH"
-                               : "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
-                    zF, front.a, front.b, front.rect);
+        w.Line(
+            "\n\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zF, front.a, front.b, front.rect);
     }
     void BackRing()
     {
-        file.Printf(Annotate() ? "\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
-                                 "with 16 points; SMOOTH"
-                               : "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH",
-                    zB, back.a, back.b, back.rect);
+        w.Line(
+            "\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
+            "with 16 points; SMOOTH",
+            "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zB, back.a, back.b, back.rect);
     }
     void RingShift(const Face& face)
     {
         if (!face.Decentred()) return;
-        file.Printf(Annotate() ? "\n    SHIFT   X  by %f\n    SHIFT   Y  by %f"
-                               : "\n    SHIFT   X  %f\n    SHIFT   Y  %f",
-                    face.dx, face.dy);
+        w.Line("\n    SHIFT   X  by %f\n    SHIFT   Y  by %f", "\n    SHIFT   X  %f\n    SHIFT   Y  %f", face.dx,
+               face.dy);
     }
 
-    void QFactors()
-    {
-        file.Printf(Annotate() ? ",\n                     with q factors %d  %d " : ", %d  %d ", front.rect, back.rect);
-    }
+    void QFactors() { w.Line(",\n                     with q factors %d  %d ", ", %d  %d ", front.rect, back.rect); }
 
     // The coaxial wall when one face is larger in both directions: it follows
     // the larger face from the front rim to the back rim.
     void OneFaceLargerTube(const Face& larger)
     {
-        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f"
-                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
-                    zF, larger.a, larger.b, zB, larger.a, larger.b);
+        w.Line(
+            "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+            "\n                     ending at z %f with x semiwidth %f  y semiwidth %f",
+            "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f", zF, larger.a, larger.b, zB, larger.a, larger.b);
         QFactors();
-        ++state.entityCount;
+        ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
     }
 
     // Position of a face's entity counted back from the newest, as ".n" counts.
-    int BackReference(const Face& face) const { return state.entityCount - state.Entity(face.index) + 1; }
+    int BackReference(const Face& face) const { return w.state.entityCount - w.state.Entity(face.index) + 1; }
     // A face bounds the wall when its entity is a surface that exists in this
     // file; a face never written (a dummy passed over) is left out like a
     // swept profile rather than pointing before the first entity.
     bool CanBound(const Face& face) const
     {
-        const int number = state.Entity(face.index);
-        return !IsSweptProfile(face.surface) && number >= 1 && number <= state.entityCount;
+        const int number = w.state.Entity(face.index);
+        return !IsSweptProfile(face.surface) && number >= 1 && number <= w.state.entityCount;
     }
 
     void WriteCoaxial(FaceSizes sizes);
@@ -193,14 +174,12 @@ void ElementWriter::WriteTwoSidedBounds()
 {
     const bool f = CanBound(front), b = CanBound(back);
     if (f && b)
-        file.Printf(Annotate() ? "\n  BOUNDS  with surfaces %c.%d  and %c.%d" : "\n  BOUNDS  %c.%d  %c.%d",
-                    state.m_signChar1, BackReference(front), state.m_signChar2, BackReference(back));
+        w.Line("\n  BOUNDS  with surfaces %c.%d  and %c.%d", "\n  BOUNDS  %c.%d  %c.%d", w.state.m_signChar1,
+               BackReference(front), w.state.m_signChar2, BackReference(back));
     else if (b)
-        file.Printf(Annotate() ? "\n  BOUNDS  with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
-                    BackReference(back));
+        w.Line("\n  BOUNDS  with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2, BackReference(back));
     else if (f)
-        file.Printf(Annotate() ? "\n  BOUNDS  with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar1,
-                    BackReference(front));
+        w.Line("\n  BOUNDS  with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar1, BackReference(front));
 }
 
 // Built in the front face's frame and placed with it; zB already includes
@@ -209,12 +188,12 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
 {
     switch (sizes) {
     case FaceSizes::kEqual:
-        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
-                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f",
-                    zF, front.a, front.b, zB, front.a, front.b);
+        w.Line(
+            "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f y semiwidth %f,"
+            "\n                     ending at z %f with x semiwidth %f y semiwidth %f",
+            "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f", zF, front.a, front.b, zB, front.a, front.b);
         QFactors();
-        ++state.entityCount;
+        ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
         WriteTwoSidedBounds();
@@ -224,16 +203,14 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
         Bevel(zB, back.Ring(), front.Ring(), "BEVEL", front);
         OneFaceLargerTube(front);
         if (CanBound(front))
-            file.Printf(Annotate() ? "\n  BOUNDS with surface %c.%d" : "\n  BOUNDS %c.%d", state.m_signChar1,
-                        BackReference(front));
+            w.Line("\n  BOUNDS with surface %c.%d", "\n  BOUNDS %c.%d", w.state.m_signChar1, BackReference(front));
         break;
 
     case FaceSizes::kBackLarger:
         Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
         OneFaceLargerTube(back);
         if (CanBound(back))
-            file.Printf(Annotate() ? "\n  BOUNDS with surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
-                        BackReference(back));
+            w.Line("\n  BOUNDS with surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2, BackReference(back));
         break;
 
     case FaceSizes::kMixed: {
@@ -241,12 +218,13 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
         const BevelRing outer = MixedOuterRing(front, back);
         Bevel(zF, front.Ring(), outer, "BEVEL", front);
         Bevel(zB, back.Ring(), outer, "BEVEL_A", front);
-        file.Printf(Annotate() ? "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
-                                 "\n                     ending at z %f with x semiwidth %f  y semiwidth %f, "
-                                 "types %d  %d "
-                               : "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f, %d  %d ",
-                    zF, outer.semiX, outer.semiY, zB, outer.semiX, outer.semiY, outer.rectangular, outer.rectangular);
-        ++state.entityCount;
+        w.Line(
+            "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
+            "\n                     ending at z %f with x semiwidth %f  y semiwidth %f, "
+            "types %d  %d ",
+            "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f, %d  %d ", zF, outer.semiX, outer.semiY, zB, outer.semiX,
+            outer.semiY, outer.rectangular, outer.rectangular);
+        ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
         break;
@@ -261,10 +239,10 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
     switch (sizes) {
     case FaceSizes::kEqual:
         FrontRingTiltedEqual();
-        ++state.entityCount;
+        ++w.state.entityCount;
         PlaceWith(front);
         BackRing();
-        ++state.entityCount;
+        ++w.state.entityCount;
         PlaceWith(back);
         ObjectOfEntities1And2();
         break;
@@ -272,23 +250,21 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
     case FaceSizes::kFrontLarger:
         Bevel(zB, back.Ring(), front.Ring(), "BEVEL", back, BevelTemplates::kAlternative);
         FrontRing();
-        ++state.entityCount;
+        ++w.state.entityCount;
         PlaceWith(front);
         ObjectOfEntities1And2();  // front rim ring and outer bevel ring
         if (CanBound(front))
-            file.Printf(Annotate() ? "\n  BOUNDS  surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar1,
-                        BackReference(front));
+            w.Line("\n  BOUNDS  surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar1, BackReference(front));
         break;
 
     case FaceSizes::kBackLarger:
         Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
         BackRing();
-        ++state.entityCount;
+        ++w.state.entityCount;
         PlaceWith(back);
         ObjectOfEntities1And2();  // back rim ring and outer bevel ring
         if (CanBound(back))
-            file.Printf(Annotate() ? "\n  BOUNDS surface %c.%d" : "\n  BOUNDS  %c.%d", state.m_signChar2,
-                        BackReference(back));
+            w.Line("\n  BOUNDS surface %c.%d", "\n  BOUNDS  %c.%d", w.state.m_signChar2, BackReference(back));
         break;
 
     case FaceSizes::kMixed: {
@@ -307,7 +283,7 @@ void ElementWriter::WriteDecentred()
 {
     const ApertureBox f = ApertureExtremes(front.surface, false);
     const ApertureBox b = ApertureExtremes(back.surface, false);
-    if (state.m_direction > 0) {
+    if (w.state.m_direction > 0) {
         zF = f.zmin < f.zmax ? f.zmin : f.zmax;
         zB = b.zmin < b.zmax ? b.zmax : b.zmin;
     } else {
@@ -316,64 +292,57 @@ void ElementWriter::WriteDecentred()
     }
     FrontRing();
     RingShift(front);
-    ++state.entityCount;
+    ++w.state.entityCount;
     PlaceWith(front);
     BackRing();
     RingShift(back);
-    ++state.entityCount;
+    ++w.state.entityCount;
     PlaceWith(back);
     ObjectOfEntities1And2();
     WriteTwoSidedBounds();
-}
-
-bool IsCpcOfOtherType(const CODEVSurf& s)
-{
-    return s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1);
 }
 
 // Glass between the two faces, and faces the edges can be built on.
 bool ClosesAnElement(const CODEVSurf& p, const CODEVSurf& s, int i)
 {
     if (i == 1 && !s.m_isLensModule) return false;  // the face before is the object surface
-    if (s.m_shapeKind == kShapeIdealLens) return false;
+    if (!EndsWithWall(s)) return false;
     if (s.m_prevMaterial == "AIR" && !s.m_isLensModule) return false;
     if (p.m_isMirror || s.m_isMirror) return false;  // substrates are written separately
-    if (IsCpcOfOtherType(p) || IsCpcOfOtherType(s)) return false;
+    if (HasRepeatedEdges(p) || HasRepeatedEdges(s)) return false;
     return true;
 }
 
 // An ideal thick lens: a tube of constant semi-width over its thickness.
-void WriteLensModuleEdge(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
-                         const CODEVSurf& p, const CODEVSurf& s, int i)
+void WriteLensModuleEdge(InrWriter& w, const CODEVSurf& p, const CODEVSurf& s, int i)
 {
     const double a = s.m_aperture[0];
     const double t = s.m_thickness;
-    const std::string name = BuildObjectName(lens, options, state, p, i - 1, "EDGE");
-    const int annotate = options.m_annotate;
-    file.Printf(annotate ? "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
-                           "\n                     ending at z %f with x semiwidth %f y semiwidth %f"
-                         : "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f",
-                a, a, t, a, a);
-    ++state.entityCount;
-    file.Printf(options.m_annotate ? "\n  making new OBJECT named '%s'" : "\n  OBJECT '%s'", name.c_str());
-    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    WritePlacement(s, file, options.m_annotate);
+    const std::string name = BuildObjectName(w, p, i - 1, "EDGE");
+    w.Line(
+        "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
+        "\n                     ending at z %f with x semiwidth %f y semiwidth %f",
+        "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f", a, a, t, a, a);
+    ++w.state.entityCount;
+    w.Line("\n  making new OBJECT named '%s'", "\n  OBJECT '%s'", name.c_str());
+    w.Colour();
+    WritePlacement(w, s);
 }
 
 }  // namespace
 
-void WriteElementEdges(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
+void WriteElementEdges(InrWriter& w, int i)
 {
-    const CODEVSurf* s = state.Surface(lens, i);
-    const CODEVSurf* p = state.Surface(lens, i - 1);
+    const CODEVSurf* s = w.Surface(i);
+    const CODEVSurf* p = w.Surface(i - 1);
     if (s == nullptr || p == nullptr || !ClosesAnElement(*p, *s, i)) return;
 
     if (s->m_isLensModule) {
-        WriteLensModuleEdge(lens, options, state, file, *p, *s, i);
+        WriteLensModuleEdge(w, *p, *s, i);
         return;
     }
 
-    ElementWriter writer{lens, options, state, file, Face(*p, i - 1), Face(*s, i)};
+    ElementWriter writer{w, Face(*p, i - 1), Face(*s, i)};
     const TransformMatrix relative = p->m_placement.Inverse().Multiply(s->m_placement);
     const bool decentredApertures = writer.front.Decentred() || writer.back.Decentred();
     const bool coaxial = relative.IsIdentity() && !decentredApertures;

@@ -1,12 +1,9 @@
 #pragma once
 
-struct Lens;
-struct WriteOptions;
-struct WriterState;
-class InrStream;
+struct InrWriter;
 
 // Wall and bevels that close the lens element ending at surface i.
-void WriteElementEdges(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);
+void WriteElementEdges(InrWriter& w, int i);
 
 // Back surface and wall of a mirror substrate at surface i.
-void WriteMirrorSubstrate(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);
+void WriteMirrorSubstrate(InrWriter& w, int i);

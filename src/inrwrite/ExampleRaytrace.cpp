@@ -3,8 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "inrwrite/InrStream.h"
-#include "inrwrite/WriteOptions.h"
+#include "inrwrite/InrWriter.h"
 #include "lens/CODEVSurf.h"
 #include "lens/Lens.h"
 #include "lens/TransformMatrix.h"
@@ -86,11 +85,13 @@ void WriteSource(const ExampleRays& r, InrStream& file)
 
 }  // namespace
 
-void WriteExampleRaytrace(const Lens& lens, const WriteOptions& options, InrStream& file)
+void WriteExampleRaytrace(InrWriter& w)
 {
+    const Lens& lens = w.lens;
+    InrStream& file = w.file;
     const ExampleRays rays = ComputeExampleRays(lens);
 
-    if (options.m_annotate) file.Printf("\n!!Setup example profile and raytrace at reference wavelength");
+    w.Comment("\n!!Setup example profile and raytrace at reference wavelength");
     file.Printf("\n\nWAVELENGTH  %f", lens.m_refWavelength);
     file.Printf("\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin, rays.m_xMax, rays.m_yMin,
                 rays.m_yMax);
@@ -98,7 +99,7 @@ void WriteExampleRaytrace(const Lens& lens, const WriteOptions& options, InrStre
     file.Printf("\nMOVE TO Z %f", rays.m_startZ);
     file.Printf("\nWINDOW Y Z\nPIXEL 362\nPROFILE OVERLAY\nTRACE PLOT\n");
 
-    if (options.m_annotate) file.Printf("\n\n!!Setup example rendering and raytrace at reference wavelength");
+    w.Comment("\n\n!!Setup example rendering and raytrace at reference wavelength");
     file.Printf("\n$IO VECTOR REWIND\nRAYS 0\n\nGRID ELLIPTIC Z %f %f %f %f %f 2@11", rays.m_gridZ, rays.m_xMin,
                 rays.m_xMax, rays.m_yMin, rays.m_yMax);
     WriteSource(rays, file);

@@ -1,8 +1,6 @@
 #pragma once
 
-struct Lens;
-struct WriteOptions;
-class InrStream;
+struct InrWriter;
 
 // The example profile and rendering ray trace that ends every INR file.
-void WriteExampleRaytrace(const Lens& lens, const WriteOptions& options, InrStream& file);
+void WriteExampleRaytrace(InrWriter& w);

@@ -7,35 +7,31 @@
 #include "geometry/CpcProfile.h"
 #include "geometry/SagGeometry.h"
 #include "inrwrite/ApertureBounds.h"
-#include "inrwrite/InrStream.h"
-#include "inrwrite/WriterState.h"
+#include "inrwrite/InrWriter.h"
 #include "lens/CODEVSurf.h"
 
 namespace {
-
-void WriteBounds(const CODEVSurf& s, InrStream& file, bool annotate)
-{
-    WriteApertureBounds(s, file, annotate ? 1 : 0);
-}
 
 // --- Function definitions, once per file ---------------------------------
 
 // A hologram substrate's surface block already opens with a blank line, so
 // its definition starts with a single newline.
-void DefineXto(InrStream& file, FunctionDefinitions& defined, bool forSubstrate)
+void DefineXto(InrWriter& w, bool forSubstrate)
 {
+    FunctionDefinitions& defined = w.state.m_defined;
     if (defined.m_xto) return;
     defined.m_xto = true;
-    file.Printf(forSubstrate
-                    ? "\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))"
-                    : "\n\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))");
+    w.file.Printf(forSubstrate
+                      ? "\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))"
+                      : "\n\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))");
 }
 
-void DefineAas(InrStream& file, FunctionDefinitions& defined)
+void DefineAas(InrWriter& w)
 {
+    FunctionDefinitions& defined = w.state.m_defined;
     if (defined.m_aas) return;
     defined.m_aas = true;
-    file.Printf(
+    w.file.Printf(
         "\n\n$FCN AAS,\n"
         "\t\tX2=_1^2 Y2=_2^2 AX=(1+_6)*_4^2 AY=(1+_7)*_5^2,\n"
         "\t\tSGM=SQRT(1-AX*_1^2-AY*_2^2) RGM=1/SGM TGM=1+SGM DGX=-2*AX*_1 DGY=-2*AY*_2,\n"
@@ -53,11 +49,12 @@ void DefineAas(InrStream& file, FunctionDefinitions& defined)
         "\t\tTGM.\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t !!DF/DZ");
 }
 
-void DefineScn(InrStream& file, FunctionDefinitions& defined)
+void DefineScn(InrWriter& w)
 {
+    FunctionDefinitions& defined = w.state.m_defined;
     if (defined.m_scn) return;
     defined.m_scn = true;
-    file.Printf(
+    w.file.Printf(
         "\n\n$FCN SCN,\n"
         "   S2=_1*_1+_2*_2+_3*_3,   S=SQRT(S2),\n"
         "   A=_4*_5,\n"
@@ -85,22 +82,24 @@ struct ToroidProfile {
     double sweepRadius;
 };
 
-void WriteXTemplate(InrStream& file, bool annotate, const ToroidProfile& p)
+void WriteXTemplate(InrWriter& w, const ToroidProfile& p)
 {
-    file.Printf(annotate ? "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  %E   kx  %E,\n"
-                           "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdy %f  0.0"
-                         : "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0",
-                p.curvature, p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
+    w.Line(
+        "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  %E   kx  %E,\n"
+        "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdy %f  0.0",
+        "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0", p.curvature,
+        p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
 }
 
 // XTO works on x; a Y profile is written as X and turned about Z.
-void WriteYTemplate(InrStream& file, bool annotate, const ToroidProfile& p)
+void WriteYTemplate(InrWriter& w, const ToroidProfile& p)
 {
-    file.Printf(annotate ? "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  %E   ky  %E,\n"
-                           "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdx %f  0.0\n  ROTATE Z 90 0.0 0.0"
-                         : "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0\n"
-                           "  ROTATE Z 90 0.0 0.0",
-                p.curvature, p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
+    w.Line(
+        "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  %E   ky  %E,\n"
+        "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdx %f  0.0\n  ROTATE Z 90 0.0 0.0",
+        "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0\n"
+        "  ROTATE Z 90 0.0 0.0",
+        p.curvature, p.conic, p.terms[0], p.terms[1], p.terms[2], p.terms[3], p.sweepRadius);
 }
 
 // --- Splines ---------------------------------------------------------------
@@ -116,13 +115,12 @@ struct SplineKnot {
 // starts from that height. A knot at the height of the one before spans
 // nothing: it is left out and sag and curvature carry on, as the sag
 // geometry does, rather than divide by zero.
-void WriteSplineEdge(const std::vector<SplineKnot>& knots, double vertexRadius, InrStream& file, bool annotate)
+void WriteSplineEdge(InrWriter& w, const std::vector<SplineKnot>& knots, double vertexRadius)
 {
     double curvature = Curvature(vertexRadius);
     double sag = 0.0;
-    file.Printf(annotate ? "\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f"
-                         : "\n\nEDGES\n  SPLINE X 0\n     %f   %f   %f   %f",
-                0.0, knots[0].slope, sag, curvature);
+    w.Line("\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f",
+           "\n\nEDGES\n  SPLINE X 0\n     %f   %f   %f   %f", 0.0, knots[0].slope, sag, curvature);
     for (std::size_t k = 1; k < knots.size(); ++k) {
         const double dh = knots[k].height - knots[k - 1].height;
         if (dh == 0.0) continue;
@@ -130,10 +128,9 @@ void WriteSplineEdge(const std::vector<SplineKnot>& knots, double vertexRadius, 
         const double nextCurvature = 2.0 * ds / dh - curvature;
         sag += dh * (knots[k].slope - dh * (2.0 * nextCurvature + curvature) * 0.16666666666666666);
         curvature = nextCurvature;
-        file.Printf(annotate ? "\n     height  %f  slope  %f  sag  %f" : "\n     %f   %f   %f", knots[k].height,
-                    knots[k].slope, sag);
+        w.Line("\n     height  %f  slope  %f  sag  %f", "\n     %f   %f   %f", knots[k].height, knots[k].slope, sag);
     }
-    file.Printf(annotate ? "\n    SWEEP  AXIS  360 degrees around Z" : "\n    SWEEP  AXIS  360, Z");
+    w.Line("\n    SWEEP  AXIS  360 degrees around Z", "\n    SWEEP  AXIS  360, Z");
 }
 
 // --- CPC -------------------------------------------------------------------
@@ -147,132 +144,133 @@ double CpcPointHeight(int j, int count, double semiAperture)
 
 }  // namespace
 
-void WriteXToroidShape(const CODEVSurf& s, InrStream& file, bool annotate, FunctionDefinitions& defined)
+void WriteXToroidShape(InrWriter& w, const CODEVSurf& s)
 {
-    DefineXto(file, defined, false);
-    WriteXTemplate(file, annotate,
+    DefineXto(w, false);
+    WriteXTemplate(w,
                    {Curvature(s.m_radiusX), s.m_conicX, {s.Coeff(0), s.Coeff(1), s.Coeff(2), s.Coeff(3)}, s.m_radiusY});
-    WriteBounds(s, file, annotate);
+    WriteApertureBounds(w, s);
 }
 
-void WriteYToroidShape(const CODEVSurf& s, InrStream& file, bool annotate, FunctionDefinitions& defined)
+void WriteYToroidShape(InrWriter& w, const CODEVSurf& s)
 {
-    DefineXto(file, defined, false);
-    WriteYTemplate(file, annotate,
+    DefineXto(w, false);
+    WriteYTemplate(w,
                    {Curvature(s.m_radiusY), s.m_conicY, {s.Coeff(0), s.Coeff(1), s.Coeff(2), s.Coeff(3)}, s.m_radiusX});
-    WriteBounds(s, file, annotate);
+    WriteApertureBounds(w, s);
 }
 
 // The substrate's conic and terms are hologram coefficients 66 to 70.
-void WriteToroidalSubstrateShape(const CODEVSurf& s, InrStream& file, bool annotate, FunctionDefinitions& defined)
+void WriteToroidalSubstrateShape(InrWriter& w, const CODEVSurf& s)
 {
     const double conic = s.PhaseCoeff(66);
     const double terms[4] = {s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69), s.PhaseCoeff(70)};
     if (s.m_hoeSubstrate == kHoeSubstrateXToroid) {
-        DefineXto(file, defined, true);
-        WriteXTemplate(file, annotate,
-                       {Curvature(s.m_radiusX), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusY});
+        DefineXto(w, true);
+        WriteXTemplate(w, {Curvature(s.m_radiusX), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusY});
     } else if (s.m_hoeSubstrate == kHoeSubstrateYToroid) {
-        DefineXto(file, defined, true);
-        WriteYTemplate(file, annotate,
-                       {Curvature(s.m_radiusY), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusX});
+        DefineXto(w, true);
+        WriteYTemplate(w, {Curvature(s.m_radiusY), conic, {terms[0], terms[1], terms[2], terms[3]}, s.m_radiusX});
     }
 }
 
-void WriteAnamorphicAsphereShape(const CODEVSurf& s, InrStream& file, bool annotate, FunctionDefinitions& defined)
+void WriteAnamorphicAsphereShape(InrWriter& w, const CODEVSurf& s)
 {
-    DefineAas(file, defined);
-    file.Printf(annotate ? "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
-                           "   cux  %E   cuy  %E   kx  %E   ky  %E,\n"
-                           "   ar   %E   br   %E   cr  %E   dr  %E,\n"
-                           "   ap   %E   bp   %E   cp  %E   dp  %E"
-                         : "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   %E   %E   %E   %E,\n   %E   %E   %E   %E,\n"
-                           "   %E   %E   %E   %E",
-                Curvature(s.m_radiusX), Curvature(s.m_radiusY), s.m_conicX, s.m_conicY, s.Coeff(0), s.Coeff(1),
-                s.Coeff(2), s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7));
-    file.Printf("\n  PARAMETERIZE -Z");
-    WriteBounds(s, file, annotate);
+    DefineAas(w);
+    w.Line(
+        "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
+        "   cux  %E   cuy  %E   kx  %E   ky  %E,\n"
+        "   ar   %E   br   %E   cr  %E   dr  %E,\n"
+        "   ap   %E   bp   %E   cp  %E   dp  %E",
+        "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   %E   %E   %E   %E,\n   %E   %E   %E   %E,\n"
+        "   %E   %E   %E   %E",
+        Curvature(s.m_radiusX), Curvature(s.m_radiusY), s.m_conicX, s.m_conicY, s.Coeff(0), s.Coeff(1), s.Coeff(2),
+        s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7));
+    w.file.Printf("\n  PARAMETERIZE -Z");
+    WriteApertureBounds(w, s);
 }
 
 // SPS coefficient 1 is the conic constant, 2 to 11 the us terms, 12 to 21 the vs terms.
-void WriteSpsScnShape(const CODEVSurf& s, InrStream& file, bool annotate, FunctionDefinitions& defined)
+void WriteSpsScnShape(InrWriter& w, const CODEVSurf& s)
 {
-    DefineScn(file, defined);
-    file.Printf(annotate ? "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
-                           "    cuy   %E    k    %E,\n"
-                           "   <us2>  %E  <us4>  %E  <us6>  %E  <us8>  %E,\n"
-                           "   <us10> %E  <us12> %E  <us14> %E  <us16> %E,\n"
-                           "   <us18> %E  <us20> %E  <vs4>  %E  <vs6>  %E,\n"
-                           "   <vs8>  %E  <vs10> %E  <vs12> %E  <vs14> %E,\n"
-                           "   <vs16> %E  <vs18> %E  <vs20> %E  <vs22> %E"
-                         : "\n\nFUNCTION\n  USERFUNC 0 0 0  SCN,\n"
-                           "    %E    %E    %E    %E    %E    %E,\n"
-                           "    %E    %E    %E    %E    %E    %E,\n"
-                           "    %E    %E    %E    %E    %E    %E,\n"
-                           "    %E    %E    %E    %E",
-                Curvature(s.m_radiusY), s.Coeff(1), s.Coeff(2), s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6),
-                s.Coeff(7), s.Coeff(8), s.Coeff(9), s.Coeff(10), s.Coeff(11), s.Coeff(12), s.Coeff(13), s.Coeff(14),
-                s.Coeff(15), s.Coeff(16), s.Coeff(17), s.Coeff(18), s.Coeff(19), s.Coeff(20), s.Coeff(21));
-    file.Printf("\n  PARAMETERIZE -Z");
-    WriteBounds(s, file, annotate);
+    DefineScn(w);
+    w.Line(
+        "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
+        "    cuy   %E    k    %E,\n"
+        "   <us2>  %E  <us4>  %E  <us6>  %E  <us8>  %E,\n"
+        "   <us10> %E  <us12> %E  <us14> %E  <us16> %E,\n"
+        "   <us18> %E  <us20> %E  <vs4>  %E  <vs6>  %E,\n"
+        "   <vs8>  %E  <vs10> %E  <vs12> %E  <vs14> %E,\n"
+        "   <vs16> %E  <vs18> %E  <vs20> %E  <vs22> %E",
+        "\n\nFUNCTION\n  USERFUNC 0 0 0  SCN,\n"
+        "    %E    %E    %E    %E    %E    %E,\n"
+        "    %E    %E    %E    %E    %E    %E,\n"
+        "    %E    %E    %E    %E    %E    %E,\n"
+        "    %E    %E    %E    %E",
+        Curvature(s.m_radiusY), s.Coeff(1), s.Coeff(2), s.Coeff(3), s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7),
+        s.Coeff(8), s.Coeff(9), s.Coeff(10), s.Coeff(11), s.Coeff(12), s.Coeff(13), s.Coeff(14), s.Coeff(15),
+        s.Coeff(16), s.Coeff(17), s.Coeff(18), s.Coeff(19), s.Coeff(20), s.Coeff(21));
+    w.file.Printf("\n  PARAMETERIZE -Z");
+    WriteApertureBounds(w, s);
 }
 
 // SPL: five knots, slopes SP0 to SP4 in coefficients 0 to 4 and heights in 5
 // to 9 (coefficient 5, the first height, is set only by F or BP).
-void WriteSplShape(const CODEVSurf& s, InrStream& file, bool annotate)
+void WriteSplShape(InrWriter& w, const CODEVSurf& s)
 {
     std::vector<SplineKnot> knots;
     for (std::size_t k = 0; k < 5; ++k) knots.push_back({s.Coeff(5 + k), s.Coeff(k)});
-    WriteSplineEdge(knots, s.m_radiusY, file, annotate);
+    WriteSplineEdge(w, knots, s.m_radiusY);
 }
 
 // SPS ESP: slopes from coefficient 1, heights from 37 up to the first zero
 // (at most 35 of them); the first knot sits on the axis.
-void WriteSpsEspShape(const CODEVSurf& s, InrStream& file, bool annotate)
+void WriteSpsEspShape(InrWriter& w, const CODEVSurf& s)
 {
     constexpr std::size_t kMaxKnots = 36;
     std::vector<SplineKnot> knots{{0.0, s.Coeff(1)}};
     while (knots.size() < kMaxKnots && s.Coeff(36 + knots.size()) != 0.0)
         knots.push_back({s.Coeff(36 + knots.size()), s.Coeff(1 + knots.size())});
-    WriteSplineEdge(knots, s.m_radiusY, file, annotate);
+    WriteSplineEdge(w, knots, s.m_radiusY);
 }
 
 // The profile is sampled from the axis to the semi-aperture. Type 1 sweeps it
 // about Z; types 2 and 3 repeat it into four edges, three of them new entities.
-void WriteSpsCpcShape(const CODEVSurf& s, InrStream& file, bool annotate, int& entityCount)
+void WriteSpsCpcShape(InrWriter& w, const CODEVSurf& s)
 {
     const double semiAperture = s.m_aperture[0];
     const int count = s.m_cpcEdgePoints;
     // Sampled once: a walk over the samples for every point would grow with
     // the square of the count.
     const CpcProfile profile(s);
-    file.Printf("\n\nEDGES\n  POINTS X 0,");
+    w.file.Printf("\n\nEDGES\n  POINTS X 0,");
     for (int j = 0; j < count; ++j) {
         const double rho = CpcPointHeight(j, count, semiAperture);
         const int qFactor = j == count - 1 ? 0 : 1;  // the last point ends the curve
-        file.Printf(annotate ? "\n  rho %f  z %f  q factor %d" : "\n  %f  %f  %d", rho,
-                    profile.Sag(std::sqrt(rho * rho)), qFactor);
+        w.Line("\n  rho %f  z %f  q factor %d", "\n  %f  %f  %d", rho, profile.Sag(std::sqrt(rho * rho)), qFactor);
     }
 
     const double type = s.Coeff(1);
     if (type == 1.0) {
-        file.Printf(annotate ? "\n    SWEEP  AXIS  360 degrees around Z" : "\n    SWEEP  AXIS  360, Z");
+        w.Line("\n    SWEEP  AXIS  360 degrees around Z", "\n    SWEEP  AXIS  360, Z");
     } else if (type == 2.0) {
-        file.Printf(annotate ? "\n    ROTATE about Z  90 degrees around x 0 y 0\n    SHIFT   Y by %f\n"
-                               "  REPEAT edge .1\n    SHIFT   Y by %f\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0"
-                             : "\n    ROTATE Z 90 0 0\n    SHIFT  Y  %f\n  REPEAT .1\n    SHIFT Y %f\n  REPEAT .2\n"
-                               "    ROTATE Z 180 0 0\n  REPEAT .2\n    ROTATE Z 180 0 0",
-                    s.m_aperture[1] * 0.5, -s.m_aperture[1]);
-        entityCount += 3;
+        w.Line(
+            "\n    ROTATE about Z  90 degrees around x 0 y 0\n    SHIFT   Y by %f\n"
+            "  REPEAT edge .1\n    SHIFT   Y by %f\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0",
+            "\n    ROTATE Z 90 0 0\n    SHIFT  Y  %f\n  REPEAT .1\n    SHIFT Y %f\n  REPEAT .2\n"
+            "    ROTATE Z 180 0 0\n  REPEAT .2\n    ROTATE Z 180 0 0",
+            s.m_aperture[1] * 0.5, -s.m_aperture[1]);
+        w.state.entityCount += 3;
     } else if (type == 3.0) {
-        file.Printf(annotate ? "\n    SHIFT   X by %f\n  REPEAT edge .1\n    SHIFT   X by %f\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
-                               "    ROTATE about Z  180 degrees around x 0 y 0"
-                             : "\n    SHIFT  X  %f\n  REPEAT .1\n    SHIFT X %f\n  REPEAT .2\n    ROTATE Z 180 0 0\n"
-                               "  REPEAT .2\n    ROTATE Z 180 0 0",
-                    s.m_aperture[0] * 0.5, -s.m_aperture[0]);
-        entityCount += 3;
+        w.Line(
+            "\n    SHIFT   X by %f\n  REPEAT edge .1\n    SHIFT   X by %f\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
+            "    ROTATE about Z  180 degrees around x 0 y 0",
+            "\n    SHIFT  X  %f\n  REPEAT .1\n    SHIFT X %f\n  REPEAT .2\n    ROTATE Z 180 0 0\n"
+            "  REPEAT .2\n    ROTATE Z 180 0 0",
+            s.m_aperture[0] * 0.5, -s.m_aperture[0]);
+        w.state.entityCount += 3;
     }
 }

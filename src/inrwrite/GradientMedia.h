@@ -1,9 +1,6 @@
 #pragma once
 
-struct Lens;
-struct WriteOptions;
-struct WriterState;
-class InrStream;
+struct InrWriter;
 
 // GRIN medium of the gradient-index glass that follows surface i.
-void WriteGradientMedium(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);
+void WriteGradientMedium(InrWriter& w, int i);

@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/SurfaceShapes.h"
-#include "inrwrite/WriteOptions.h"
-#include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "lens/Lens.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -63,7 +60,7 @@ constexpr GratingTemplates kTiltedGrating = {
     "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN "
     "direction 0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
 
-void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const WriteOptions& options, WriterState& state)
+void WriteLinearGrating(InrWriter& w, const CODEVSurf& s)
 {
     const bool sps = s.m_diffractType == kDiffractSpsGrating;
     const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
@@ -75,9 +72,8 @@ void WriteLinearGrating(const CODEVSurf& s, InrStream& file, const WriteOptions&
     for (const GratingTemplates& axis : kAxisGratings)
         if (gx == axis.gx && gy == axis.gy && gz == axis.gz) row = &axis;
 
-    const char* format = !options.m_annotate ? row->plain : sps ? row->annotatedSps : row->annotatedGrt;
-    file.Printf(format, spacing, gx, gy, gz);
-    ++state.entityCount;
+    w.Line(sps ? row->annotatedSps : row->annotatedGrt, row->plain, spacing, gx, gy, gz);
+    ++w.state.entityCount;
 }
 
 // Name of XY phase term k (1-based) in the order X, Y, X2, XY, Y2, X3, ...
@@ -100,125 +96,130 @@ std::string XyTermName(int k)
 
 // Construction function of a two-point hologram: the phase is the difference
 // of the distances to the two construction points.
-void WriteTwoPointFunction(const CODEVSurf& s, InrStream& file, int i, bool annotate, double w, WriterState& state)
+void WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavelength)
 {
-    file.Printf("\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN "
-                "definition in order to get agreement with CODE V's\n!!      raytrace due to differences in the sign "
-                "convention.");
-    file.Printf("\n$FCN HOE%d,\n   HX1=_1.-_4. HY1=_2.-_5. HZ1=_3.-_6.,\n   HX2=_1.-_7. HY2=_2.-_8. HZ2=_3.-_9.,", i);
+    w.file.Printf(
+        "\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN "
+        "definition in order to get agreement with CODE V's\n!!      raytrace due to differences in the sign "
+        "convention.");
+    w.file.Printf("\n$FCN HOE%d,\n   HX1=_1.-_4. HY1=_2.-_5. HZ1=_3.-_6.,\n   HX2=_1.-_7. HY2=_2.-_8. HZ2=_3.-_9.,", i);
     // A real construction point counts its distance negative, a virtual one positive.
-    file.Printf(s.m_hoeVirtual1 ? "\n   HR1=1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),"
-                                : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
-    file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),"
-                                : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
-    file.Printf(
-        "\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
-    file.Printf(annotate ? "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
-                           "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E"
-                         : "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E",
-                i, At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
-                At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
-    file.Printf(annotate ? "\n    MULTIPLE  1  <hwl>  %E" : "\n    MULTIPLE  1  %E", w);
-    ++state.entityCount;
+    w.file.Printf(s.m_hoeVirtual1 ? "\n   HR1=1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),"
+                                  : "\n   HR1=-1.0*SQRT(HX1.^2+HY1.^2+HZ1.^2),");
+    w.file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),"
+                                  : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
+    w.file.Printf("\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
+    w.Line(
+        "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
+        "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E",
+        "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E", i,
+        At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
+        At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
+    w.Line("\n    MULTIPLE  1  <hwl>  %E", "\n    MULTIPLE  1  %E", wavelength);
+    ++w.state.entityCount;
 }
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
 // the two-point part becomes its own object just before the surface.
-void WriteTwoPointObject(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
-                         WriterState& state)
+void WriteTwoPointObject(InrWriter& w, const CODEVSurf& s, int i)
 {
-    file.Printf("\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
-                "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
-                "3) LUMARA objects a\n!!      small distance apart. The first LUMARA object is the 2 point HOE;\n!!  "
-                "    the second is the aspheric phase HOE.  If the CODE V surface were\n!!      reflective, a dummy "
-                "reflecting object would also be created to restore\n!!      the propagation direction.\n\n!!      IT "
-                "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
-                "TRAJECTORY.");
+    WriterState& state = w.state;
+    w.file.Printf(
+        "\n\n!!NOTE: This surface is a two point HOE with aspheric phase terms.\n!!      Since LUMARA has no "
+        "equivalent diffractive model, it is necessary\n!!      to break the single CODE V surface into 2 (or "
+        "3) LUMARA objects a\n!!      small distance apart. The first LUMARA object is the 2 point HOE;\n!!  "
+        "    the second is the aspheric phase HOE.  If the CODE V surface were\n!!      reflective, a dummy "
+        "reflecting object would also be created to restore\n!!      the propagation direction.\n\n!!      IT "
+        "IS UP TO THE USER TO SET THE SEARCH COMMAND SUCH THAT THE RAYS\n!!      FOLLOW THE DESIRED "
+        "TRAJECTORY.");
     // The shape call counts its own entity; no further step, so references
     // built from the counter and the surface's entity number stay exact.
-    WriteSurfaceShape(s, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
+    WriteSurfaceShape(w, i);
     SurfaceEntry& entry = state.Entry(i);
     entry.m_entity = state.entityCount;
 
     CODEVSurf named = s;
     named.m_label = "HOE_2PT";
-    WriteObjectLine(lens, options, state, file, named, i);
-    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WriteObjectLine(w, named, i);
+    w.Colour();
 
     entry.m_hologramRole = HologramRole::kTwoPoint;
-    WriteInterfaceCoating(s, entry.m_hologramRole, file, 0, options.m_annotate);
-    file.Printf("\n    %s  %f", options.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * kTwoPointGap);
-    WritePlacement(s, file, options.m_annotate);
+    WriteInterfaceCoating(w, s, i, 0);
+    w.Line("\n    SHIFT   Z by  %f", "\n    SHIFT   Z  %f", -state.m_direction * kTwoPointGap);
+    WritePlacement(w, s);
     entry.m_hologramRole = HologramRole::kPhase;
 }
 
 // The phase surface; c(k) = coefficient k / w, or the bare coefficient when
 // w is 0 (no HWL, or no units to convert it), which a note line explains.
-void WritePhaseSurface(const CODEVSurf& s, InrStream& file, bool annotate, double w, WriterState& state)
+void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
 {
     const int n = s.m_phaseCoeffCount;
     auto c = [&](int k) {
         const double coefficient = s.PhaseCoeff(static_cast<std::size_t>(k));
-        return w != 0.0 ? coefficient / w : coefficient;
+        return wavelength != 0.0 ? coefficient / wavelength : coefficient;
     };
-    if (w == 0.0)
-        file.Printf("\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
-                    "coefficients below are not divided by it.");
+    const bool annotate = w.Annotated();
+    if (wavelength == 0.0)
+        w.file.Printf(
+            "\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
+            "coefficients below are not divided by it.");
 
     if (s.m_diffractType == kDiffractXyPhase) {
-        file.Printf(annotate ? "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
-                               "EXPLICIT function at coordinates 0 0 0"
-                             : "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
+        w.Line(
+            "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
+            "EXPLICIT function at coordinates 0 0 0",
+            "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
         for (int k = 1; k <= n; ++k)
-            if (c(k) != 0.0) file.Printf("\n   %s   %E", XyTermName(k).c_str(), c(k));
+            if (c(k) != 0.0) w.file.Printf("\n   %s   %E", XyTermName(k).c_str(), c(k));
     } else {
-        file.Printf(annotate ? "\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
-                               "USERSAG at Z 0 with curvature 0 and conic constant 0"
-                             : "\n\nSURFACE\n  USERSAG Z 0 0 0");
+        w.Line(
+            "\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
+            "USERSAG at Z 0 with curvature 0 and conic constant 0",
+            "\n\nSURFACE\n  USERSAG Z 0 0 0");
         for (int k = 1; k <= n; ++k) {
             char tag[24] = " ";
             if (annotate) std::snprintf(tag, sizeof tag, " <r%d>", 2 * k);
-            file.Printf(",\n    0.0 %s  %E", tag, c(k));
+            w.file.Printf(",\n    0.0 %s  %E", tag, c(k));
         }
     }
-    file.Printf("\n    MULTIPLE  1  1");
-    ++state.entityCount;
+    w.file.Printf("\n    MULTIPLE  1  1");
+    ++w.state.entityCount;
 }
 
-void WriteHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
-                   WriterState& state)
+void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
 {
-    const bool annotate = options.m_annotate != 0;
-    const double w = s.m_hoeWavelength * lens.m_nmToLensUnits;
+    const double wavelength = s.m_hoeWavelength * w.lens.m_nmToLensUnits;
     // Without HOE there are no construction points: read them as 0.
     const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
 
-    if (annotate) file.Printf("\n\n!!holographic optical element");
-    if (twoPoint) WriteTwoPointFunction(s, file, i, annotate, w, state);
+    w.Comment("\n\n!!holographic optical element");
+    if (twoPoint) WriteTwoPointFunction(w, s, i, wavelength);
 
     bool hasPhase = false;
     for (int k = 1; k <= s.m_phaseCoeffCount; ++k)
         if (s.PhaseCoeff(static_cast<std::size_t>(k)) != 0.0) hasPhase = true;
     if (!hasPhase) return;
 
-    if (twoPoint) WriteTwoPointObject(s, file, i, lens, options, state);
-    WritePhaseSurface(s, file, annotate, w, state);
+    if (twoPoint) WriteTwoPointObject(w, s, i);
+    WritePhaseSurface(w, s, wavelength);
 }
 
 }  // namespace
 
-void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
-                            WriterState& state)
+void WriteGratingOrHologram(InrWriter& w, int i)
 {
-    if (s.m_isLensModule) return;
+    const CODEVSurf* surface = w.Surface(i);
+    if (surface == nullptr || surface->m_isLensModule) return;
+    const CODEVSurf& s = *surface;
     switch (s.m_diffractType) {
     case kDiffractLinearGrating:
     case kDiffractSpsGrating:
-        WriteLinearGrating(s, file, options, state);
+        WriteLinearGrating(w, s);
         break;
     case kDiffractXyPhase:
     case kDiffractRadialPhase:
-        WriteHologram(s, file, i, lens, options, state);
+        WriteHologram(w, s, i);
         break;
     default:
         break;

@@ -1,12 +1,7 @@
 #pragma once
 
-struct Lens;
-struct WriteOptions;
-struct CODEVSurf;
-struct WriterState;
-class InrStream;
+struct InrWriter;
 
 // Ruled plane of a linear grating, or construction function and phase
-// surface of a holographic element, written before the surface's shape.
-void WriteGratingOrHologram(const CODEVSurf& s, InrStream& file, int i, const Lens& lens, const WriteOptions& options,
-                            WriterState& state);
+// surface of a holographic element, written before the shape of surface i.
+void WriteGratingOrHologram(InrWriter& w, int i);

@@ -8,7 +8,12 @@ void InrStream::Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    AppendFormatV(m_text, format, args);
+    PrintfV(format, args);
     va_end(args);
+}
+
+void InrStream::PrintfV(const char* format, va_list args)
+{
+    AppendFormatV(m_text, format, args);
     SpillWhenFull();
 }

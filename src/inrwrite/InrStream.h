@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@ public:
 
     void SpillTo(Spill spill) { m_spill = std::move(spill); }
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void PrintfV(const char* format, va_list args);
     void Put(const std::string& text)
     {
         m_text += text;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "inrwrite/WriterState.h"
-
 struct CODEVSurf;
-class InrStream;
+struct InrWriter;
 
-// The INTERFACE line of a surface, with its diffraction reference; role says
-// which object of a hologram it closes.
-void WriteInterfaceCoating(const CODEVSurf& s, HologramRole role, InrStream& file, int coatingMode, int annotate);
+// The INTERFACE line of surface i as s, with its diffraction reference; the
+// surface's hologram role says which object of a hologram it closes.
+// coatingMode: the user's choice, or 0 where the object is always TRANSMIT.
+void WriteInterfaceCoating(InrWriter& w, const CODEVSurf& s, int i, int coatingMode);

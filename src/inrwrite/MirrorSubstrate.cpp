@@ -3,12 +3,10 @@
 
 #include "geometry/SagGeometry.h"
 #include "inrwrite/ElementEdges.h"
-#include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/SurfaceBlock.h"
-#include "inrwrite/WriteOptions.h"
-#include "inrwrite/WriterState.h"
 #include "lens/CODEVSurf.h"
-#include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 
 namespace {
 
@@ -33,16 +31,16 @@ double WallEnd(double thickness, double backCurvature, const ApertureBox& box)
 
 }  // namespace
 
-void WriteMirrorSubstrate(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
+void WriteMirrorSubstrate(InrWriter& w, int i)
 {
-    const CODEVSurf* mirror = state.Surface(lens, i);
+    const WriterState& state = w.state;
+    const CODEVSurf* mirror = w.Surface(i);
     if (mirror == nullptr || !mirror->m_isMirror) return;
     const CODEVSurf& s = *mirror;
     const double thickness = s.m_mirrorThickness;
     if (thickness == 0.0) return;
-    if (s.m_shapeKind == kShapeSpsCpc && !IsCpcType(s.Coeff(1), kCpcType1)) return;
+    if (HasRepeatedEdges(s)) return;
 
-    const int annotate = options.m_annotate;
     const double a = s.m_aperture[0], b = s.m_aperture[1];
     const double dx = s.m_aperture[2], dy = s.m_aperture[3];
     const bool decentred = dx != 0.0 || dy != 0.0;
@@ -54,36 +52,34 @@ void WriteMirrorSubstrate(const Lens& lens, const WriteOptions& options, WriterS
     const double wallEnd = WallEnd(thickness, cb, box);
 
     // Back surface, on the side away from the arriving light.
-    file.Printf(annotate ? "\n\nSURFACE\n  OPTICAL surface at Z %c%f  with radius %f,"
-                         : "\n\nSURFACE\n  OPTICAL Z  %c%f  %f",
-                state.m_signChar2, thickness, backRadius);
-    file.Printf(annotate ? "\n  and %s aperture with x semiwidth %f  y semiwidth %f" : "  %s  %f  %f", shapeWord, a, b);
-    if (decentred) file.Printf(annotate ? ",\n  obs 0.0 shift x %f shift y %f" : "  0.0  %f  %f", dx, dy);
-    ++state.entityCount;
-    const std::string backName = BuildObjectName(lens, options, state, s, i, "MIRROR_BACK");
-    file.Printf(annotate ? "\n  making new OBJECT  named '%s'" : "\n  OBJECT  '%s'", backName.c_str());
-    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    WritePlacement(s, file, annotate);
+    w.Line("\n\nSURFACE\n  OPTICAL surface at Z %c%f  with radius %f,", "\n\nSURFACE\n  OPTICAL Z  %c%f  %f",
+           state.m_signChar2, thickness, backRadius);
+    w.Line("\n  and %s aperture with x semiwidth %f  y semiwidth %f", "  %s  %f  %f", shapeWord, a, b);
+    if (decentred) w.Line(",\n  obs 0.0 shift x %f shift y %f", "  0.0  %f  %f", dx, dy);
+    ++w.state.entityCount;
+    const std::string backName = BuildObjectName(w, s, i, "MIRROR_BACK");
+    w.Line("\n  making new OBJECT  named '%s'", "\n  OBJECT  '%s'", backName.c_str());
+    w.Colour();
+    WritePlacement(w, s);
 
     // Wall from just in front of the mirror to beyond the back surface.
-    file.Printf(annotate ? "\n\nSURFACE\n  TUBE surface at Z %f  x semiwidth %f  y semiwidth %f,"
-                           "\n      ending at z %c%f  x semiwidth %f  y semiwidth %f"
-                         : "\n\nSURFACE\n  TUBE Z  %f  %f  %f, %c%f  %f  %f",
-                box.zmin, a, b, state.m_signChar2, wallEnd, a, b);
-    if (rectangular) file.Printf(annotate ? ",  qfactors 1  1" : ",  1  1");
-    if (decentred)
-        file.Printf(annotate ? "\n  SHIFT  X  by %f\n  SHIFT Y  by %f" : "\n  SHIFT  X   %f\n  SHIFT Y   %f", dx, dy);
-    ++state.entityCount;
-    const std::string wallName = BuildObjectName(lens, options, state, s, i, "MIRROR_EDGE");
-    file.Printf(annotate ? "\n  making new OBJECT  named '%s'" : "\n  OBJECT  '%s'", wallName.c_str());
-    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    WritePlacement(s, file, annotate);
+    w.Line(
+        "\n\nSURFACE\n  TUBE surface at Z %f  x semiwidth %f  y semiwidth %f,"
+        "\n      ending at z %c%f  x semiwidth %f  y semiwidth %f",
+        "\n\nSURFACE\n  TUBE Z  %f  %f  %f, %c%f  %f  %f", box.zmin, a, b, state.m_signChar2, wallEnd, a, b);
+    if (rectangular) w.Line(",  qfactors 1  1", ",  1  1");
+    if (decentred) w.Line("\n  SHIFT  X  by %f\n  SHIFT Y  by %f", "\n  SHIFT  X   %f\n  SHIFT Y   %f", dx, dy);
+    ++w.state.entityCount;
+    const std::string wallName = BuildObjectName(w, s, i, "MIRROR_EDGE");
+    w.Line("\n  making new OBJECT  named '%s'", "\n  OBJECT  '%s'", wallName.c_str());
+    w.Colour();
+    WritePlacement(w, s);
 
     // Fixed references back from the wall: .2 the back surface, .3 the entity
     // before it (the mirror, or its dummy reflector).
     if (!IsSweptProfile(s))
-        file.Printf(annotate ? "\n  BOUNDS  with surfaces %c.3  and %c.2" : "\n  BOUNDS  %c.3  %c.2", state.m_signChar2,
-                    state.m_signChar1);
+        w.Line("\n  BOUNDS  with surfaces %c.3  and %c.2", "\n  BOUNDS  %c.3  %c.2", state.m_signChar2,
+               state.m_signChar1);
     else
-        file.Printf(annotate ? "\n  BOUNDS  with surface %c.2" : "\n  BOUNDS  %c.2", state.m_signChar1);
+        w.Line("\n  BOUNDS  with surface %c.2", "\n  BOUNDS  %c.2", state.m_signChar1);
 }

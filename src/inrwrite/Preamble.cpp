@@ -7,9 +7,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "inrwrite/InrStream.h"
-#include "inrwrite/WriteOptions.h"
-#include "lens/Lens.h"
+#include "inrwrite/InrWriter.h"
 #include "materials/GlassNames.h"
 
 namespace {
@@ -61,12 +59,14 @@ std::string RunDateText()
     return DateText(t);
 }
 
-void WriteHeader(const Lens& lens, const WriteOptions& options, InrStream& file)
+void WriteHeader(InrWriter& w)
 {
+    const Lens& lens = w.lens;
+    InrStream& file = w.file;
     // The date carries its own newline, so an empty line follows it.
     const std::string date = RunDateText() + "\n";
     file.Printf("!!CODE V to LUMARA translation %s\n", date.c_str());
-    file.Printf("!!CODE V file %s\n", options.m_inputPath.c_str());
+    file.Printf("!!CODE V file %s\n", w.options.m_inputPath.c_str());
     file.Printf("!!CODE V Header %s\n", lens.m_lensTitle.c_str());
     file.Printf("!!Title %s\n", lens.m_title.c_str());
     file.Printf("!!Designers initials %s\n", lens.m_designerInitials.c_str());
@@ -80,8 +80,10 @@ void WriteHeader(const Lens& lens, const WriteOptions& options, InrStream& file)
     }
 }
 
-void WriteWavelengthsAndCoatings(const Lens& lens, const WriteOptions& options, InrStream& file)
+void WriteWavelengthsAndCoatings(InrWriter& w)
 {
+    const Lens& lens = w.lens;
+    InrStream& file = w.file;
     const int n = lens.m_wavelengthCount;
     // A count without its values (WL never read) prints zeros rather than reading past the list.
     auto wavelength = [&](int k) {
@@ -104,13 +106,15 @@ void WriteWavelengthsAndCoatings(const Lens& lens, const WriteOptions& options, 
     file.Printf("   'TRANSMIT'\n");
     for (int k = 0; k < n; ++k) {
         if (k % 5 == 0) file.Printf("\n");
-        file.Printf("   %6.4f  0.0000,", options.m_mirrorReflectivity);
+        file.Printf("   %6.4f  0.0000,", w.options.m_mirrorReflectivity);
     }
     file.Printf("   'REFLECT'\n ");
 }
 
-void WriteModelGlassMedia(const Lens& lens, InrStream& file)
+void WriteModelGlassMedia(InrWriter& w)
 {
+    const Lens& lens = w.lens;
+    InrStream& file = w.file;
     if (lens.m_modelMedia.empty()) return;
     file.Printf("\nMEDIA\n");
     const int n = lens.m_wavelengthCount;
@@ -126,8 +130,10 @@ void WriteModelGlassMedia(const Lens& lens, InrStream& file)
     }
 }
 
-void WritePrivateMedia(const Lens& lens, InrStream& file)
+void WritePrivateMedia(InrWriter& w)
 {
+    const Lens& lens = w.lens;
+    InrStream& file = w.file;
     for (const auto& glass : lens.m_privateGlasses) {
         if (!glass || glass->m_gradientKind != 0) continue;  // gradient media are written per surface
         const int m = std::clamp(glass->m_count, 0, PRVCatGlass::kMaxValues);

@@ -10,13 +10,10 @@
 #include "inrwrite/ExampleRaytrace.h"
 #include "inrwrite/GradientMedia.h"
 #include "inrwrite/Gratings.h"
-#include "inrwrite/InrStream.h"
+#include "inrwrite/InrWriter.h"
 #include "inrwrite/InterfaceCoating.h"
 #include "inrwrite/Preamble.h"
 #include "inrwrite/SurfaceShapes.h"
-#include "inrwrite/WriteOptions.h"
-#include "inrwrite/WriterState.h"
-#include "lens/Lens.h"
 #include "lens/ShapeTraits.h"
 #include "materials/GlassNames.h"
 #include "text/Paths.h"
@@ -40,10 +37,9 @@ std::string UpperWithUnderscores(const std::string& text, bool semicolons)
 }
 
 // Writes the surface's own objects (steps 6 to 13 of a block).
-void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i);
+void WriteSurfaceObjects(InrWriter& w, int i);
 
-void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
-                         const CODEVSurf& s, int i);
+void WriteDummyReflector(InrWriter& w, int i);
 
 }  // namespace
 
@@ -71,12 +67,12 @@ bool IsDummySurface(const CODEVSurf& s)
            !s.m_isLensModule;
 }
 
-std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
-                            const CODEVSurf& s, int i, const std::string& suffix)
+std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const std::string& suffix)
 {
-    std::string name = options.m_namePrefix;
+    const Lens& lens = w.lens;
+    std::string name = w.options.m_namePrefix;
     name += ".ELEMENT_";
-    name += std::to_string(state.m_elementCount);
+    name += std::to_string(w.state.m_elementCount);
     for (const char* element : kElementSuffixes)
         if (suffix == element) {
             name += '.';
@@ -107,16 +103,15 @@ std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const
     return name;
 }
 
-void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file,
-                     const CODEVSurf& s, int i)
+void WriteObjectLine(InrWriter& w, const CODEVSurf& s, int i)
 {
     std::string name;
-    if (state.Role(i) == HologramRole::kPhase) {
+    if (w.state.Role(i) == HologramRole::kPhase) {
         CODEVSurf named = s;
         named.m_label = "HOE_PHASE";
-        name = BuildObjectName(lens, options, state, named, i, "");
+        name = BuildObjectName(w, named, i, "");
     } else {
-        name = BuildObjectName(lens, options, state, s, i, "");
+        name = BuildObjectName(w, s, i, "");
     }
 
     // Entity list: {annotated, plain}.
@@ -135,16 +130,12 @@ void WriteObjectLine(const Lens& lens, const WriteOptions& options, const Writer
         entities[1] = "; .1 1, .2 0, .3 1, .4 0";
     }
 
-    if (options.m_annotate) {
-        file.Printf("\n  making new OBJECT%s named '%s'", entities[0], name.c_str());
-        if (s.m_hasFresnel) file.Printf("\n  REDEFINE  surface NORMAL  using surface .2");
-    } else {
-        file.Printf("\n  OBJECT%s '%s'", entities[1], name.c_str());
-        if (s.m_hasFresnel) file.Printf("\n  REDEFINE  NORMAL  .2");
-    }
+    w.Line("\n  making new OBJECT%s named '%s'", "\n  OBJECT%s '%s'", w.Annotated() ? entities[0] : entities[1],
+           name.c_str());
+    if (s.m_hasFresnel) w.Line("\n  REDEFINE  surface NORMAL  using surface .2", "\n  REDEFINE  NORMAL  .2");
 }
 
-void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate)
+void WritePlacement(InrWriter& w, const CODEVSurf& s)
 {
     double tx, ty, tz, a, b, c;
     s.m_placement.Decompose(tx, ty, tz, a, b, c);
@@ -163,21 +154,22 @@ void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate)
         {tz, "\n    SHIFT   Z by %f", "\n    SHIFT   Z  %f"},
     };
     for (const auto& line : lines)
-        if (line.value != 0.0 && !std::isnan(line.value)) file.Printf(annotate ? line.annotated : line.plain, line.value);
+        if (line.value != 0.0 && !std::isnan(line.value)) w.Line(line.annotated, line.plain, line.value);
 }
 
 void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& file)
 {
     WriterState state;
+    InrWriter w{lens, options, state, file};
 
-    WriteHeader(lens, options, file);
-    WriteWavelengthsAndCoatings(lens, options, file);
-    WriteModelGlassMedia(lens, file);
-    if (!lens.m_privateGlasses.empty()) WritePrivateMedia(lens, file);
+    WriteHeader(w);
+    WriteWavelengthsAndCoatings(w);
+    WriteModelGlassMedia(w);
+    if (!lens.m_privateGlasses.empty()) WritePrivateMedia(w);
 
     for (int i = 1; i <= lens.m_lastSurface; ++i) {
-        const CODEVSurf* s = state.Surface(lens, i);
-        const CODEVSurf* p = state.Surface(lens, i - 1);
+        const CODEVSurf* s = w.Surface(i);
+        const CODEVSurf* p = w.Surface(i - 1);
         if (s == nullptr || p == nullptr) break;
         const bool last = i == lens.m_lastSurface;
 
@@ -200,76 +192,76 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
         }
         if (state.m_colourIndex == 27) state.m_colourIndex = 1;
 
-        if (options.m_annotate) file.Printf("\n!!Start of CODE V surface / LUMARA object %d specification", i);
+        w.Comment("\n!!Start of CODE V surface / LUMARA object %d specification", i);
         if (!last && IsDummySurface(*s) && !options.m_translateDummies) {
             file.Printf("\n\n!!This surface is a dummy surface and not translated\n");
         } else {
-            WriteSurfaceObjects(lens, options, state, file, i);
+            WriteSurfaceObjects(w, i);
         }
-        if (options.m_annotate) file.Printf("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
+        w.Comment("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
     }
 
-    WriteExampleRaytrace(lens, options, file);
+    WriteExampleRaytrace(w);
     file.Printf("\n$CASE");
 }
 
 namespace {
 
-void WriteSurfaceObjects(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file, int i)
+void WriteSurfaceObjects(InrWriter& w, int i)
 {
-    const CODEVSurf& facet = *lens.Surface(i);
-    const CODEVSurf& p = *state.Surface(lens, i - 1);
-    const bool last = i == lens.m_lastSurface;
+    WriterState& state = w.state;
+    const CODEVSurf& p = *w.Surface(i - 1);
+    const bool last = i == w.lens.m_lastSurface;
 
-    WriteGradientMedium(lens, options, state, file, i);
-    WriteGratingOrHologram(facet, file, i, lens, options, state);
-    WriteSurfaceShape(facet, file, state.m_direction, options.m_annotate, state.entityCount, state.m_defined);
+    WriteGradientMedium(w, i);
+    WriteGratingOrHologram(w, i);
+    WriteSurfaceShape(w, i);
     SurfaceEntry& entry = state.Entry(i);
     entry.m_entity = state.entityCount;
-    if (WriteFresnelSurface(facet, file, options.m_annotate, state.entityCount)) {
+    if (WriteFresnelSurface(w, i)) {
         entry.m_entity = state.entityCount;
-        entry.m_fresnelBase = std::make_unique<const CODEVSurf>(FresnelBaseSphere(facet));
+        entry.m_fresnelBase = std::make_unique<const CODEVSurf>(FresnelBaseSphere(*w.lens.Surface(i)));
     }
-    const CODEVSurf& s = *state.Surface(lens, i);
+    const CODEVSurf& s = *w.Surface(i);
 
-    WriteObjectLine(lens, options, state, file, s, i);
-    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
+    WriteObjectLine(w, s, i);
+    w.Colour();
 
     // Behind a gradient-index medium the placement comes first.
-    if (state.GradientGlasses(lens).Find(p.m_material)) {
-        WritePlacement(s, file, options.m_annotate);
-        if (!last) WriteInterfaceCoating(s, state.Role(i), file, options.m_coatingMode, options.m_annotate);
+    if (state.GradientGlasses(w.lens).Find(p.m_material)) {
+        WritePlacement(w, s);
+        if (!last) WriteInterfaceCoating(w, s, i, w.options.m_coatingMode);
     } else {
-        if (!last) WriteInterfaceCoating(s, state.Role(i), file, options.m_coatingMode, options.m_annotate);
-        WritePlacement(s, file, options.m_annotate);
+        if (!last) WriteInterfaceCoating(w, s, i, w.options.m_coatingMode);
+        WritePlacement(w, s);
     }
 
-    if (s.m_isMirror && state.Role(i) == HologramRole::kPhase) WriteDummyReflector(lens, options, state, file, s, i);
+    if (s.m_isMirror && state.Role(i) == HologramRole::kPhase) WriteDummyReflector(w, i);
 
-    if (options.m_edgesAndBevels) {
-        WriteElementEdges(lens, options, state, file, i);
-        WriteMirrorSubstrate(lens, options, state, file, i);
+    if (w.options.m_edgesAndBevels) {
+        WriteElementEdges(w, i);
+        WriteMirrorSubstrate(w, i);
     }
 }
 
 // A perfect reflector 0.001 behind a reflective phase hologram restores the
 // direction of propagation.
-void WriteDummyReflector(const Lens& lens, const WriteOptions& options, WriterState& state, InrStream& file,
-                         const CODEVSurf& s, int i)
+void WriteDummyReflector(InrWriter& w, int i)
 {
+    const CODEVSurf& s = *w.Surface(i);
     // The reflector is no part of the hologram.
-    state.Entry(i).m_hologramRole = HologramRole::kNone;
-    file.Printf(options.m_annotate ? "\n\nSURFACE\n  PLANE surface at Z  0" : "\n\nSURFACE\n  PLANE  Z  0");
-    ++state.entityCount;
-    WriteApertureBounds(s, file, options.m_annotate);
+    w.state.Entry(i).m_hologramRole = HologramRole::kNone;
+    w.Line("\n\nSURFACE\n  PLANE surface at Z  0", "\n\nSURFACE\n  PLANE  Z  0");
+    ++w.state.entityCount;
+    WriteApertureBounds(w, s);
 
     CODEVSurf named = s;
     named.m_label = "HOE_DUM_REFL";
-    WriteObjectLine(lens, options, state, file, named, i);
-    if (options.m_consistentColour) file.Printf("\n  REDEFINE COLOR %d", state.m_colourIndex);
-    file.Printf("\n  %s", options.m_annotate ? "INTERFACE dummy reflector with 1.0 reflectivity" : "INTERFACE 1.0");
-    file.Printf("\n    %s  %f", options.m_annotate ? "SHIFT   Z by" : "SHIFT   Z", -state.m_direction * 0.001);
-    WritePlacement(s, file, options.m_annotate);
+    WriteObjectLine(w, named, i);
+    w.Colour();
+    w.Line("\n  INTERFACE dummy reflector with 1.0 reflectivity", "\n  INTERFACE 1.0");
+    w.Line("\n    SHIFT   Z by  %f", "\n    SHIFT   Z  %f", -w.state.m_direction * 0.001);
+    WritePlacement(w, s);
 }
 
 }  // namespace

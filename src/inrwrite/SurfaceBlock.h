@@ -5,7 +5,7 @@
 struct Lens;
 struct WriteOptions;
 struct CODEVSurf;
-struct WriterState;
+struct InrWriter;
 class InrStream;
 
 // Writes the whole INR file for the prepared zoom position.
@@ -16,15 +16,14 @@ void SetNamePrefix(WriteOptions& options, const std::string& path);
 
 bool IsDummySurface(const CODEVSurf& s);
 
-// Object name of surface i; suffix "" for the surface's own object, or one of
-// EDGE, BEVEL, BEVEL_A, MIRROR_BACK, MIRROR_EDGE.
-std::string BuildObjectName(const Lens& lens, const WriteOptions& options, const WriterState& state,
-                            const CODEVSurf& s, int i, const std::string& suffix);
+// Object name of surface i, named as s (the surface, or a copy with another
+// label); suffix "" for the surface's own object, or one of EDGE, BEVEL,
+// BEVEL_A, MIRROR_BACK, MIRROR_EDGE.
+std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const std::string& suffix);
 
-// The OBJECT line of surface i.
-void WriteObjectLine(const Lens& lens, const WriteOptions& options, const WriterState& state, InrStream& file,
-                     const CODEVSurf& s, int i);
+// The OBJECT line of surface i, named as s.
+void WriteObjectLine(InrWriter& w, const CODEVSurf& s, int i);
 
 // ROTATE and SHIFT lines that move an object built at the origin to the
-// surface's global placement.
-void WritePlacement(const CODEVSurf& s, InrStream& file, int annotate);
+// global placement of s.
+void WritePlacement(InrWriter& w, const CODEVSurf& s);

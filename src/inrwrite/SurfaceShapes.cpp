@@ -7,37 +7,31 @@
 
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/FunctionShapes.h"
-#include "inrwrite/InrStream.h"
-#include "inrwrite/WriterState.h"
+#include "inrwrite/InrWriter.h"
 #include "lens/CODEVSurf.h"
 #include "lens/ShapeTraits.h"
 #include "text/Scanners.h"
 
 namespace {
 
-// Everything one shape writer needs; bundled so every row of the dispatch
-// table has the same signature.
+// The writer and the surface; bundled so every row of the dispatch table has
+// the same signature.
 struct ShapeCall {
+    InrWriter& w;
     const CODEVSurf& s;
-    InrStream& file;
-    int direction;
-    bool annotate;
-    int& entityCount;
-    FunctionDefinitions& defined;
 };
 
 using ShapeWriter = void (*)(ShapeCall&);
 
 void WriteOpticalLine(ShapeCall& c, double radius, double conic)
 {
-    c.file.Printf(c.annotate ? "\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f"
-                             : "\n\nSURFACE\n  OPTICAL  Z  0  %f  %f",
-                  radius, conic);
+    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f",
+             "\n\nSURFACE\n  OPTICAL  Z  0  %f  %f", radius, conic);
 }
 
 void WriteBounds(ShapeCall& c)
 {
-    WriteApertureBounds(c.s, c.file, c.annotate);
+    WriteApertureBounds(c.w, c.s);
 }
 
 // Kinds 0 and 1.
@@ -46,7 +40,7 @@ void WriteSphereOrConic(ShapeCall& c)
     const CODEVSurf& s = c.s;
     if (s.m_shapeKind == kShapeSphere && s.m_radiusY == 0.0 && s.m_radiusX == 0.0 && s.m_conicY == 0.0 &&
         s.m_conicX == 0.0) {
-        c.file.Printf(c.annotate ? "\n\nSURFACE\n  PLANE surface at Z  0" : "\n\nSURFACE\n  PLANE  Z  0");
+        c.w.Line("\n\nSURFACE\n  PLANE surface at Z  0", "\n\nSURFACE\n  PLANE  Z  0");
     } else {
         WriteOpticalLine(c, s.m_radiusY, s.m_conicY);
     }
@@ -61,12 +55,12 @@ void WriteCylinder(ShapeCall& c)
     WriteOpticalLine(c, s.m_radiusY == 0.0 ? s.m_radiusX : s.m_radiusY, s.m_conicY);
     WriteBounds(c);
     if (s.m_radiusY == 0.0) {
-        c.file.Printf(c.annotate ? "\n    ASYM   quadratic x scale 1  quadratic y scale 0" : "\n    ASYM   1   0");
+        c.w.Line("\n    ASYM   quadratic x scale 1  quadratic y scale 0", "\n    ASYM   1   0");
     } else if (s.m_radiusX == 0.0) {
-        c.file.Printf(c.annotate ? "\n    ASYM   quadratic x scale 0  quadratic y scale 1" : "\n    ASYM   0   1");
+        c.w.Line("\n    ASYM   quadratic x scale 0  quadratic y scale 1", "\n    ASYM   0   1");
     } else {
-        c.file.Printf(c.annotate ? "\n    ASYM   quadratic x scale %f  quadratic y scale 1" : "\n    ASYM   %f  1",
-                      s.m_radiusY / s.m_radiusX);
+        c.w.Line("\n    ASYM   quadratic x scale %f  quadratic y scale 1", "\n    ASYM   %f  1",
+                 s.m_radiusY / s.m_radiusX);
     }
 }
 
@@ -74,16 +68,17 @@ void WriteCylinder(ShapeCall& c)
 void WritePolynomialAsphere(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
-    c.file.Printf(c.annotate ? "\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f,\n"
-                               "  3@0.0 a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E"
-                             : "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E",
-                  Curvature(s.m_radiusY), s.m_conicY, s.Coeff(0), s.Coeff(1), s.Coeff(2), s.Coeff(3));
+    c.w.Line(
+        "\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f,\n"
+        "  3@0.0 a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E",
+        "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E", Curvature(s.m_radiusY),
+        s.m_conicY, s.Coeff(0), s.Coeff(1), s.Coeff(2), s.Coeff(3));
     const bool hasHighTerms = s.Coeff(4) != 0.0 || s.Coeff(5) != 0.0 || s.Coeff(6) != 0.0 || s.Coeff(7) != 0.0 ||
                               s.Coeff(8) != 0.0;
     if (s.m_shapeKind == kShapeAsphere && hasHighTerms) {
-        c.file.Printf(c.annotate ? ",\n   0.0  e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E"
-                                 : ",\n  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E",
-                      s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7), s.Coeff(8));
+        c.w.Line(",\n   0.0  e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E",
+                 ",\n  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E", s.Coeff(4), s.Coeff(5), s.Coeff(6), s.Coeff(7),
+                 s.Coeff(8));
     }
     WriteBounds(c);
 }
@@ -99,16 +94,15 @@ void WriteSpsOdd(ShapeCall& c)
     const int termLimit = highest == 0.0 ? 31 : std::min(TruncToInt(highest), kHighestPower) + 1;
     const double scale = s.Coeff(33) == 0.0 ? 1.0 : 1.0 / s.Coeff(33);
 
-    c.file.Printf(c.annotate ? "\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f"
-                             : "\n\nSURFACE\n  USERSAG  Z  0  %E  %f",
-                  Curvature(s.m_radiusY), s.Coeff(1));
+    c.w.Line("\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f",
+             "\n\nSURFACE\n  USERSAG  Z  0  %E  %f", Curvature(s.m_radiusY), s.Coeff(1));
     for (int j = 1; j <= termLimit - 1; ++j) {
-        if ((j - 1) % 4 == 0) c.file.Printf(",\n");
+        if ((j - 1) % 4 == 0) c.w.file.Printf(",\n");
         const double value = std::pow(scale, j) * s.Coeff(static_cast<std::size_t>(j) + 1);
-        if (c.annotate)
-            c.file.Printf("  <ar%d>  %E", j, value);
+        if (c.w.Annotated())
+            c.w.file.Printf("  <ar%d>  %E", j, value);
         else
-            c.file.Printf("   %E", value);
+            c.w.file.Printf("   %E", value);
     }
     WriteBounds(c);
 }
@@ -122,9 +116,8 @@ void WriteSphericalSubstrate(ShapeCall& c)
 
 void WriteParabolicSubstrate(ShapeCall& c)
 {
-    c.file.Printf(c.annotate ? "\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant -1.0"
-                             : "\n\nSURFACE\n  OPTICAL  Z  0  %f  -1.0",
-                  c.s.m_radiusY);
+    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant -1.0",
+             "\n\nSURFACE\n  OPTICAL  Z  0  %f  -1.0", c.s.m_radiusY);
     WriteBounds(c);
 }
 
@@ -132,14 +125,14 @@ void WriteParabolicSubstrate(ShapeCall& c)
 void WriteAsphericSubstrate(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
-    c.file.Printf(c.annotate ? "\n\nSURFACE\n  USERSAG surface at Z  0 with curvature %E  conic constant %f  3@0.0,\n"
-                               "   a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E  0.0,\n"
-                               "   e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E"
-                             : "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E,\n"
-                               "  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E",
-                  Curvature(s.m_radiusY), s.PhaseCoeff(66), s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69),
-                  s.PhaseCoeff(70), s.PhaseCoeff(71), s.PhaseCoeff(72), s.PhaseCoeff(73), s.PhaseCoeff(74),
-                  s.PhaseCoeff(75));
+    c.w.Line(
+        "\n\nSURFACE\n  USERSAG surface at Z  0 with curvature %E  conic constant %f  3@0.0,\n"
+        "   a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E  0.0,\n"
+        "   e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E",
+        "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E,\n"
+        "  0.0    %E  0.0  %E  0.0  %E  0.0  %E  0.0  %E",
+        Curvature(s.m_radiusY), s.PhaseCoeff(66), s.PhaseCoeff(67), s.PhaseCoeff(68), s.PhaseCoeff(69),
+        s.PhaseCoeff(70), s.PhaseCoeff(71), s.PhaseCoeff(72), s.PhaseCoeff(73), s.PhaseCoeff(74), s.PhaseCoeff(75));
     WriteBounds(c);
 }
 
@@ -147,7 +140,7 @@ void WriteAsphericSubstrate(ShapeCall& c)
 // function-shape writer.
 void WriteToroidalSubstrate(ShapeCall& c)
 {
-    WriteToroidalSubstrateShape(c.s, c.file, c.annotate, c.defined);
+    WriteToroidalSubstrateShape(c.w, c.s);
 }
 
 // Substrate not given or unknown: the hologram is bounded by the aperture alone.
@@ -184,13 +177,14 @@ void WriteHologramSubstrate(ShapeCall& c)
 // A lens turned behind an odd number of mirrors faces back along Z.
 void WriteIdealLensTurn(ShapeCall& c)
 {
-    if (c.direction < 0) c.file.Printf(c.annotate ? "\n   ROTATE about  Y  180 degrees around z 0 x 0" : "\n   ROTATE Y 180 0 0");
+    if (c.w.state.m_direction < 0)
+        c.w.Line("\n   ROTATE about  Y  180 degrees around z 0 x 0", "\n   ROTATE Y 180 0 0");
 }
 
 double IdealLensPower(const ShapeCall& c)
 {
     const double f = c.s.m_moduleFocalLength;
-    return f == 0.0 ? 0.0 : -c.direction / f;
+    return f == 0.0 ? 0.0 : -c.w.state.m_direction / f;
 }
 
 // Kind 10. The lens is two entities: the count gets one here and one more
@@ -202,24 +196,25 @@ void WriteLensModule(ShapeCall& c)
     const double m = s.m_moduleMagnification;
     const double objectDistance = m == 0.0 ? 0.0 : -((m - 1.0) * f / m);
     const double semiAperture = std::fabs(s.m_aperture[0]);
-    c.file.Printf(c.annotate ? "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f,\n"
-                               "    thickness %f, and output semidiameter %f\n"
-                               "   a 1  b 0  c %f  d 1   object distance %f"
-                             : "\n\nLENS\n  IDEAL  Z  0  %f  %f  %f\n    1   0   %f   1    %f",
-                  semiAperture, std::fabs(s.m_thickness), semiAperture, IdealLensPower(c), objectDistance);
+    c.w.Line(
+        "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f,\n"
+        "    thickness %f, and output semidiameter %f\n"
+        "   a 1  b 0  c %f  d 1   object distance %f",
+        "\n\nLENS\n  IDEAL  Z  0  %f  %f  %f\n    1   0   %f   1    %f", semiAperture, std::fabs(s.m_thickness),
+        semiAperture, IdealLensPower(c), objectDistance);
     WriteIdealLensTurn(c);
-    ++c.entityCount;
+    ++c.w.state.entityCount;
 }
 
 // Kind 18: an ideal lens of no thickness.
 void WriteAfiLens(ShapeCall& c)
 {
-    c.file.Printf(c.annotate ? "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f\n"
-                               "   a 1  b 0  c %f  d 1"
-                             : "\n\nLENS\n  IDEAL  Z  0  %f\n    1   0   %f   1",
-                  std::fabs(c.s.m_aperture[0]), IdealLensPower(c));
+    c.w.Line(
+        "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f\n"
+        "   a 1  b 0  c %f  d 1",
+        "\n\nLENS\n  IDEAL  Z  0  %f\n    1   0   %f   1", std::fabs(c.s.m_aperture[0]), IdealLensPower(c));
     WriteIdealLensTurn(c);
-    ++c.entityCount;
+    ++c.w.state.entityCount;
 }
 
 // Kinds 13, 14 and 17 (SPS ZRN, XYP, SEG) have no LUMARA counterpart.
@@ -228,31 +223,31 @@ void WriteUntranslated(ShapeCall&) {}
 // Function-defined or edge-built shapes, written by the function-shape writer.
 void WriteXToroid(ShapeCall& c)
 {
-    WriteXToroidShape(c.s, c.file, c.annotate, c.defined);
+    WriteXToroidShape(c.w, c.s);
 }
 void WriteYToroid(ShapeCall& c)
 {
-    WriteYToroidShape(c.s, c.file, c.annotate, c.defined);
+    WriteYToroidShape(c.w, c.s);
 }
 void WriteSpline(ShapeCall& c)
 {
-    WriteSplShape(c.s, c.file, c.annotate);
+    WriteSplShape(c.w, c.s);
 }
 void WriteAnamorphicAsphere(ShapeCall& c)
 {
-    WriteAnamorphicAsphereShape(c.s, c.file, c.annotate, c.defined);
+    WriteAnamorphicAsphereShape(c.w, c.s);
 }
 void WriteSpsScn(ShapeCall& c)
 {
-    WriteSpsScnShape(c.s, c.file, c.annotate, c.defined);
+    WriteSpsScnShape(c.w, c.s);
 }
 void WriteSpsEsp(ShapeCall& c)
 {
-    WriteSpsEspShape(c.s, c.file, c.annotate);
+    WriteSpsEspShape(c.w, c.s);
 }
 void WriteSpsCpc(ShapeCall& c)
 {
-    WriteSpsCpcShape(c.s, c.file, c.annotate, c.entityCount);
+    WriteSpsCpcShape(c.w, c.s);
 }
 
 struct ShapeRow {
@@ -294,12 +289,13 @@ static_assert(kShapeWriters.size() == kShapeKindCount, "every shape kind has a w
 
 }  // namespace
 
-void WriteSurfaceShape(const CODEVSurf& s, InrStream& file, int direction, int annotate, int& entityCount,
-                       FunctionDefinitions& defined)
+void WriteSurfaceShape(InrWriter& w, int i)
 {
-    ShapeCall call{s, file, direction, annotate != 0, entityCount, defined};
-    if (s.m_shapeKind >= 0 && static_cast<std::size_t>(s.m_shapeKind) < kShapeWriters.size())
-        kShapeWriters[static_cast<std::size_t>(s.m_shapeKind)].write(call);
+    const CODEVSurf* s = w.Surface(i);
+    if (s == nullptr) return;
+    ShapeCall call{w, *s};
+    if (s->m_shapeKind >= 0 && static_cast<std::size_t>(s->m_shapeKind) < kShapeWriters.size())
+        kShapeWriters[static_cast<std::size_t>(s->m_shapeKind)].write(call);
     // Every kind counts as one entity, even one that wrote nothing.
-    ++entityCount;
+    ++w.state.entityCount;
 }

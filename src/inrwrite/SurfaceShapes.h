@@ -1,10 +1,8 @@
 #pragma once
 
 struct CODEVSurf;
-struct FunctionDefinitions;
-class InrStream;
+struct InrWriter;
 
-// Writes the geometry of one surface in its own frame and counts it as one
+// Writes the geometry of surface i in its own frame and counts it as one
 // entity.
-void WriteSurfaceShape(const CODEVSurf& s, InrStream& file, int direction, int annotate, int& entityCount,
-                       FunctionDefinitions& defined);
+void WriteSurfaceShape(InrWriter& w, int i);

@@ -7,6 +7,7 @@
 
 #include "geometry/SagGeometry.h"
 #include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 #include "materials/GlassNames.h"
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
@@ -105,12 +106,14 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
             o.m_apertureOrigin = s->m_apertureAssigned;
         }
         if (s->m_hasFresnel && s->m_fresnelCurvature != 0.0) o.m_radius = 1.0 / s->m_fresnelCurvature;
-        if (s->m_shapeKind == kShapeIdealLens || s->m_isLensModule) {
+        const ShapeTraits* traits = TraitsOf(s->m_shapeKind);
+        const ParaxialPower power = traits ? traits->paraxial : ParaxialPower::kCurvature;
+        if (power == ParaxialPower::kIdealLens || s->m_isLensModule) {
             o.m_thinLensFocalLength = s->m_moduleFocalLength;
             if (s->m_moduleFocalLength == 0.0) o.m_ignoredPower = "lens module without focal length";
         }
         const bool phase = s->m_diffractType == kDiffractRadialPhase || s->m_diffractType == kDiffractXyPhase;
-        if (s->m_shapeKind == kShapeGrating || s->m_shapeKind == kShapeHologram || (s->m_diffractType != 0 && !phase)) {
+        if (power == ParaxialPower::kDiffractive || (s->m_diffractType != 0 && !phase)) {
             o.m_ignoredPower = "diffractive power";
         } else if (phase) {
             // Radial: C1 multiplies r^2; x-y: C3 is x^2 and C5 is y^2, and the

@@ -7,6 +7,7 @@
 #include "geometry/SagGeometry.h"
 #include "lens/GlobalTransform.h"
 #include "lens/Lens.h"
+#include "lens/ShapeTraits.h"
 
 namespace {
 
@@ -64,21 +65,9 @@ double At(const std::vector<double>& v, std::size_t i)
 
 bool RealTraceable(const CODEVSurf& s, std::string& why)
 {
-    switch (s.m_shapeKind) {
-    case kShapeSphere:
-    case kShapeConic:
-    case kShapeAsphere:
-    case kShapeCylinder:
-    case kShapeXToroid:
-    case kShapeYToroid:
-    case kShapeAnamorphic: break;
-    case kShapeGrating: why = "a grating"; return false;
-    case kShapeHologram: why = "a hologram"; return false;
-    case kShapeLensModule:
-    case kShapeIdealLens: why = "a lens module"; return false;
-    case kShapeSpline: why = "a spline surface"; return false;
-    default: why = "a user-defined surface"; return false;
-    }
+    const ShapeTraits* traits = TraitsOf(s.m_shapeKind);
+    why = traits ? traits->realTraceRefusal : kUserDefined;
+    if (!why.empty()) return false;
     if (s.m_hasFresnel) why = "a fresnel surface";
     else if (s.m_diffractType != kDiffractNone) why = "a diffractive surface";
     else if (s.m_isLensModule) why = "a lens module";
