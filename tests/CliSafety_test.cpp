@@ -401,7 +401,7 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "\n\nWAVELENGTH,\n      550.00\nMEDIA\n    1.562600    'NOA61'\n"},
         {"formula not known", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01 0.01\nEND\nSO 0 1E10\nS 10 5 X1\nCIR 4\nS 0 0\n"
          "CIR 4\nGO\n", {}, 0, "",
-         "seq2inr: Private glass formula SCH not supported: X1 was left out of the INR file\n",
+         "seq2inr: line 3: Private glass formula SCH not supported: X1 was left out of the INR file\n",
          "\"TRANSMIT\"  \"AIR\"  \"X1\""},
         {"formula not known, pre-scan", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01\nEND\nSO 0 1E10\nS 10 5\nCIR 4\nS 0 0\n"
          "CIR 4\nGO\n", {"--prescan"}, 0,
@@ -484,7 +484,7 @@ TEST(Messages, WhatTheUserIsTold)
         {"private glass needs no catalog",
          "PRV\nPWL 600\n'G1' 1.5\nEND\nSO 0 1E10\nS 10 5 G1\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},
         {"NAO of 1 or more", "NAO 1.5\nSO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0,
-         "seq2inr: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle\n"},
+         "seq2inr: line 1: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle\n"},
         {"NAO below 1", "NAO 0.5\nSO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},
     };
     for (const auto& c : cases) {

@@ -270,16 +270,16 @@ TEST(GradientGlassIndex, ExactNameOfAGradientPrivateGlass)
     }
 }
 
-TEST(IsNumberedCatalogGlass, EveryMakerButNsg)
+TEST(HasCatalogSuffix, EveryMakerNamesACatalogGlass)
 {
     struct Case {
         const char* name;
         bool expected;
     };
     for (const Case& c : {Case{"517642_SCHOTT", true}, Case{"517642_schott", true}, Case{"1.5_CORNFR", true},
-                          Case{"1.5_CHANCE", true}, Case{"1.5_NSG", false}, Case{"517.642", false},
+                          Case{"1.5_CHANCE", true}, Case{"1.5_NSG", true}, Case{"517.642", false},
                           Case{"1.5_SPECIAL", false}})
-        EXPECT_EQ(IsNumberedCatalogGlass(c.name), c.expected) << c.name;
+        EXPECT_EQ(HasCatalogSuffix(c.name), c.expected) << c.name;
 }
 
 TEST(CatalogMediumName, MakerComesFirst)

@@ -118,7 +118,7 @@ TEST(PrivateGlasses, FormulaGlasses)
     // the flags keep their meaning.
     EXPECT_EQ(Glass(*r, 4).m_gradientKind, 4);
     EXPECT_EQ(r->ui.m_messages,
-              std::vector<std::string>{"Private glass formula SCH not supported: X1 was left out of the INR file"});
+              std::vector<std::string>{"line 7: Private glass formula SCH not supported: X1 was left out of the INR file"});
 }
 
 TEST(PrivateGlasses, LaurentSeriesGivesNoIndexWhereItHasNone)

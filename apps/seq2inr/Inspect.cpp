@@ -13,10 +13,8 @@
 #include "optics/LensView.h"
 #include "optics/MediumIndex.h"
 #include "optics/SectionPlot.h"
-#include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "prepare/TranslationRequest.h"
-#include "seqread/SequenceReader.h"
 
 namespace {
 
@@ -63,12 +61,7 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
     std::string error;
     const bool haveCatalog = !options.m_glassDataPath.empty() && catalog.Load(options.m_glassDataPath, error);
     if (!options.m_glassDataPath.empty() && !haveCatalog) ui.ShowMessage("Glass data not loaded: " + error);
-    SystemApertureStatements apertures;
-    {
-        ScriptedUi quiet;  // the reading pass has reported on the file already
-        SequenceReader reader(quiet);
-        if (reader.Open(input)) apertures = ScanSystemApertures(reader);
-    }
+    const SystemApertureStatements apertures = SystemAperturesOf(lens);
 
     InfoReport report;
     report.m_file = input;

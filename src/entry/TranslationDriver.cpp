@@ -47,7 +47,7 @@ bool TranslationDriver::WantsBeamSizing() const
     return m_options.SizesAperturesToBeam() || m_options.m_promptApertures;
 }
 
-void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
+void TranslationDriver::PrepareBeamSizing()
 {
     if (!WantsBeamSizing()) return;
     // A missing glass table is news only when apertures are to be sized by
@@ -55,7 +55,7 @@ void TranslationDriver::PrepareBeamSizing(SequenceReader& rewound)
     // surface has an aperture of its own.
     ScriptedUi quiet;
     UserInterface& ui = m_options.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens) ? m_ui : quiet;
-    m_beamSizing.emplace(m_options.m_glassDataPath, ScanSystemApertures(rewound), ui);
+    m_beamSizing.emplace(m_options.m_glassDataPath, SystemAperturesOf(m_lens), ui);
 }
 
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
@@ -72,16 +72,7 @@ TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
     if (m_ui.Aborted()) return ReadOutcome::kAborted;
     if (m_stoppedEarly) return ReadOutcome::kNotText;
     if (!haveSurfaces) return ReadOutcome::kNoSurfaces;
-    if (WantsBeamSizing()) {
-        ScriptedUi quiet;  // the reading pass has reported on the file already
-        SequenceReader again(quiet);
-        if (m_sequenceText) {
-            again.OpenText(*m_sequenceText);
-            PrepareBeamSizing(again);
-        } else if (again.Open(m_options.m_inputPath)) {
-            PrepareBeamSizing(again);
-        }
-    }
+    PrepareBeamSizing();
     return ReadOutcome::kRead;
 }
 
@@ -166,12 +157,7 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
         m_ui.ShowMessage("Did not read any CODE V surfaces!\nTranslation terminated!");
         return false;
     }
-    if (WantsBeamSizing()) {
-        ScriptedUi quiet;
-        SequenceReader again(quiet);
-        again.OpenText(text);
-        PrepareBeamSizing(again);
-    }
+    PrepareBeamSizing();
     const Sink sink{
         [](const std::string&) { return true; },
         [&](const std::string&, const std::string& inr) {

@@ -71,10 +71,9 @@ private:
 
     bool ReadLens(SequenceReader& reader);
     // Once the lens is read: what sizing apertures to the beam needs, when
-    // the options ask for it or the prompt shows its estimate. rewound: the
-    // input, open at its start again.
+    // the options ask for it or the prompt shows its estimate.
     bool WantsBeamSizing() const;
-    void PrepareBeamSizing(SequenceReader& rewound);
+    void PrepareBeamSizing();
     bool WriteFiles(const Sink& sink, bool toDisk);
     bool WritePosition(const Sink& sink, const PlannedFile& file);
 

@@ -15,7 +15,6 @@
 #include "optics/SectionPlot.h"
 #include "platform/ScriptedUi.h"
 #include "prepare/TranslationRequest.h"
-#include "seqread/SequenceReader.h"
 
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
 {
@@ -33,11 +32,7 @@ std::string SectionOfFile(const std::string& path, const ReadingContext& counts,
     driver.PreparePosition(position);
     if (quiet.Aborted()) return {};
 
-    SystemApertureStatements apertures;
-    {
-        SequenceReader reader(quiet);
-        if (reader.Open(path)) apertures = ScanSystemApertures(reader);
-    }
+    const SystemApertureStatements apertures = SystemAperturesOf(lens);
     GlassCatalog catalog;
     std::string error;
     const bool haveCatalog = !glassDataPath.empty() && catalog.Load(glassDataPath, error);

@@ -32,6 +32,10 @@ struct Lens {
     std::string m_title;
     double m_epdSemi = 0.0;
     double m_objectNA = 0.0;
+    // FNO and NA, the image-space aperture; an EPD or NAO read after them
+    // sets both back to 0, as the later statement rules.
+    double m_fNumber = 0.0;
+    double m_imageNA = 0.0;
     int m_wavelengthCount = 0;          // wavelengths the file declares
     std::vector<double> m_wavelengths;  // empty: no WL read
     double m_refWavelength = 0.0;

@@ -23,18 +23,17 @@ struct CatalogRow {
     std::string_view m_suffix;
     const char* m_file;       // nullptr: never found
     bool m_dashAfterThree;    // French catalog writes ABC123 as ABC-123
-    bool m_namesNumbers;      // a number-like name with this suffix is a catalog glass, not a model glass
 };
 constexpr CatalogRow kCatalogs[] = {
-    {"_NSG", nullptr, false, false},
-    {"_CHANCE", nullptr, false, true},
-    {"_KODAK", nullptr, false, true},
-    {"_BAUSCH", nullptr, false, true},
-    {"_CORNING", nullptr, false, true},
-    {"_CORNFR", "French.cat", true, true},
-    {"_HOYA", "Hoya.cat", false, true},
-    {"_OHARA", "Ohara.cat", false, true},
-    {"_SCHOTT", "Schott.cat", false, true},
+    {"_NSG", nullptr, false},
+    {"_CHANCE", nullptr, false},
+    {"_KODAK", nullptr, false},
+    {"_BAUSCH", nullptr, false},
+    {"_CORNING", nullptr, false},
+    {"_CORNFR", "French.cat", true},
+    {"_HOYA", "Hoya.cat", false},
+    {"_OHARA", "Ohara.cat", false},
+    {"_SCHOTT", "Schott.cat", false},
 };
 
 // Special materials of the sequence language and the LUMARA material that
@@ -102,10 +101,17 @@ const CatalogRow* CatalogOf(std::string_view name)
     return nullptr;
 }
 
-// A numeric glass name: whole part abc and fraction .def give nd 1.abc and
-// vd de.f. False when the name is no model glass (reads as 0, or overflows).
+}  // namespace
+
+bool HasCatalogSuffix(const std::string& name)
+{
+    return CatalogOf(name) != nullptr;
+}
+
 bool DecodeModelGlass(const std::string& name, double& nd, double& vd)
 {
+    // A number with a maker's suffix names a catalog glass.
+    if (HasCatalogSuffix(name)) return false;
     const double v = ToReal(name);
     if (v == 0.0 || !std::isfinite(v)) return false;
     double whole = 0.0;
@@ -115,20 +121,6 @@ bool DecodeModelGlass(const std::string& name, double& nd, double& vd)
     nd = 1.0 + x;
     vd = 100.0 * fraction;
     return true;
-}
-
-}  // namespace
-
-bool HasCatalogSuffix(const std::string& name)
-{
-    return CatalogOf(name) != nullptr;
-}
-
-bool IsNumberedCatalogGlass(const std::string& name)
-{
-    for (const CatalogRow& row : kCatalogs)
-        if (row.m_namesNumbers && keyword::Contains(name, row.m_suffix)) return true;
-    return false;
 }
 
 void NameMaterials(Lens& lens)
@@ -170,7 +162,7 @@ void NameMaterials(Lens& lens)
                                     s->m_material == lens.m_modelGlasses[index].m_name;
         if (!renamedEarlier) {
             double nd = 0.0, vd = 0.0;
-            if (!DecodeModelGlass(s->m_material, nd, vd) || HasCatalogSuffix(s->m_material)) continue;
+            if (!DecodeModelGlass(s->m_material, nd, vd)) continue;
             if (lens.m_modelGlasses.size() <= index) lens.m_modelGlasses.resize(index + 1);
             ModelGlass& glass = lens.m_modelGlasses[index];
             glass.m_name = "MODEL" + std::to_string(i);

@@ -11,9 +11,11 @@ struct PRVCatGlass;
 
 // Catalog suffixes in the order the catalog-name conversion tests them.
 bool HasCatalogSuffix(const std::string& name);
-// A number-like glass name that the pre-scan takes for a catalog glass
-// rather than a model glass, by its maker's suffix.
-bool IsNumberedCatalogGlass(const std::string& name);
+// A model glass: a name that reads as a nonzero number and has no catalog
+// suffix. The number's whole part gives the decimals of nd and its fraction
+// vd / 100: 517.642 is nd 1.517, vd 64.2, while 517642 (no fraction) is
+// nd 1.517642, vd 0. The writer and the ray trace both read names by it.
+bool DecodeModelGlass(const std::string& name, double& nd, double& vd);
 
 // Gives special materials and model glasses their LUMARA names before an INR
 // file is written, and lists in lens.m_modelMedia the model glasses that file

@@ -14,7 +14,6 @@
 #include "optics/RealRays.h"
 #include "platform/FileNames.h"
 #include "platform/UserInterface.h"
-#include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
 
@@ -42,17 +41,9 @@ std::string OriginalMedium(const Lens& lens, const std::string& name)
 
 }  // namespace
 
-SystemApertureStatements ScanSystemApertures(SequenceReader& reader)
+SystemApertureStatements SystemAperturesOf(const Lens& lens)
 {
-    SystemApertureStatements out;
-    std::string statement;
-    while (reader.ReadStatement(statement)) {
-        const std::vector<std::string> tokens = Tokenize(statement);
-        if (tokens.size() < 2) continue;
-        if (keyword::Is(tokens[0], "FNO")) out.m_fNumber = ToReal(tokens[1]);
-        else if (keyword::Is(tokens[0], "NA")) out.m_imageNA = ToReal(tokens[1]);
-        else if (keyword::Is(tokens[0], "EPD") || keyword::Is(tokens[0], "NAO")) out = {};  // the later one holds
-    }
+    SystemApertureStatements out{lens.m_fNumber, lens.m_imageNA};
     if (!(out.m_fNumber > 0.0) || !std::isfinite(out.m_fNumber)) out.m_fNumber = 0.0;
     if (!(out.m_imageNA > 0.0) || !std::isfinite(out.m_imageNA)) out.m_imageNA = 0.0;
     return out;

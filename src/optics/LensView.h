@@ -7,7 +7,6 @@
 #include "optics/OpticalLens.h"
 
 struct Lens;
-class SequenceReader;
 class UserInterface;
 
 // The system apertures that the translation itself does not read.
@@ -16,8 +15,9 @@ struct SystemApertureStatements {
     double m_imageNA = 0.0;  // NA
 };
 
-// The last FNO and NA statements of the sequence the reader is open on.
-SystemApertureStatements ScanSystemApertures(SequenceReader& reader);
+// The FNO and NA the lens was read with; a value that is no positive
+// number counts as none (0).
+SystemApertureStatements SystemAperturesOf(const Lens& lens);
 
 // The optics' view of the lens's surfaces as they stand (one zoom position).
 OpticalLens ViewOfLens(const Lens& lens, const SystemApertureStatements& apertures, int zoomPosition);

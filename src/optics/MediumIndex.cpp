@@ -34,14 +34,6 @@ std::string Upper(std::string_view text)
     return out;
 }
 
-bool AllDigits(std::string_view text)
-{
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 // Suffixes that name a glass maker in sequence files.
 bool IsGlassMaker(const std::string& suffix)
 {
@@ -95,23 +87,9 @@ bool DecodeGlassCode(const std::string& name, double& nd, double& vd)
         vd = std::strtod(name.c_str() + colon + 1, &end);
         return *end == '\0' && nd >= 1.0 && vd > 0.0 && std::isfinite(nd) && std::isfinite(vd);
     }
-    const auto dot = name.find('.');
-    const std::string whole = name.substr(0, dot);
-    const std::string fraction = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    if (!AllDigits(whole) || (dot != std::string::npos && !AllDigits(fraction))) return false;
-    if (dot == std::string::npos) {
-        // A six-digit glass code.
-        if (whole.size() != 6) return false;
-        nd = 1.0 + std::atof(whole.substr(0, 3).c_str()) / 1000.0;
-        vd = std::atof(whole.substr(3, 3).c_str()) / 10.0;
-        return vd > 0.0;
-    }
-    // The whole part gives the decimals of nd, the fraction vd / 100.
-    double x = std::atof(whole.c_str());
-    while (x > 1.0) x *= 0.1;
-    nd = 1.0 + x;
-    vd = 100.0 * std::atof(("0." + fraction).c_str());
-    return x > 0.0 && vd > 0.0;
+    // A name of the file reads as the writer reads it, so that the trace
+    // sees the medium the INR file defines.
+    return DecodeModelGlass(name, nd, vd);
 }
 
 double SpecialMaterialIndex(const std::string& base, double l)

@@ -38,9 +38,9 @@ private:
     std::vector<std::string> m_warnings;
 };
 
-// A numeric glass name as nd and vd: a six-digit code "517642" (nd 1.517,
-// vd 64.2), the file form "517.642" or "517000.642000" (whole part: the
-// decimals of nd; fraction: vd / 100), or "1.517:64.2". False for anything else.
+// A model glass as nd and vd: a name of the file read as the writer reads it
+// (DecodeModelGlass: "517.642" is nd 1.517, vd 64.2), or "1.517:64.2", the
+// form under which the lens view passes a glass the writer has renamed.
 bool DecodeGlassCode(const std::string& name, double& nd, double& vd);
 
 // Index of a special material at a wavelength in micrometres, 0 when its

@@ -6,6 +6,7 @@
 
 #include "materials/GlassNames.h"
 #include "optics/GlassCatalog.h"
+#include "seqread/CommandParser.h"
 #include "seqread/PrivateGlassReader.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
@@ -13,91 +14,8 @@
 
 namespace {
 
-struct UnsupportedCommand {
-    const char* command;
-    const char* explanation;
-};
-
-// Commands that have no LUMARA counterpart. The field statements at the end
-// are handled before this table is consulted.
-const UnsupportedCommand kUnsupportedCommands[] = {
-    {"ACM", "Accommodation"},
-    {"AFO", "Afocal lens at non-infinity conjugate"},
-    {"ARO", "Rotate X, Y definition for designated aperture"},
-    {"ARR", "Array elements"},
-    {"CA", "Aperture flag"},
-    {"CCR", "Corner cube module"},
-    {"CRA", "Chief ray aiming"},
-    {"CWL", "1-layer coating defining wavelength"},
-    {"FNO", "Image space f/number"},
-    {"FRW", "Fringe measurement wavelength"},
-    {"GCH", "Glass characteristics"},
-    {"GDP", "Glass dispersion model"},
-    {"GLB", "Surface coordinates relative to global surface"},
-    {"IC", "Alternate surface intersection"},
-    {"INT", "Interferogram file"},
-    {"MLT", "Multilayer coating from coating library"},
-    {"N", "Nonsequential surface"},
-    {"NA", "Image space numerical aperture"},
-    {"NSS", "Designates range of nonsequential surfaces"},
-    {"ORA", "Logical OR between apertures"},
-    {"PIK", "Parameter pickup"},
-    {"PIM", "Paraxial image distance solve"},
-    {"PRE", "System pressure"},
-    {"RED", "Reduction ratio solve"},
-    {"RMD", "refractive/reflective mode change"},
-    {"ROO", "Roof prism module"},
-    {"SET", "Set apertures, vignetting, or pupil"},
-    {"SGP", "Surface grouping"},
-    {"TEL", "Telecentric entrance pupil"},
-    {"TEM", "System temperature"},
-    {"THG", "Thermal gradient surface"},
-    {"UDS", "User defined surface"},
-    {"WID", "Wide angle mode"},
-    {"XZF", "First order properties in xz plane"},
-    {"XIM", "Paraxial X image height"},
-    {"XRI", "Real ray X image height"},
-    {"YIM", "Paraxial Y image height"},
-    {"YRI", "Real ray Y image height"},
-};
-
-// Statements answered by a row with a fixed message and, where given, a
-// finding flag.
+// Findings that set the recommendation.
 enum Flag { kNoFlag, kMaterialNotFound, kSpecial, kMissingAperture, kUnsupported, kTooManyWavelengths, kFlagCount };
-
-struct FixedRow {
-    const char* command;
-    const char* message;
-    Flag flag;
-};
-const FixedRow kFixedRows[] = {
-    {"MOD", "Lens module", kSpecial},
-    {"MCO", "Lens module aberrations not supported", kNoFlag},
-    {"HOE", "Holographic surface", kSpecial},
-    {"HTH", "Volume holographic elements not supported", kNoFlag},
-    {"FFO", "Multiple focus positions not supported", kNoFlag},
-    {"ASF", "Astigmatic sources not supported", kNoFlag},
-    {"ASO", "Astigmatic sources not supported", kNoFlag},
-};
-
-// Second-token rows of HCT and SPS.
-struct SubRow {
-    const char* command;
-    const char* argument;
-    const char* message;
-};
-const SubRow kSubRows[] = {
-    {"HCT", "AXY", "Holographic phase terms involving absolute values not supported"},
-    {"HCT", "XAY", "Holographic phase terms involving absolute values not supported"},
-    {"HCT", "XYA", "Holographic phase terms involving absolute values not supported"},
-    {"HCT", "AR", "Holographic phase terms involving absolute values not supported"},
-    {"HCT", "USR", "User defined holographic phase terms not supported"},
-    {"SPS", "ZRN", "Zernike surfaces not supported"},
-    {"SPS", "XYP", "General XY polynomial surfaces not supported"},
-};
-
-const char* const kApertureCommands[] = {"CIR", "REY", "ELY", "CIG", "REG", "ELG"};
-const char* const kFieldCommands[] = {"XAN", "XOB", "YAN", "YOB", "XIM", "XRI", "YIM", "YRI"};
 
 struct Recommendation {
     Flag flag;
@@ -118,14 +36,6 @@ std::string UncheckedRecommendation(const std::string& catalogDir)
                                : "Catalog glasses were not checked: no LUMARA glass catalog found in " + catalogDir) +
            "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
            "--catalog-dir";
-}
-
-template <typename Table>
-bool InList(const std::string& word, const Table& table)
-{
-    for (const char* entry : table)
-        if (keyword::Is(word, entry)) return true;
-    return false;
 }
 
 // The values after the command word, cut at blank, newline and tab only, as
@@ -199,34 +109,27 @@ private:
             SurfaceStatement(statement, tokens);
             return true;
         }
-        if (InList(t, kApertureCommands)) {
+        if (keyword::Is(t, "ZOO")) {
+            if (!m_zoomSeen) {
+                m_zoomSeen = true;
+                m_zoomCount = tokens.size() > 1 ? ToInt(tokens[1]) : 0;
+                Row(statement, "Zoom system");
+            }
+            return true;
+        }
+        if (keyword::Is(t, "GO")) {
+            if (!m_apertureSeen) MissingAperture();
+            return false;
+        }
+        // Every other word as the command table describes it, named in full.
+        const CommandRow* row = CommandParser::FindExact(t);
+        if (row == nullptr) return true;
+        switch (row->m_role) {
+        case ScanRole::kAperture:
             if (m_apertureSeen) Row(statement, "Multiple aperture found");
             m_apertureSeen = true;
             return true;
-        }
-        for (const FixedRow& row : kFixedRows)
-            if (keyword::Is(t, row.command)) {
-                Row(statement, row.message);
-                m_flags[row.flag] = true;
-                return true;
-            }
-        if (keyword::Is(t, "ZOO") && !m_zoomSeen) {
-            m_zoomSeen = true;
-            m_zoomCount = tokens.size() > 1 ? ToInt(tokens[1]) : 0;
-            Row(statement, "Zoom system");
-            return true;
-        }
-        if (keyword::Is(t, "HCT") || keyword::Is(t, "SPS")) {
-            if (keyword::Is(t, "SPS")) m_flags[kSpecial] = true;
-            const std::string argument = tokens.size() > 1 ? tokens[1] : std::string();
-            for (const SubRow& row : kSubRows)
-                if (keyword::Is(t, row.command) && keyword::Is(argument, row.argument)) {
-                    Row(statement, row.message);
-                    break;
-                }
-            return true;
-        }
-        if (keyword::Is(t, "WL")) {
+        case ScanRole::kWavelengths:
             m_report.m_wavelengthCount = CountValues(statement);
             if (m_report.m_wavelengthCount > 15) {
                 char message[64];
@@ -235,20 +138,33 @@ private:
                 m_flags[kTooManyWavelengths] = true;
             }
             return true;
-        }
-        if (InList(t, kFieldCommands)) {
+        case ScanRole::kField:
             m_report.m_fieldCount = CountValues(statement);
             return true;
+        case ScanRole::kNone:
+            break;
         }
-        if (keyword::Is(t, "GO")) {
-            if (!m_apertureSeen) MissingAperture();
-            return false;
+        switch (row->m_finding) {
+        case Finding::kNote:
+            Row(statement, row->m_report);
+            break;
+        case Finding::kSpecial:
+        case Finding::kSpecialKind:
+            if (row->m_finding == Finding::kSpecial) Row(statement, row->m_report);
+            m_flags[kSpecial] = true;
+            break;
+        case Finding::kUnsupported:
+            Row(statement, "Unsupported CODE V command", row->m_report);
+            m_flags[kUnsupported] = true;
+            break;
+        case Finding::kNone:
+            break;
         }
-        for (const UnsupportedCommand& u : kUnsupportedCommands)
-            if (keyword::Is(t, u.command)) {
-                Row(statement, "Unsupported CODE V command", u.explanation);
-                m_flags[kUnsupported] = true;
-                return true;
+        const std::string argument = tokens.size() > 1 ? tokens[1] : std::string();
+        for (const ArgumentFinding& f : row->m_argumentFindings)
+            if (keyword::Is(argument, f.m_argument)) {
+                Row(statement, f.m_message);
+                break;
             }
         return true;
     }
@@ -278,7 +194,7 @@ private:
         if (tokens.size() < 4) return;
         const std::string& glass = tokens[3];
         if (ToReal(glass) != 0.0) {
-            if (IsNumberedCatalogGlass(glass)) {
+            if (HasCatalogSuffix(glass)) {
                 Row(statement, "GLASS NOT FOUND");
                 m_flags[kMaterialNotFound] = true;
             } else {

@@ -1,7 +1,10 @@
 #include "seqread/CommandParser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "lens/Lens.h"
@@ -18,149 +21,262 @@ enum SurfaceValueField { kGSS, kCUM, kTHM, kMFL, kMRD };
 
 double Reciprocal(double v) { return v == 0.0 ? 0.0 : 1.0 / v; }
 
-bool IsAnyOf(const std::string& word, std::initializer_list<const char*> keywords)
-{
-    for (const char* k : keywords)
-        if (keyword::Is(word, k)) return true;
-    return false;
-}
 
 }  // namespace
 
-const std::string& CommandArgs::Word(std::size_t i) const
+const std::string& Statement::Word(std::size_t i) const
 {
     return i < m_values.size() ? m_values[i] : kEmpty;
 }
 
-const std::vector<CommandParser::Command>& CommandParser::Table()
+bool Statement::ZoomField(int& field) const
 {
-    using P = CommandParser;
-    static const std::vector<Command> table = {
-        {"A", &P::Coefficient, 0},
-        {"AAS", &P::Shape, kShapeAnamorphic},
-        {"ADE", &P::Decenter, 3},
-        {"ADX", &P::Aperture, kADX},
-        {"ADY", &P::Aperture, kADY},
-        {"AFI", &P::IdealLens, 0},
-        {"AP", &P::Coefficient, 4},
-        {"AR", &P::Coefficient, 0},
-        {"ASP", &P::Shape, kShapeAsphere},
-        {"B", &P::Coefficient, 1},
-        {"BDE", &P::Decenter, 4},
-        {"BEN", &P::DecenterKind, kDecenterBend},
-        {"BP", &P::Coefficient, 5},
-        {"BR", &P::Coefficient, 1},
-        {"C", &P::Coefficient, 2},
-        {"CDE", &P::Decenter, 5},
-        {"CIG", &P::Aperture, kCIG},
-        {"CIR", &P::Aperture, kCIR},
-        {"CP", &P::Coefficient, 6},
-        {"CR", &P::Coefficient, 2},
-        {"CON", &P::Shape, kShapeConic},
-        {"CUF", &P::Fresnel, 0},
-        {"CUM", &P::SurfaceValue, kCUM},
-        {"CUX", &P::Curvature, 1},
-        {"CUY", &P::Curvature, 0},
-        {"CYL", &P::Shape, kShapeCylinder},
-        {"D", &P::Coefficient, 3},
-        {"DAR", &P::DecenterKind, kDecenterAndReturn},
-        {"DIM", &P::Dimension, 0},
-        {"DP", &P::Coefficient, 7},
-        {"DR", &P::Coefficient, 3},
-        {"E", &P::Coefficient, 4},
-        {"ELG", &P::Aperture, kELG},
-        {"ELX", &P::Aperture, kELX},
-        {"ELY", &P::Aperture, kELY},
-        {"END", &P::Nothing, 0},
-        {"EPD", &P::EntrancePupil, 0},
-        {"F", &P::Coefficient, 5},
-        {"G", &P::Coefficient, 6},
-        {"GLA", &P::Glass, 0},
-        {"GRO", &P::GratingOrder, 0},
-        {"GRS", &P::GratingSpacing, 0},
-        {"GRT", &P::Grating, 0},
-        {"GRX", &P::GratingDirection, 0},
-        {"GRY", &P::GratingDirection, 1},
-        {"GRZ", &P::GratingDirection, 2},
-        {"GSS", &P::SurfaceValue, kGSS},
-        {"H", &P::Coefficient, 7},
-        {"H1", &P::Coefficient, 6},
-        {"H2", &P::Coefficient, 7},
-        {"H3", &P::Coefficient, 8},
-        {"H4", &P::Coefficient, 9},
-        {"HCO", &P::HologramPhaseCoefficient, 0},
-        {"HCT", &P::HologramPhaseType, 0},
-        {"HOE", &P::Hologram, 0},
-        {"HOR", &P::GratingOrder, 0},
-        {"HTO", &P::HologramSubstrate, 0},
-        {"HWL", &P::HologramWavelength, 0},
-        {"HV1", &P::HologramVirtual, 1},
-        {"HV2", &P::HologramVirtual, 2},
-        {"HX1", &P::HologramPoint, 0},
-        {"HX2", &P::HologramPoint, 1},
-        {"HY1", &P::HologramPoint, 2},
-        {"HY2", &P::HologramPoint, 3},
-        {"HZ1", &P::HologramPoint, 4},
-        {"HZ2", &P::HologramPoint, 5},
-        {"INI", &P::QuotedText, 1},
-        {"J", &P::Coefficient, 8},
-        {"K", &P::Conic, 0},
-        {"KX", &P::Conic, 1},
-        {"KY", &P::Conic, 0},
-        {"LEN", &P::LensTitle, 0},
-        {"MFL", &P::SurfaceValue, kMFL},
-        {"MOD", &P::LensModule, 0},
-        {"MRD", &P::SurfaceValue, kMRD},
-        {"NAO", &P::ObjectNA, 0},
-        {"POP", &P::Polarizer, 0},
-        {"RDM", &P::RadiusMode, 0},
-        {"RDX", &P::Radius, 1},
-        {"RDY", &P::Radius, 0},
-        {"REF", &P::ReferenceWavelength, 0},
-        {"REG", &P::Aperture, kREG},
-        {"REX", &P::Aperture, kREX},
-        {"REY", &P::Aperture, kREY},
-        {"RET", &P::Return, 0},
-        {"REV", &P::DecenterKind, kDecenterReverse},
-        {"S", &P::CreateSurface, 0},
-        {"SCO", &P::SpsCoefficient, 0},
-        {"SI", &P::CreateSurface, 0},
-        {"SLB", &P::SurfaceLabel, 0},
-        {"SO", &P::CreateSurface, 0},
-        {"SP0", &P::Coefficient, 0},
-        {"SP1", &P::Coefficient, 1},
-        {"SP2", &P::Coefficient, 2},
-        {"SP3", &P::Coefficient, 3},
-        {"SP4", &P::Coefficient, 4},
-        {"SPL", &P::Shape, kShapeSpline},
-        {"SPS", &P::Sps, 0},
-        {"STO", &P::Stop, 0},
-        {"THI", &P::Thickness, 0},
-        {"THM", &P::SurfaceValue, kTHM},
-        {"TIT", &P::QuotedText, 0},
-        {"VLX", &P::Vignetting, 0},
-        {"VLY", &P::Vignetting, 1},
-        {"VUX", &P::Vignetting, 2},
-        {"VUY", &P::Vignetting, 3},
-        {"WL", &P::Wavelengths, 0},
-        {"XAN", &P::FieldX, kFieldAngle},
-        {"XDE", &P::Decenter, 0},
-        {"XIM", &P::FieldX, kFieldParaxialImage},
-        {"XOB", &P::FieldX, kFieldObject},
-        {"XRI", &P::FieldX, kFieldRealImage},
-        {"XTO", &P::Shape, kShapeXToroid},
-        {"YAN", &P::FieldY, kFieldAngle},
-        {"YDE", &P::Decenter, 1},
-        {"YIM", &P::FieldY, kFieldParaxialImage},
-        {"YOB", &P::FieldY, kFieldObject},
-        {"YRI", &P::FieldY, kFieldRealImage},
-        {"YTO", &P::Shape, kShapeYToroid},
-        {"ZDE", &P::Decenter, 2},
-    };
-    return table;
+    if (!IsZoomLine() || m_qualifiers.empty() || m_qualifiers[0].m_letter != 'F') return false;
+    field = m_qualifiers[0].m_number;
+    return true;
+}
+
+bool Statement::ZoomCoefficient(int& index) const
+{
+    if (!IsZoomLine() || m_qualifiers.size() < 2 || m_qualifiers[1].m_letter != 'C') return false;
+    index = m_qualifiers[1].m_number;
+    return true;
+}
+
+std::string Statement::ZoomLabel() const
+{
+    std::string label;
+    if (!IsZoomLine()) return label;
+    for (std::size_t i = 1; i < m_qualifiers.size() && i < 3; ++i)
+        if (m_qualifiers[i].m_letter == 'L') label = m_qualifiers[i].m_text;
+    return label;
+}
+
+int Statement::ZoomApertureKind() const
+{
+    if (!IsZoomLine() || m_qualifiers.size() < 2 || m_qualifiers[1].m_letter != 'a') return 0;
+    return ApertureKind(m_qualifiers[1].m_text);
+}
+
+bool Statement::ZoomLastNumber(int& number) const
+{
+    if (!IsZoomLine() || m_qualifiers.empty()) return false;
+    number = m_qualifiers[std::min<std::size_t>(m_qualifiers.size(), 2) - 1].m_number;
+    return true;
 }
 
 namespace {
+
+using P = CommandParser;
+using V = ValueKind;
+
+constexpr ArgumentFinding kHologramPhaseFindings[] = {
+    {"AXY", "Holographic phase terms involving absolute values not supported"},
+    {"XAY", "Holographic phase terms involving absolute values not supported"},
+    {"XYA", "Holographic phase terms involving absolute values not supported"},
+    {"AR", "Holographic phase terms involving absolute values not supported"},
+    {"USR", "User defined holographic phase terms not supported"},
+};
+constexpr ArgumentFinding kSpsFindings[] = {
+    {"ZRN", "Zernike surfaces not supported"},
+    {"XYP", "General XY polynomial surfaces not supported"},
+};
+
+// Rows of the same kind, for a table that reads as the language.
+CommandRow Coefficient(const char* word, int index) { return {word, &P::Coefficient, index, 0, V::kNumber, 1}; }
+CommandRow ShapeRow(const char* word, int kind) { return {word, &P::Shape, kind}; }
+CommandRow Number(const char* word, P::Handler handler, int param = 0) { return {word, handler, param, 0, V::kNumber, 1}; }
+CommandRow ApertureRow(const char* word, int command, int values, bool scanned)
+{
+    return {word, &P::Aperture, command, 2, V::kNumber, values, nullptr,
+            scanned ? ScanRole::kAperture : ScanRole::kNone};
+}
+CommandRow FieldRow(const char* word, P::Handler handler, int type)
+{
+    return {word, handler, type, 0, V::kCounted, -1, nullptr, ScanRole::kField};
+}
+CommandRow Unsupported(const char* word, const char* explanation, P::Handler handler = nullptr)
+{
+    return {word, handler, 0, 0, handler ? V::kNumber : V::kNone, handler ? 1 : 0, nullptr, ScanRole::kNone,
+            Finding::kUnsupported, explanation};
+}
+CommandRow Note(const char* word, const char* message)
+{
+    return {word, nullptr, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kNote, message};
+}
+
+// The 120 words the translation reads, in matching order, then the words
+// only the pre-scan reports on, each once.
+const std::vector<CommandRow>& Rows()
+{
+    static const std::vector<CommandRow> rows = {
+        Coefficient("A", 0),
+        ShapeRow("AAS", kShapeAnamorphic),
+        Number("ADE", &P::Decenter, 3),
+        ApertureRow("ADX", kADX, 1, false),
+        ApertureRow("ADY", kADY, 1, false),
+        Number("AFI", &P::IdealLens),
+        Coefficient("AP", 4),
+        Coefficient("AR", 0),
+        ShapeRow("ASP", kShapeAsphere),
+        Coefficient("B", 1),
+        Number("BDE", &P::Decenter, 4),
+        {"BEN", &P::DecenterKind, kDecenterBend},
+        Coefficient("BP", 5),
+        Coefficient("BR", 1),
+        Coefficient("C", 2),
+        Number("CDE", &P::Decenter, 5),
+        ApertureRow("CIG", kCIG, 4, true),
+        ApertureRow("CIR", kCIR, 1, true),
+        Coefficient("CP", 6),
+        Coefficient("CR", 2),
+        ShapeRow("CON", kShapeConic),
+        Number("CUF", &P::Fresnel),
+        Number("CUM", &P::SurfaceValue, kCUM),
+        {"CUX", &P::Curvature, 1, 0, V::kNumber, 1, "UMX UCX IMX ICX AMX ACX"},
+        {"CUY", &P::Curvature, 0, 0, V::kNumber, 1, "UMY UCY IMY ICY AMY ACY"},
+        ShapeRow("CYL", kShapeCylinder),
+        Coefficient("D", 3),
+        {"DAR", &P::DecenterKind, kDecenterAndReturn},
+        {"DIM", &P::Dimension, 0, 0, V::kWord, 1},
+        Coefficient("DP", 7),
+        Coefficient("DR", 3),
+        Coefficient("E", 4),
+        ApertureRow("ELG", kELG, 5, true),
+        ApertureRow("ELX", kELX, 1, false),
+        ApertureRow("ELY", kELY, 1, true),
+        {"END", &P::Nothing},
+        Number("EPD", &P::EntrancePupil),
+        Coefficient("F", 5),
+        Coefficient("G", 6),
+        {"GLA", &P::Glass, 0, 0, V::kWord, 1},
+        Number("GRO", &P::GratingOrder),
+        Number("GRS", &P::GratingSpacing),
+        {"GRT", &P::Grating},
+        Number("GRX", &P::GratingDirection, 0),
+        Number("GRY", &P::GratingDirection, 1),
+        Number("GRZ", &P::GratingDirection, 2),
+        Number("GSS", &P::SurfaceValue, kGSS),
+        Coefficient("H", 7),
+        Coefficient("H1", 6),
+        Coefficient("H2", 7),
+        Coefficient("H3", 8),
+        Coefficient("H4", 9),
+        {"HCO", &P::HologramPhaseCoefficient, 0, 1, V::kNumber, 1},
+        {"HCT", &P::HologramPhaseType, 0, 0, V::kWord, 1, nullptr, ScanRole::kNone, Finding::kNone, nullptr,
+         kHologramPhaseFindings},
+        {"HOE", &P::Hologram, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kSpecial, "Holographic surface"},
+        Number("HOR", &P::GratingOrder),
+        {"HTO", &P::HologramSubstrate, 0, 0, V::kWord, 1},
+        Number("HWL", &P::HologramWavelength),
+        {"HV1", &P::HologramVirtual, 1, 0, V::kWord, 1},
+        {"HV2", &P::HologramVirtual, 2, 0, V::kWord, 1},
+        Number("HX1", &P::HologramPoint, 0),
+        Number("HX2", &P::HologramPoint, 1),
+        Number("HY1", &P::HologramPoint, 2),
+        Number("HY2", &P::HologramPoint, 3),
+        Number("HZ1", &P::HologramPoint, 4),
+        Number("HZ2", &P::HologramPoint, 5),
+        {"INI", &P::QuotedText, 1, 0, V::kQuoted},
+        Coefficient("J", 8),
+        Number("K", &P::Conic, 0),
+        Number("KX", &P::Conic, 1),
+        Number("KY", &P::Conic, 0),
+        {"LEN", &P::LensTitle, 0, 0, V::kQuoted},
+        Number("MFL", &P::SurfaceValue, kMFL),
+        {"MOD", &P::LensModule, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kSpecial, "Lens module"},
+        Number("MRD", &P::SurfaceValue, kMRD),
+        Number("NAO", &P::ObjectNA),
+        {"POP", &P::Polarizer, 0, 0, V::kWord, 2},
+        {"RDM", &P::RadiusMode, 0, 0, V::kWord, 1},
+        Number("RDX", &P::Radius, 1),
+        Number("RDY", &P::Radius, 0),
+        Number("REF", &P::ReferenceWavelength),
+        ApertureRow("REG", kREG, 5, true),
+        ApertureRow("REX", kREX, 1, false),
+        ApertureRow("REY", kREY, 1, true),
+        {"RET", &P::Return, 0, 1},
+        {"REV", &P::DecenterKind, kDecenterReverse},
+        {"S", &P::CreateSurface, 0, 0, V::kNumber, 3},
+        {"SCO", &P::SpsCoefficient, 0, 1, V::kNumber, 1},
+        {"SI", &P::CreateSurface, 0, 0, V::kNumber, 3},
+        {"SLB", &P::SurfaceLabel, 0, 0, V::kQuoted},
+        {"SO", &P::CreateSurface, 0, 0, V::kNumber, 3},
+        Coefficient("SP0", 0),
+        Coefficient("SP1", 1),
+        Coefficient("SP2", 2),
+        Coefficient("SP3", 3),
+        Coefficient("SP4", 4),
+        ShapeRow("SPL", kShapeSpline),
+        {"SPS", &P::Sps, 0, 0, V::kWord, 1, nullptr, ScanRole::kNone, Finding::kSpecialKind, nullptr, kSpsFindings},
+        {"STO", &P::Stop},
+        {"THI", &P::Thickness, 0, 0, V::kNumber, 1, "ET OAL HMX HMY HCX HCY"},
+        Number("THM", &P::SurfaceValue, kTHM),
+        {"TIT", &P::QuotedText, 0, 0, V::kQuoted},
+        {"VLX", &P::Vignetting, 0, 0, V::kCounted, -1},
+        {"VLY", &P::Vignetting, 1, 0, V::kCounted, -1},
+        {"VUX", &P::Vignetting, 2, 0, V::kCounted, -1},
+        {"VUY", &P::Vignetting, 3, 0, V::kCounted, -1},
+        {"WL", &P::Wavelengths, 0, 0, V::kCounted, -1, nullptr, ScanRole::kWavelengths},
+        FieldRow("XAN", &P::FieldX, kFieldAngle),
+        Number("XDE", &P::Decenter, 0),
+        FieldRow("XIM", &P::FieldX, kFieldParaxialImage),
+        FieldRow("XOB", &P::FieldX, kFieldObject),
+        FieldRow("XRI", &P::FieldX, kFieldRealImage),
+        ShapeRow("XTO", kShapeXToroid),
+        FieldRow("YAN", &P::FieldY, kFieldAngle),
+        Number("YDE", &P::Decenter, 1),
+        FieldRow("YIM", &P::FieldY, kFieldParaxialImage),
+        FieldRow("YOB", &P::FieldY, kFieldObject),
+        FieldRow("YRI", &P::FieldY, kFieldRealImage),
+        ShapeRow("YTO", kShapeYToroid),
+        Number("ZDE", &P::Decenter, 2),
+
+        // Read by the pre-scan only (FNO and NA by the beam sizing too).
+        Note("MCO", "Lens module aberrations not supported"),
+        Note("HTH", "Volume holographic elements not supported"),
+        Note("FFO", "Multiple focus positions not supported"),
+        Note("ASF", "Astigmatic sources not supported"),
+        Note("ASO", "Astigmatic sources not supported"),
+        Unsupported("ACM", "Accommodation"),
+        Unsupported("AFO", "Afocal lens at non-infinity conjugate"),
+        Unsupported("ARO", "Rotate X, Y definition for designated aperture"),
+        Unsupported("ARR", "Array elements"),
+        Unsupported("CA", "Aperture flag"),
+        Unsupported("CCR", "Corner cube module"),
+        Unsupported("CRA", "Chief ray aiming"),
+        Unsupported("CWL", "1-layer coating defining wavelength"),
+        Unsupported("FNO", "Image space f/number", &P::ImageFNumber),
+        Unsupported("FRW", "Fringe measurement wavelength"),
+        Unsupported("GCH", "Glass characteristics"),
+        Unsupported("GDP", "Glass dispersion model"),
+        Unsupported("GLB", "Surface coordinates relative to global surface"),
+        Unsupported("IC", "Alternate surface intersection"),
+        Unsupported("INT", "Interferogram file"),
+        Unsupported("MLT", "Multilayer coating from coating library"),
+        Unsupported("N", "Nonsequential surface"),
+        Unsupported("NA", "Image space numerical aperture", &P::ImageNA),
+        Unsupported("NSS", "Designates range of nonsequential surfaces"),
+        Unsupported("ORA", "Logical OR between apertures"),
+        Unsupported("PIK", "Parameter pickup"),
+        Unsupported("PIM", "Paraxial image distance solve"),
+        Unsupported("PRE", "System pressure"),
+        Unsupported("RED", "Reduction ratio solve"),
+        Unsupported("RMD", "refractive/reflective mode change"),
+        Unsupported("ROO", "Roof prism module"),
+        Unsupported("SET", "Set apertures, vignetting, or pupil"),
+        Unsupported("SGP", "Surface grouping"),
+        Unsupported("TEL", "Telecentric entrance pupil"),
+        Unsupported("TEM", "System temperature"),
+        Unsupported("THG", "Thermal gradient surface"),
+        Unsupported("UDS", "User defined surface"),
+        Unsupported("WID", "Wide angle mode"),
+        Unsupported("XZF", "First order properties in xz plane"),
+    };
+    return rows;
+}
+
+constexpr std::size_t kTranslatedRows = 120;
 
 // Up to three characters, ending at the first zero byte.
 std::string Prefix3(const char* word)
@@ -168,26 +284,65 @@ std::string Prefix3(const char* word)
     return std::string(word, strnlen(word, 3));
 }
 
+bool IsSkipWord(const CommandRow& row, const std::string& word)
+{
+    if (row.m_skipWords == nullptr || word.empty()) return false;
+    const std::string upper = keyword::Upper(word);
+    std::string_view words = row.m_skipWords;
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        if (words.substr(0, blank) == upper) return true;
+        if (blank == std::string_view::npos) break;
+        words.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
-const CommandParser::Command* CommandParser::Match(const std::string& commandWord)
+std::span<const CommandRow> CommandParser::Grammar()
+{
+    return Rows();
+}
+
+std::span<const CommandRow> CommandParser::Table()
+{
+    return Grammar().first(kTranslatedRows);
+}
+
+const CommandRow* CommandParser::Match(const std::string& commandWord)
 {
     // A word names the first row that shares its first three letters (an
     // exact match always does): one look-up by those letters.
-    static const std::unordered_map<std::string, const Command*> byPrefix = [] {
-        std::unordered_map<std::string, const Command*> index;
-        for (const Command& c : Table()) index.emplace(Prefix3(c.m_word), &c);
+    static const std::unordered_map<std::string, const CommandRow*> byPrefix = [] {
+        std::unordered_map<std::string, const CommandRow*> index;
+        for (const CommandRow& c : Table()) index.emplace(Prefix3(c.m_word), &c);
         return index;
     }();
     const std::string word = keyword::Upper(commandWord);
     const auto found = byPrefix.find(Prefix3(word.c_str()));
-    return found == byPrefix.end() ? nullptr : found->second;
+    if (found != byPrefix.end()) return found->second;
+    // The later rows the translation reads are matched whole.
+    for (const CommandRow& c : Grammar().subspan(kTranslatedRows))
+        if (c.m_handler != nullptr && word == c.m_word) return &c;
+    return nullptr;
+}
+
+const CommandRow* CommandParser::FindExact(const std::string& word)
+{
+    static const std::unordered_map<std::string, const CommandRow*> byWord = [] {
+        std::unordered_map<std::string, const CommandRow*> index;
+        for (const CommandRow& c : Grammar()) index.emplace(c.m_word, &c);
+        return index;
+    }();
+    const auto found = byWord.find(keyword::Upper(word));
+    return found == byWord.end() ? nullptr : found->second;
 }
 
 bool CommandParser::IsTableWord(const std::string& word)
 {
     const std::string upper = keyword::Upper(word);
-    for (const Command& c : Table())
+    for (const CommandRow& c : Table())
         if (upper == c.m_word) return true;
     return false;
 }
@@ -202,82 +357,87 @@ QualifierContext CommandParser::Qualifiers() const
     return {m_lens.m_stopSurface, m_lens.m_lastSurface};
 }
 
-bool CommandParser::Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition)
+Statement CommandParser::ReadArguments(const CommandRow& row, const std::vector<std::string>& tokens,
+                                       const std::string& text, int zoomPosition, int line,
+                                       const QualifierContext& qualifiers)
+{
+    Statement s;
+    s.m_row = &row;
+    s.m_text = text;
+    s.m_line = line;
+    s.m_zoomPosition = zoomPosition;
+    if (!tokens.empty()) s.m_word = tokens[0];
+    // A zoom line: up to three qualifiers, then one value per position.
+    const std::size_t most = zoomPosition > 0 ? 3 : static_cast<std::size_t>(row.m_qualifiers);
+    std::size_t i = 1;
+    while (i < tokens.size() && s.m_qualifiers.size() < most) {
+        auto q = ScanQualifier(tokens[i], qualifiers);
+        if (!q) break;
+        s.m_qualifiers.push_back(std::move(*q));
+        ++i;
+    }
+    if (zoomPosition > 0) {
+        // Three qualifiers: the fourth is taken for a value, as it always was.
+        i += static_cast<std::size_t>(zoomPosition - 1);
+    }
+    for (; i < tokens.size(); ++i) s.m_values.push_back(tokens[i]);
+    return s;
+}
+
+bool CommandParser::Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition,
+                          int line)
 {
     if (tokens.empty()) return false;
     const std::string& commandWord = tokens[0];
-    const Command* command = Match(commandWord);
-    if (command == nullptr) {
+    const CommandRow* row = Match(commandWord);
+    if (row == nullptr) {
         const auto q = ScanQualifier(commandWord, Qualifiers());
         if (!q || q->m_letter != 'S') return false;
-        static const Command surface{"S", &CommandParser::CreateSurface, 0};
-        command = &surface;
+        row = Match("S");
     }
 
-    CommandArgs args;
-    args.m_statement = statement;
-    if (zoomPosition > 0) {
+    if (zoomPosition > 0 && row->m_handler == &CommandParser::CreateSurface) {
         // A zoom line never creates surfaces: it only changes existing ones.
-        if (command->m_handler == &CommandParser::CreateSurface) return true;
-        if (!ReadZoomArgs(tokens, zoomPosition, args)) return true;
-    } else if (tokens.size() > 1) {
-        args.m_values = std::span<const std::string>(tokens).subspan(1);
+        return true;
     }
-    (this->*(command->m_handler))(args, command->m_param);
-    return true;
-}
-
-// Zoom line: command word, up to three qualifiers, one value per position.
-bool CommandParser::ReadZoomArgs(const std::vector<std::string>& tokens, int position, CommandArgs& args)
-{
-    args.m_zoom = true;
-    std::size_t valueIndex = 1;
-    const auto q1 = ScanQualifier(tokens, 1, Qualifiers());
-    if (q1) {
-        if (q1->m_letter == 'S') {
+    const Statement s = ReadArguments(*row, tokens, statement, zoomPosition, line, Qualifiers());
+    if (s.IsZoomLine()) {
+        if (const Qualifier* q = s.QualifierAt(0); q && q->m_letter == 'S') {
             // A zoom line for a surface the lens does not have changes nothing.
-            if (!q1->m_text.empty() || q1->m_number < 0 || q1->m_number > m_lens.m_lastSurface) return false;
-            m_current = q1->m_number;
-        } else if (q1->m_letter == 'F') {
-            args.m_hasField = true;
-            args.m_field = q1->m_number;
-        }
-        args.m_hasLastQualifier = true;
-        args.m_lastQualifier = q1->m_number;
-        valueIndex = 2;
-        const auto q2 = ScanQualifier(tokens, 2, Qualifiers());
-        if (q2) {
-            if (q2->m_letter == 'C') {
-                args.m_hasCoeff = true;
-                args.m_coeff = q2->m_number;
-            } else if (q2->m_letter == 'L') {
-                args.m_label = q2->m_text;
-            } else if (q2->m_letter == 'a') {
-                args.m_apertureKind = ApertureKind(q2->m_text);
-            }
-            args.m_lastQualifier = q2->m_number;
-            valueIndex = 3;
-            const auto q3 = ScanQualifier(tokens, 3, Qualifiers());
-            if (q3) {
-                if (q3->m_letter == 'L') args.m_label = q3->m_text;
-                valueIndex = 4;
-            }
+            if (!q->m_text.empty() || q->m_number < 0 || q->m_number > m_lens.m_lastSurface) return true;
+            m_current = q->m_number;
         }
     }
-    valueIndex += static_cast<std::size_t>(position - 1);
-    if (valueIndex < tokens.size()) args.m_values = std::span<const std::string>(tokens).subspan(valueIndex);
+    if (IsSkipWord(*row, s.Word(0))) return true;
+    (this->*(row->m_handler))(m_lens, s);
+
+    if (!m_notice.empty()) {
+        char where[32];
+        std::snprintf(where, sizeof where, "line %d: ", line);
+        m_ui.ShowMessage((line > 0 ? std::string(where) : std::string()) + m_notice);
+        m_notice.clear();
+    }
+    // The sampling of a CPC is asked for as soon as a surface becomes one.
+    if (row->m_handler == &CommandParser::Sps) {
+        CODEVSurf* surface = Current();
+        if (surface != nullptr && surface->m_shapeKind == kShapeSpsCpc) {
+            int points = 100;
+            if (m_ui.AskCpcEdgePoints(m_current, points) && IsValidCpcEdgePoints(points))
+                surface->m_cpcEdgePoints = points;
+        }
+    }
     return true;
 }
 
 // ---- Surfaces and lens-wide data ------------------------------------------
 
-void CommandParser::CreateSurface(const CommandArgs& a, int)
+void CommandParser::CreateSurface(Lens& lens, const Statement& a)
 {
     auto surface = std::make_unique<CODEVSurf>();
-    if (const CODEVSurf* previous = Current()) surface->m_prevMaterial = previous->m_material;
+    if (const CODEVSurf* previous = lens.Surface(m_current)) surface->m_prevMaterial = previous->m_material;
     if (a.Has(0)) {
         const double first = a.Real(0);
-        surface->m_radiusY = m_lens.m_radiusMode == 1 ? first : Reciprocal(first);
+        surface->m_radiusY = lens.m_radiusMode == 1 ? first : Reciprocal(first);
         surface->m_thickness = a.Real(1);
         if (!a.Has(2)) {
             surface->m_material = "AIR";
@@ -288,117 +448,138 @@ void CommandParser::CreateSurface(const CommandArgs& a, int)
             surface->m_material = keyword::MediumName(a.Word(2));
         }
     }
-    m_lens.m_surfaces.push_back(std::move(surface));
-    m_current = static_cast<int>(m_lens.m_surfaces.size()) - 1;
-    m_lens.m_lastSurface += 1;
+    lens.m_surfaces.push_back(std::move(surface));
+    m_current = static_cast<int>(lens.m_surfaces.size()) - 1;
+    lens.m_lastSurface += 1;
 }
 
-void CommandParser::Dimension(const CommandArgs& a, int)
+void CommandParser::Dimension(Lens& lens, const Statement& a)
 {
     if (!a.Has(0) || a.Word(0).empty()) return;
     const char letter = keyword::Upper(a.Word(0).substr(0, 1))[0];
-    m_lens.m_unitLetter = letter;
-    if (letter == 'M') m_lens.m_nmToLensUnits = 1e-6;
-    else if (letter == 'C') m_lens.m_nmToLensUnits = 1e-7;
-    else if (letter == 'I') m_lens.m_nmToLensUnits = 3.937e-08;
+    lens.m_unitLetter = letter;
+    if (letter == 'M') lens.m_nmToLensUnits = 1e-6;
+    else if (letter == 'C') lens.m_nmToLensUnits = 1e-7;
+    else if (letter == 'I') lens.m_nmToLensUnits = 3.937e-08;
 }
 
-void CommandParser::RadiusMode(const CommandArgs& a, int)
+void CommandParser::RadiusMode(Lens& lens, const Statement& a)
 {
-    m_lens.m_radiusMode = (!a.Has(0) || keyword::StartsWith(a.Word(0), "Y")) ? 1 : 0;
+    lens.m_radiusMode = (!a.Has(0) || keyword::StartsWith(a.Word(0), "Y")) ? 1 : 0;
 }
 
-void CommandParser::LensTitle(const CommandArgs& a, int)
+void CommandParser::LensTitle(Lens& lens, const Statement& a)
 {
-    const auto quote = a.m_statement.find('"');
-    m_lens.m_lensTitle = quote == std::string_view::npos ? std::string() : std::string(a.m_statement.substr(quote));
+    const auto quote = a.m_text.find('"');
+    lens.m_lensTitle = quote == std::string_view::npos ? std::string() : std::string(a.m_text.substr(quote));
 }
 
-void CommandParser::QuotedText(const CommandArgs& a, int which)
+void CommandParser::QuotedText(Lens& lens, const Statement& a)
 {
-    const auto quote = a.m_statement.find('\'');
-    std::string text = quote == std::string_view::npos ? std::string() : std::string(a.m_statement.substr(quote));
-    (which == 0 ? m_lens.m_title : m_lens.m_designerInitials) = std::move(text);
+    const int which = a.m_row->m_param;
+    const auto quote = a.m_text.find('\'');
+    std::string text = quote == std::string_view::npos ? std::string() : std::string(a.m_text.substr(quote));
+    (which == 0 ? lens.m_title : lens.m_designerInitials) = std::move(text);
 }
 
-void CommandParser::EntrancePupil(const CommandArgs& a, int)
+void CommandParser::EntrancePupil(Lens& lens, const Statement& a)
 {
-    m_lens.m_epdSemi = a.Real(0) * 0.5;
+    // The entrance pupil given last rules over an image-space aperture.
+    if (a.Has(0) && !a.IsZoomLine()) lens.m_fNumber = lens.m_imageNA = 0.0;
+    lens.m_epdSemi = a.Real(0) * 0.5;
 }
 
-void CommandParser::ObjectNA(const CommandArgs& a, int)
+void CommandParser::ObjectNA(Lens& lens, const Statement& a)
 {
     // A numerical aperture of 1 or more has no ray angle; the ray trace
     // would print "nan" for it.
     const double na = a.Real(0);
+    // The object-space aperture given last rules over an image-space one.
+    if (a.Has(0) && !a.IsZoomLine()) lens.m_fNumber = lens.m_imageNA = 0.0;
     if (!(std::fabs(na) < 1.0)) {
         if (!m_ignoredNaTold)
-            m_ui.ShowMessage("NAO " + a.Word(0) + " was ignored: a numerical aperture of 1 or more has no angle");
+            Notice("NAO " + a.Word(0) + " was ignored: a numerical aperture of 1 or more has no angle");
         m_ignoredNaTold = true;
         return;
     }
-    m_lens.m_objectNA = na;
+    lens.m_objectNA = na;
 }
 
-void CommandParser::Wavelengths(const CommandArgs& a, int)
+// The image-space apertures the beam sizing uses when the file gives no
+// entrance pupil or object-space aperture after them.
+void CommandParser::ImageFNumber(Lens& lens, const Statement& a)
 {
-    if (a.m_zoom) {
-        const int n = a.m_lastQualifier;
-        if (a.m_hasLastQualifier && n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size()))
-            m_lens.m_wavelengths[n - 1] = a.Real(0);
+    if (a.Has(0) && !a.IsZoomLine()) lens.m_fNumber = a.Real(0);
+}
+
+void CommandParser::ImageNA(Lens& lens, const Statement& a)
+{
+    if (a.Has(0) && !a.IsZoomLine()) lens.m_imageNA = a.Real(0);
+}
+
+void CommandParser::Wavelengths(Lens& lens, const Statement& a)
+{
+    if (a.IsZoomLine()) {
+        int n = 0;
+        if (a.ZoomLastNumber(n) && n >= 1 && n <= static_cast<int>(lens.m_wavelengths.size()))
+            lens.m_wavelengths[n - 1] = a.Real(0);
         return;
     }
     const int count = m_context.m_wavelengthCount;
     if (count <= 0) return;
-    m_lens.m_wavelengths.assign(static_cast<std::size_t>(count), 0.0);
-    for (int k = 0; k < count; ++k) m_lens.m_wavelengths[k] = a.Real(k);
+    lens.m_wavelengths.assign(static_cast<std::size_t>(count), 0.0);
+    for (int k = 0; k < count; ++k) lens.m_wavelengths[k] = a.Real(k);
     const int reference = static_cast<int>(std::floor((count + 1) * 0.5 + 0.1));
-    m_lens.m_refWavelength = m_lens.m_wavelengths[reference - 1];
+    lens.m_refWavelength = lens.m_wavelengths[reference - 1];
 }
 
-void CommandParser::ReferenceWavelength(const CommandArgs& a, int)
+void CommandParser::ReferenceWavelength(Lens& lens, const Statement& a)
 {
     const int n = a.Int(0);
-    if (n >= 1 && n <= static_cast<int>(m_lens.m_wavelengths.size()))
-        m_lens.m_refWavelength = m_lens.m_wavelengths[n - 1];
+    if (n >= 1 && n <= static_cast<int>(lens.m_wavelengths.size()))
+        lens.m_refWavelength = lens.m_wavelengths[n - 1];
 }
 
 // The X or Y statements of one field type.
-void CommandParser::FieldX(const CommandArgs& a, int type)
+void CommandParser::FieldX(Lens& lens, const Statement& a)
 {
-    Field(a, false, type);
+    Field(lens, a, false);
 }
 
-void CommandParser::FieldY(const CommandArgs& a, int type)
+void CommandParser::FieldY(Lens& lens, const Statement& a)
 {
-    Field(a, true, type);
+    Field(lens, a, true);
 }
 
-void CommandParser::Field(const CommandArgs& a, bool isY, int type)
+void CommandParser::Field(Lens& lens, const Statement& a, bool isY)
 {
-    std::vector<double>& mine = isY ? m_lens.m_fieldY : m_lens.m_fieldX;
-    std::vector<double>& other = isY ? m_lens.m_fieldX : m_lens.m_fieldY;
+    const int type = a.m_row->m_param;
+    std::vector<double>& mine = isY ? lens.m_fieldY : lens.m_fieldX;
+    std::vector<double>& other = isY ? lens.m_fieldX : lens.m_fieldY;
     const std::size_t count = m_context.m_fieldCount > 0 ? static_cast<std::size_t>(m_context.m_fieldCount) : 0;
-    if (a.m_zoom) {
-        if (a.m_hasField && a.m_field >= 1 && static_cast<std::size_t>(a.m_field) <= mine.size())
-            mine[a.m_field - 1] = a.Real(0);
+    if (a.IsZoomLine()) {
+        int field = 0;
+        if (a.ZoomField(field) && field >= 1 && static_cast<std::size_t>(field) <= mine.size())
+            mine[field - 1] = a.Real(0);
         return;
     }
-    m_lens.m_fieldType = type;
+    lens.m_fieldType = type;
     if (count == 0) return;
     if (mine.empty()) mine.assign(count, 0.0);
     if (other.empty()) other.assign(count, 0.0);
     for (std::size_t k = 0; k < count && k < mine.size(); ++k) mine[k] = a.Real(k);
 }
 
-void CommandParser::Vignetting(const CommandArgs& a, int which)
+void CommandParser::Vignetting(Lens& lens, const Statement& a)
 {
-    std::vector<double>* arrays[] = {&m_lens.m_vignetLowX, &m_lens.m_vignetLowY, &m_lens.m_vignetUpX,
-                                     &m_lens.m_vignetUpY};
+    const int which = a.m_row->m_param;
+    std::vector<double>* arrays[] = {&lens.m_vignetLowX, &lens.m_vignetLowY, &lens.m_vignetUpX,
+                                     &lens.m_vignetUpY};
     std::vector<double>& values = *arrays[which];
-    if (a.m_zoom) {
-        if (a.m_hasField && a.m_field >= 1 && static_cast<std::size_t>(a.m_field) <= values.size())
-            values[a.m_field - 1] = a.Real(0);
+    if (a.IsZoomLine()) {
+        int field = 0;
+        if (a.ZoomField(field) && field >= 1 && static_cast<std::size_t>(field) <= values.size())
+            values[field - 1] = a.Real(0);
         return;
     }
     const int count = m_context.m_fieldCount;
@@ -407,63 +588,65 @@ void CommandParser::Vignetting(const CommandArgs& a, int which)
     for (int k = 0; k < count; ++k) values[k] = a.Real(k);
 }
 
-void CommandParser::Stop(const CommandArgs&, int)
+void CommandParser::Stop(Lens& lens, const Statement&)
 {
-    if (Current()) m_lens.m_stopSurface = m_current;
+    if (lens.Surface(m_current)) lens.m_stopSurface = m_current;
 }
 
-void CommandParser::Nothing(const CommandArgs&, int) {}
+void CommandParser::Nothing(Lens&, const Statement&) {}
 
 // ---- Surface values ---------------------------------------------------------
 
-void CommandParser::Thickness(const CommandArgs& a, int)
+void CommandParser::Thickness(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
-    if (!s || !a.Has(0) || IsAnyOf(a.Word(0), {"ET", "OAL", "HMX", "HMY", "HCX", "HCY"})) return;
+    CODEVSurf* s = lens.Surface(m_current);
+    if (!s || !a.Has(0)) return;
     s->m_thickness = a.Real(0);
 }
 
-void CommandParser::Glass(const CommandArgs& a, int)
+void CommandParser::Glass(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s || !a.Has(0)) return;
     s->m_material = keyword::MediumName(a.Word(0));
 }
 
-void CommandParser::Radius(const CommandArgs& a, int axis)
+void CommandParser::Radius(Lens& lens, const Statement& a)
 {
-    if (CODEVSurf* s = Current()) (axis == 0 ? s->m_radiusY : s->m_radiusX) = a.Real(0);
+    const int axis = a.m_row->m_param;
+    if (CODEVSurf* s = lens.Surface(m_current)) (axis == 0 ? s->m_radiusY : s->m_radiusX) = a.Real(0);
 }
 
-void CommandParser::Curvature(const CommandArgs& a, int axis)
+void CommandParser::Curvature(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int axis = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s || !a.Has(0)) return;
-    if (axis == 0 && IsAnyOf(a.Word(0), {"UMY", "UCY", "IMY", "ICY", "AMY", "ACY"})) return;
-    if (axis == 1 && IsAnyOf(a.Word(0), {"UMX", "UCX", "IMX", "ICX", "AMX", "ACX"})) return;
     (axis == 0 ? s->m_radiusY : s->m_radiusX) = Reciprocal(a.Real(0));
 }
 
-void CommandParser::Conic(const CommandArgs& a, int axis)
+void CommandParser::Conic(Lens& lens, const Statement& a)
 {
-    if (CODEVSurf* s = Current()) (axis == 0 ? s->m_conicY : s->m_conicX) = a.Real(0);
+    const int axis = a.m_row->m_param;
+    if (CODEVSurf* s = lens.Surface(m_current)) (axis == 0 ? s->m_conicY : s->m_conicX) = a.Real(0);
 }
 
-void CommandParser::SurfaceLabel(const CommandArgs& a, int)
+void CommandParser::SurfaceLabel(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
-    const auto quote = a.m_statement.find('"');
+    const auto quote = a.m_text.find('"');
     std::string label;
     if (quote != std::string_view::npos)
-        for (char c : a.m_statement.substr(quote))
+        for (char c : a.m_text.substr(quote))
             if (c != '"') label += c;
     s->m_label = std::move(label);
 }
 
-void CommandParser::SurfaceValue(const CommandArgs& a, int which)
+void CommandParser::SurfaceValue(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int which = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     const double v = a.Real(0);
     switch (which) {
@@ -475,35 +658,35 @@ void CommandParser::SurfaceValue(const CommandArgs& a, int which)
     }
 }
 
-void CommandParser::Fresnel(const CommandArgs& a, int)
+void CommandParser::Fresnel(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     const double v = a.Real(0);
     if (!s || v == 0.0) return;
     s->m_fresnelCurvature = v;
     s->m_hasFresnel = 1;
 }
 
-void CommandParser::Polarizer(const CommandArgs& a, int)
+void CommandParser::Polarizer(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s || !a.Has(0)) return;
     s->m_polarizerMode = keyword::Is(a.Word(0), "LIN") ? 1 : 2;
     s->m_polarizerValue = a.Real(1);
 }
 
-void CommandParser::LensModule(const CommandArgs&, int)
+void CommandParser::LensModule(Lens& lens, const Statement&)
 {
-    if (CODEVSurf* s = Current()) {
+    if (CODEVSurf* s = lens.Surface(m_current)) {
         s->m_shapeKind = kShapeLensModule;
         s->m_isLensModule = 1;
     }
 }
 
-void CommandParser::IdealLens(const CommandArgs& a, int)
+void CommandParser::IdealLens(Lens& lens, const Statement& a)
 {
-    if (m_lens.m_lastSurface <= 1) return;
-    CODEVSurf* s = m_lens.Surface(m_lens.m_lastSurface - 1);
+    if (lens.m_lastSurface <= 1) return;
+    CODEVSurf* s = lens.Surface(lens.m_lastSurface - 1);
     if (!s) return;
     s->m_shapeKind = kShapeIdealLens;
     s->m_moduleFocalLength = a.Real(0);
@@ -511,25 +694,23 @@ void CommandParser::IdealLens(const CommandArgs& a, int)
 
 // ---- Apertures ----------------------------------------------------------------
 
-void CommandParser::Aperture(const CommandArgs& a, int command)
+void CommandParser::Aperture(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int command = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
 
-    int kind = a.m_apertureKind;
-    std::string label = a.m_label;
-    std::size_t v = 0;  // index of the value
-    if (!a.m_zoom) {
+    int kind = a.ZoomApertureKind();
+    std::string label = a.ZoomLabel();
+    const std::size_t v = 0;  // index of the value
+    if (!a.IsZoomLine()) {
         // An aperture kind or a label first, then possibly a label.
-        if (const auto q = ScanQualifier(a.m_values, 0, Qualifiers())) {
+        if (const Qualifier* q = a.QualifierAt(0)) {
             if (q->m_letter == 'a') kind = ApertureKind(q->m_text);
             else if (q->m_letter == 'L' && !q->m_text.empty()) label = q->m_text;
-            v = 1;
-            if (const auto q2 = ScanQualifier(a.m_values, 1, Qualifiers())) {
-                if (q2->m_letter == 'L' && !q2->m_text.empty()) label = q2->m_text;
-                v = 2;
-            }
         }
+        if (const Qualifier* q2 = a.QualifierAt(1); q2 && q2->m_letter == 'L' && !q2->m_text.empty())
+            label = q2->m_text;
     }
     if (kind == 2 || kind == 3) return;  // obscurations and holes are not translated
 
@@ -570,14 +751,15 @@ void CommandParser::Aperture(const CommandArgs& a, int command)
     case kADX: ap[2] = value; break;
     case kADY: ap[3] = value; break;
     }
-    if (shape != kApertureNone && !a.m_zoom) s->m_apertureShape = shape;
+    if (shape != kApertureNone && !a.IsZoomLine()) s->m_apertureShape = shape;
 }
 
 // ---- Decenters ------------------------------------------------------------------
 
-void CommandParser::Decenter(const CommandArgs& a, int element)
+void CommandParser::Decenter(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int element = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     if (s->m_decenterMode == kDecenterNone && s->m_decenter.empty()) {
         s->m_decenterMode = kDecenterPlain;
@@ -590,9 +772,10 @@ void CommandParser::Decenter(const CommandArgs& a, int element)
 
 // DAR, BEN and REV name the kind of decenter; values given before them on
 // the same surface stay.
-void CommandParser::DecenterKind(const CommandArgs&, int mode)
+void CommandParser::DecenterKind(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int mode = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_decenterMode = mode;
     if (s->m_decenter.empty()) s->m_decenter.assign(6, 0.0);
@@ -602,11 +785,11 @@ void CommandParser::DecenterKind(const CommandArgs&, int mode)
     }
 }
 
-void CommandParser::Return(const CommandArgs& a, int)
+void CommandParser::Return(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
-    const auto q = ScanQualifier(a.m_values, 0, Qualifiers());
+    const Qualifier* q = a.QualifierAt(0);
     if (!q || q->m_letter != 'S' || !q->m_text.empty()) return;
     s->m_decenterMode = kDecenterReturn;
     s->m_returnSurface = q->m_number;
@@ -615,18 +798,19 @@ void CommandParser::Return(const CommandArgs& a, int)
 
 // ---- Shapes and coefficients -------------------------------------------------------
 
-void CommandParser::Shape(const CommandArgs&, int kind)
+void CommandParser::Shape(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int kind = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_shapeKind = kind;
     const int length = TraitsOf(kind)->coefficients;
     if (length > 0) s->m_coeffs.assign(static_cast<std::size_t>(length), 0.0);
 }
 
-void CommandParser::Sps(const CommandArgs& a, int)
+void CommandParser::Sps(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_coeffs.assign(kSpsCoefficients, 0.0);
     static const struct {
@@ -636,51 +820,46 @@ void CommandParser::Sps(const CommandArgs& a, int)
                      {"ESP", kShapeSpsEsp}, {"CPC", kShapeSpsCpc}, {"SEG", kShapeSpsSeg}};
     for (const auto& row : kSubTypes)
         if (keyword::Is(a.Word(0), row.word)) s->m_shapeKind = row.kind;
-    if (s->m_shapeKind == kShapeSpsCpc) {
-        int points = 100;
-        if (m_ui.AskCpcEdgePoints(m_current, points) && IsValidCpcEdgePoints(points))
-            s->m_cpcEdgePoints = points;
-    }
 }
 
-void CommandParser::Coefficient(const CommandArgs& a, int index)
+void CommandParser::Coefficient(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int index = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s || static_cast<std::size_t>(index) >= s->m_coeffs.size()) return;
     s->m_coeffs[index] = a.Real(0);
 }
 
 // The coefficient number: the C qualifier of a zoom line, or the first
 // argument of an ordinary statement followed by the value.
-static bool CoefficientTarget(const CommandArgs& a, const QualifierContext& context, int& index, double& value)
+static bool CoefficientTarget(const Statement& a, int& index, double& value)
 {
-    if (a.m_zoom) {
-        if (!a.m_hasCoeff) return false;
-        index = a.m_coeff;
+    if (a.IsZoomLine()) {
+        if (!a.ZoomCoefficient(index)) return false;
         value = a.Real(0);
         return true;
     }
-    const auto q = ScanQualifier(a.m_values, 0, context);
+    const Qualifier* q = a.QualifierAt(0);
     if (!q || !q->m_text.empty() || q->m_letter == 'a') return false;
     index = q->m_number;
-    value = a.Real(1);
+    value = a.Real(0);
     return true;
 }
 
-void CommandParser::SpsCoefficient(const CommandArgs& a, int)
+void CommandParser::SpsCoefficient(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     int index = 0;
     double value = 0.0;
-    if (!s || !CoefficientTarget(a, Qualifiers(), index, value)) return;
+    if (!s || !CoefficientTarget(a, index, value)) return;
     if (index < 0 || static_cast<std::size_t>(index) >= s->m_coeffs.size()) return;
     s->m_coeffs[index] = value;
     if (index == 81 && value != 0.0) s->m_diffractType = kDiffractSpsGrating;
 }
 
-void CommandParser::Grating(const CommandArgs&, int)
+void CommandParser::Grating(Lens& lens, const Statement&)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_shapeKind = kShapeGrating;
     s->m_diffractType = kDiffractLinearGrating;
@@ -690,38 +869,39 @@ void CommandParser::Grating(const CommandArgs&, int)
     s->m_gratingSpacing = 0.0;
 }
 
-void CommandParser::GratingOrder(const CommandArgs& a, int)
+void CommandParser::GratingOrder(Lens& lens, const Statement& a)
 {
-    if (CODEVSurf* s = Current()) s->m_diffractOrder = a.Int(0);
+    if (CODEVSurf* s = lens.Surface(m_current)) s->m_diffractOrder = a.Int(0);
 }
 
-void CommandParser::GratingSpacing(const CommandArgs& a, int)
+void CommandParser::GratingSpacing(Lens& lens, const Statement& a)
 {
-    if (CODEVSurf* s = Current()) s->m_gratingSpacing = a.Real(0);
+    if (CODEVSurf* s = lens.Surface(m_current)) s->m_gratingSpacing = a.Real(0);
 }
 
-void CommandParser::GratingDirection(const CommandArgs& a, int element)
+void CommandParser::GratingDirection(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int element = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (s && static_cast<std::size_t>(element) < s->m_gratingDir.size()) s->m_gratingDir[element] = a.Real(0);
 }
 
-void CommandParser::Hologram(const CommandArgs&, int)
+void CommandParser::Hologram(Lens& lens, const Statement&)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_shapeKind = kShapeHologram;
     s->m_hoePoints.assign(6, 0.0);
 }
 
-void CommandParser::HologramWavelength(const CommandArgs& a, int)
+void CommandParser::HologramWavelength(Lens& lens, const Statement& a)
 {
-    if (CODEVSurf* s = Current()) s->m_hoeWavelength = a.Real(0);
+    if (CODEVSurf* s = lens.Surface(m_current)) s->m_hoeWavelength = a.Real(0);
 }
 
-void CommandParser::HologramSubstrate(const CommandArgs& a, int)
+void CommandParser::HologramSubstrate(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     static const struct {
         const char* word;
@@ -735,22 +915,24 @@ void CommandParser::HologramSubstrate(const CommandArgs& a, int)
         if (keyword::Is(a.Word(0), w.word)) s->m_hoeSubstrate = w.substrate;
 }
 
-void CommandParser::HologramVirtual(const CommandArgs& a, int which)
+void CommandParser::HologramVirtual(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int which = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s || !a.Has(0)) return;
     (which == 1 ? s->m_hoeVirtual1 : s->m_hoeVirtual2) = keyword::Is(a.Word(0), "REA") ? 0 : 1;
 }
 
-void CommandParser::HologramPoint(const CommandArgs& a, int element)
+void CommandParser::HologramPoint(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    const int element = a.m_row->m_param;
+    CODEVSurf* s = lens.Surface(m_current);
     if (s && static_cast<std::size_t>(element) < s->m_hoePoints.size()) s->m_hoePoints[element] = a.Real(0);
 }
 
-void CommandParser::HologramPhaseType(const CommandArgs& a, int)
+void CommandParser::HologramPhaseType(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     if (!s || !a.Has(0)) return;
     if (keyword::Is(a.Word(0), "XY")) {
         s->m_diffractType = kDiffractXyPhase;
@@ -765,12 +947,12 @@ void CommandParser::HologramPhaseType(const CommandArgs& a, int)
     }
 }
 
-void CommandParser::HologramPhaseCoefficient(const CommandArgs& a, int)
+void CommandParser::HologramPhaseCoefficient(Lens& lens, const Statement& a)
 {
-    CODEVSurf* s = Current();
+    CODEVSurf* s = lens.Surface(m_current);
     int index = 0;
     double value = 0.0;
-    if (!s || !CoefficientTarget(a, Qualifiers(), index, value)) return;
+    if (!s || !CoefficientTarget(a, index, value)) return;
     if (index < 0 || static_cast<std::size_t>(index) >= s->m_phaseCoeffs.size()) return;
     s->m_phaseCoeffs[index] = value;
 }

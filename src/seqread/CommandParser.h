@@ -2,38 +2,16 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "seqread/ReadingContext.h"
+#include "seqread/Statement.h"
 #include "text/Scanners.h"
 
 struct Lens;
 struct CODEVSurf;
+struct CommandRow;
 class UserInterface;
-
-// The arguments of one statement as a command sees them. On an ordinary
-// statement m_values are the tokens after the command word; on a stored zoom
-// line they start at the value of the zoom position being applied, and the
-// zoom qualifiers are filled in.
-struct CommandArgs {
-    std::string_view m_statement;
-    std::span<const std::string> m_values;  // the statement's tokens, held by the caller
-    bool m_zoom = false;
-    bool m_hasField = false;
-    int m_field = 0;
-    bool m_hasCoeff = false;
-    int m_coeff = 0;
-    bool m_hasLastQualifier = false;
-    int m_lastQualifier = 0;
-    std::string m_label;
-    int m_apertureKind = 0;
-
-    bool Has(std::size_t i) const { return i < m_values.size(); }
-    double Real(std::size_t i) const { return RealAt(m_values, i); }
-    int Int(std::size_t i) const { return IntAt(m_values, i); }
-    const std::string& Word(std::size_t i) const;
-};
 
 // Interprets statements of the sequence file and stores what they say in the
 // lens and its surface records. One parser serves one translation: it keeps
@@ -46,88 +24,153 @@ public:
     }
 
     // True when the command word (the first token of the statement) was
-    // recognised. zoomPosition 0 is an ordinary statement; 1 or more applies
-    // a stored zoom line.
-    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition);
+    // recognised. zoomPosition 0 is an ordinary statement, read from line
+    // `line` of the file; 1 or more applies a stored zoom line.
+    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition,
+               int line = 0);
 
     int CurrentIndex() const { return m_current; }
     Lens& Target() const { return m_lens; }
     const ReadingContext& Context() const { return m_context; }
 
-    using Handler = void (CommandParser::*)(const CommandArgs&, int);
-    struct Command {
-        const char* m_word;
-        Handler m_handler;
-        int m_param;
-    };
-    // The 120 command words, in matching order.
-    static const std::vector<Command>& Table();
-    // The table row a command word selects, or nullptr.
-    static const Command* Match(const std::string& commandWord);
-    // Exact table word (used by the zoom block reader).
+    using Handler = void (CommandParser::*)(Lens&, const Statement&);
+
+    // The 120 command words the translation reads, in matching order.
+    static std::span<const CommandRow> Table();
+    // Every row: the 120, then the words only the pre-scan reports on (some
+    // of them read into the lens too, as FNO and NA are).
+    static std::span<const CommandRow> Grammar();
+    // The row a command word selects for the translation, or nullptr: the
+    // first of the 120 sharing its first three letters, else a later row
+    // with a handler naming it exactly.
+    static const CommandRow* Match(const std::string& commandWord);
+    // The row naming the word exactly (any case), or nullptr: how the
+    // pre-scan looks words up.
+    static const CommandRow* FindExact(const std::string& word);
+    // Exact word of the 120 (used by the zoom block reader).
     static bool IsTableWord(const std::string& word);
+
+    // The one argument reader: a statement as the row's declaration cuts it.
+    // zoomPosition 0 reads an ordinary statement, 1 or more a zoom line.
+    static Statement ReadArguments(const CommandRow& row, const std::vector<std::string>& tokens,
+                                   const std::string& text, int zoomPosition, int line,
+                                   const QualifierContext& qualifiers);
+
+    // The handlers the table names, one per family of rows; the row's
+    // m_param tells which member of the family a statement is.
+    // Surfaces and lens-wide data.
+    void CreateSurface(Lens& lens, const Statement& a);
+    void Dimension(Lens& lens, const Statement& a);
+    void RadiusMode(Lens& lens, const Statement& a);
+    void LensTitle(Lens& lens, const Statement& a);
+    void QuotedText(Lens& lens, const Statement& a);
+    void EntrancePupil(Lens& lens, const Statement& a);
+    void ObjectNA(Lens& lens, const Statement& a);
+    void ImageFNumber(Lens& lens, const Statement& a);
+    void ImageNA(Lens& lens, const Statement& a);
+    void Wavelengths(Lens& lens, const Statement& a);
+    void ReferenceWavelength(Lens& lens, const Statement& a);
+    void FieldX(Lens& lens, const Statement& a);
+    void FieldY(Lens& lens, const Statement& a);
+    void Vignetting(Lens& lens, const Statement& a);
+    void Stop(Lens& lens, const Statement& a);
+    void Nothing(Lens& lens, const Statement& a);
+
+    // Surface values.
+    void Thickness(Lens& lens, const Statement& a);
+    void Glass(Lens& lens, const Statement& a);
+    void Radius(Lens& lens, const Statement& a);
+    void Curvature(Lens& lens, const Statement& a);
+    void Conic(Lens& lens, const Statement& a);
+    void SurfaceLabel(Lens& lens, const Statement& a);
+    void SurfaceValue(Lens& lens, const Statement& a);
+    void Fresnel(Lens& lens, const Statement& a);
+    void Polarizer(Lens& lens, const Statement& a);
+    void LensModule(Lens& lens, const Statement& a);
+    void IdealLens(Lens& lens, const Statement& a);
+
+    // Apertures, decenters.
+    void Aperture(Lens& lens, const Statement& a);
+    void Decenter(Lens& lens, const Statement& a);
+    void DecenterKind(Lens& lens, const Statement& a);
+    void Return(Lens& lens, const Statement& a);
+
+    // Shapes, coefficients, gratings, holograms.
+    void Shape(Lens& lens, const Statement& a);
+    void Sps(Lens& lens, const Statement& a);
+    void Coefficient(Lens& lens, const Statement& a);
+    void SpsCoefficient(Lens& lens, const Statement& a);
+    void Grating(Lens& lens, const Statement& a);
+    void GratingOrder(Lens& lens, const Statement& a);
+    void GratingSpacing(Lens& lens, const Statement& a);
+    void GratingDirection(Lens& lens, const Statement& a);
+    void Hologram(Lens& lens, const Statement& a);
+    void HologramWavelength(Lens& lens, const Statement& a);
+    void HologramSubstrate(Lens& lens, const Statement& a);
+    void HologramVirtual(Lens& lens, const Statement& a);
+    void HologramPoint(Lens& lens, const Statement& a);
+    void HologramPhaseType(Lens& lens, const Statement& a);
+    void HologramPhaseCoefficient(Lens& lens, const Statement& a);
 
 private:
     CODEVSurf* Current() const;
     QualifierContext Qualifiers() const;
-    bool ReadZoomArgs(const std::vector<std::string>& tokens, int position, CommandArgs& args);
-
-    // Surfaces and lens-wide data.
-    void CreateSurface(const CommandArgs& a, int);
-    void Dimension(const CommandArgs& a, int);
-    void RadiusMode(const CommandArgs& a, int);
-    void LensTitle(const CommandArgs& a, int);
-    void QuotedText(const CommandArgs& a, int which);
-    void EntrancePupil(const CommandArgs& a, int);
-    void ObjectNA(const CommandArgs& a, int);
-    void Wavelengths(const CommandArgs& a, int);
-    void ReferenceWavelength(const CommandArgs& a, int);
-    void FieldX(const CommandArgs& a, int type);
-    void FieldY(const CommandArgs& a, int type);
-    void Field(const CommandArgs& a, bool isY, int type);
-    void Vignetting(const CommandArgs& a, int which);
-    void Stop(const CommandArgs& a, int);
-    void Nothing(const CommandArgs& a, int);
-
-    // Surface values.
-    void Thickness(const CommandArgs& a, int);
-    void Glass(const CommandArgs& a, int);
-    void Radius(const CommandArgs& a, int axis);
-    void Curvature(const CommandArgs& a, int axis);
-    void Conic(const CommandArgs& a, int axis);
-    void SurfaceLabel(const CommandArgs& a, int);
-    void SurfaceValue(const CommandArgs& a, int which);
-    void Fresnel(const CommandArgs& a, int);
-    void Polarizer(const CommandArgs& a, int);
-    void LensModule(const CommandArgs& a, int);
-    void IdealLens(const CommandArgs& a, int);
-
-    // Apertures, decenters.
-    void Aperture(const CommandArgs& a, int command);
-    void Decenter(const CommandArgs& a, int element);
-    void DecenterKind(const CommandArgs& a, int mode);
-    void Return(const CommandArgs& a, int);
-
-    // Shapes, coefficients, gratings, holograms.
-    void Shape(const CommandArgs& a, int code);
-    void Sps(const CommandArgs& a, int);
-    void Coefficient(const CommandArgs& a, int index);
-    void SpsCoefficient(const CommandArgs& a, int);
-    void Grating(const CommandArgs& a, int);
-    void GratingOrder(const CommandArgs& a, int);
-    void GratingSpacing(const CommandArgs& a, int);
-    void GratingDirection(const CommandArgs& a, int element);
-    void Hologram(const CommandArgs& a, int);
-    void HologramWavelength(const CommandArgs& a, int);
-    void HologramSubstrate(const CommandArgs& a, int);
-    void HologramVirtual(const CommandArgs& a, int which);
-    void HologramPoint(const CommandArgs& a, int element);
-    void HologramPhaseType(const CommandArgs& a, int);
-    void HologramPhaseCoefficient(const CommandArgs& a, int);
+    void Field(Lens& lens, const Statement& s, bool isY);
+    // Shown with the statement's line once the handler has run.
+    void Notice(std::string text) { m_notice = std::move(text); }
 
     Lens& m_lens;
     ReadingContext m_context;
     UserInterface& m_ui;
     bool m_ignoredNaTold = false;
+    std::string m_notice;
     int m_current = -1;  // index of the current surface, -1 before any
+};
+
+// How a command's values are read.
+enum class ValueKind : unsigned char {
+    kNone,     // no values
+    kNumber,   // numbers
+    kWord,     // a word first (a keyword or a name), then numbers where the count says
+    kQuoted,   // text in quotes, taken from the whole statement
+    kCounted,  // one number per wavelength or field, as many as the pre-scan counted
+};
+
+// What a command means to the pre-scan's report.
+enum class Finding : unsigned char {
+    kNone,
+    kNote,         // a row with the message, no flag
+    kSpecial,      // a row with the message; the lens holds a special surface
+    kSpecialKind,  // no row of its own; the lens holds a special surface
+    kUnsupported,  // "Unsupported CODE V command" with the explanation
+};
+
+// What the pre-scan counts a command as.
+enum class ScanRole : unsigned char {
+    kNone,
+    kAperture,     // the surface has an aperture
+    kField,        // its values give the field count
+    kWavelengths,  // its values give the wavelength count
+};
+
+// A second word that the pre-scan reports (SPS ZRN, HCT USR, ...).
+struct ArgumentFinding {
+    const char* m_argument;
+    const char* m_message;
+};
+
+// One word of the sequence language: how the reader cuts its statements,
+// what the translation does with them and what the pre-scan says of them.
+struct CommandRow {
+    const char* m_word;
+    CommandParser::Handler m_handler;  // nullptr: the translation ignores it
+    int m_param = 0;                   // which variant the handler serves (an axis, an element, a kind)
+    int m_qualifiers = 0;              // qualifiers an ordinary statement may give before its values
+    ValueKind m_values = ValueKind::kNone;
+    int m_valueCount = 0;              // values a statement gives (after a word of kWord, the word counts)
+    const char* m_skipWords = nullptr;  // solve words, blank-separated: a statement naming one changes nothing
+    ScanRole m_role = ScanRole::kNone;
+    Finding m_finding = Finding::kNone;
+    const char* m_report = nullptr;  // the message of a note or special row, the explanation of an unsupported one
+    std::span<const ArgumentFinding> m_argumentFindings = {};
 };

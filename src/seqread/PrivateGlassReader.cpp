@@ -46,7 +46,7 @@ void ReadFormulaGlass(Lens& lens, PrvState& st, const std::string& name, const s
     st.lastGlass = lens.m_privateGlasses.back().get();
 }
 
-void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tokens, UserInterface& ui)
+void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tokens, int line, UserInterface& ui)
 {
     StorePending(st);
     std::string name;
@@ -60,8 +60,8 @@ void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tok
             return;
         }
         // Its coefficients are no indices: better no medium than a wrong one.
-        ui.ShowMessage("Private glass formula " + formula + " not supported: " + name +
-                       " was left out of the INR file");
+        ui.ShowMessage("line " + std::to_string(line) + ": Private glass formula " + formula +
+                       " not supported: " + name + " was left out of the INR file");
         st.lastGlass = nullptr;
         return;
     }
@@ -165,7 +165,7 @@ int ReadPrivateGlasses(Lens& lens, SequenceReader& reader, UserInterface& ui)
                    keyword::StartsWith(first, "SPG")) {
             ReadGradientLine(st, tokens);
         } else if (first[0] == '\'') {
-            ReadGlassLine(lens, st, tokens, ui);
+            ReadGlassLine(lens, st, tokens, reader.StatementLine(), ui);
         }
     }
     return 1;

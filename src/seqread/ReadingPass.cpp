@@ -37,7 +37,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
                 havePending = true;
             }
         } else {
-            parser.Parse(tokens, statement, 0);
+            parser.Parse(tokens, statement, 0, reader.StatementLine());
         }
         if (ui.Aborted()) break;
     }

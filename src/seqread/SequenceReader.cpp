@@ -147,6 +147,7 @@ void SequenceReader::Start()
     m_position = 0;
     m_pending = false;
     m_lineNumber = 0;
+    m_statementLine = 0;
     m_blankLines = 0;
     m_firstBlankLine = 0;
     m_blankLinesTold = false;
@@ -203,6 +204,7 @@ bool SequenceReader::ReadLogicalLine()
             if (!ReadPhysicalLine(line)) return false;
         }
         TellNumbersTooLarge(line);
+        const int firstLine = m_lineNumber;
         while (line.size() >= 2 && line[line.size() - 2] == '&') {
             std::string next;
             if (!ReadPhysicalLine(next)) return false;
@@ -224,6 +226,7 @@ bool SequenceReader::ReadLogicalLine()
         }
         m_line.swap(line);
         m_position = 0;
+        m_statementLine = firstLine;
         return true;
     }
 }

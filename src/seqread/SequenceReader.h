@@ -27,6 +27,9 @@ public:
     bool ReadStatement(std::string& statement);
 
     int LineNumber() const { return m_lineNumber; }
+    // The line the last statement returned starts on (a statement continued
+    // with "&" may end on a later one).
+    int StatementLine() const { return m_statementLine; }
     const std::string& Path() const { return m_path; }
     const std::string& OpenError() const { return m_openError; }
     // Line of the first NUL byte, 0 for a text file.
@@ -52,6 +55,7 @@ private:
     std::size_t m_position = 0;
     bool m_pending = false;
     int m_lineNumber = 0;
+    int m_statementLine = 0;
     int m_binaryLine = 0;
     int m_blankLines = 0;
     int m_firstBlankLine = 0;

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "TestSupport.h"
+#include "lens/ShapeTraits.h"
+#include "materials/GlassNames.h"
+#include "optics/MediumIndex.h"
+#include "prescan/PreScan.h"
+#include "seqread/CommandParser.h"
+
+namespace {
+
+const CODEVSurf& Surf(const Lens& lens, int i)
+{
+    return *lens.m_surfaces.at(static_cast<std::size_t>(i));
+}
+
+// One statement given to surface 1 of a small lens, as the pre-scan reports
+// it and as the parser stores it. The lens: WL 550, YAN 0 5, an object,
+// surface 1 (radius 50, thickness 5, air) where the statement goes, and an
+// image with an aperture.
+struct StatementCase {
+    const char* statement;
+    const char* message;      // the pre-scan's row for the statement; "" when none
+    const char* explanation;
+    bool apertureSeen;        // the pre-scan counts surface 1 as having an aperture
+    const char* field;        // what the parser sets, for the failure message
+    std::function<bool(const Lens&)> check;
+};
+
+TEST(Grammar, EachStatementAsThePreScanAndTheParserSeeIt)
+{
+    const StatementCase cases[] = {
+        {"THI 7", "", "", false, "thickness 7", [](const Lens& l) { return Surf(l, 1).m_thickness == 7.0; }},
+        {"THI ET 2", "", "", false, "a solve word leaves the thickness",
+         [](const Lens& l) { return Surf(l, 1).m_thickness == 5.0; }},
+        {"CUY UMY 3", "", "", false, "a solve word leaves the radius",
+         [](const Lens& l) { return Surf(l, 1).m_radiusY == 50.0; }},
+        {"CIR 4", "", "", true, "circle of 4",
+         [](const Lens& l) {
+             return Surf(l, 1).m_apertureShape == kApertureCircular && Surf(l, 1).m_aperture[0] == 4.0;
+         }},
+        // The two readers differ here, on purpose kept: an obscuration counts
+        // as an aperture for the report but is not translated ...
+        {"CIR OBS 2", "", "", true, "no aperture",
+         [](const Lens& l) { return Surf(l, 1).m_apertureShape == kApertureNone; }},
+        // ... and the report counts REY and ELY, not REX and ELX alone.
+        {"REX 4", "", "", false, "rectangle X 4",
+         [](const Lens& l) {
+             return Surf(l, 1).m_apertureShape == kApertureRectangular && Surf(l, 1).m_aperture[0] == 4.0;
+         }},
+        {"REY 3", "", "", true, "rectangle Y 3", [](const Lens& l) { return Surf(l, 1).m_aperture[1] == 3.0; }},
+        {"CIG 4 1 2 0", "", "", true, "circle with decenters",
+         [](const Lens& l) { return Surf(l, 1).m_aperture[2] == 1.0 && Surf(l, 1).m_aperture[3] == 2.0; }},
+        {"MOD", "Lens module", "", false, "lens module",
+         [](const Lens& l) { return Surf(l, 1).m_shapeKind == kShapeLensModule && Surf(l, 1).m_isLensModule; }},
+        {"HOE", "Holographic surface", "", false, "hologram",
+         [](const Lens& l) { return Surf(l, 1).m_shapeKind == kShapeHologram; }},
+        {"SPS ZRN", "Zernike surfaces not supported", "", false, "Zernike kind",
+         [](const Lens& l) { return Surf(l, 1).m_shapeKind == kShapeSpsZrn; }},
+        {"SPS ODD", "", "", false, "odd asphere kind",
+         [](const Lens& l) { return Surf(l, 1).m_shapeKind == kShapeSpsOdd; }},
+        {"HCT USR", "User defined holographic phase terms not supported", "", false, "no phase",
+         [](const Lens& l) { return Surf(l, 1).m_diffractType == kDiffractNone; }},
+        {"HCT R", "", "", false, "radial phase",
+         [](const Lens& l) { return Surf(l, 1).m_diffractType == kDiffractRadialPhase; }},
+        {"FNO 4", "Unsupported CODE V command", "Image space f/number", false, "f-number 4 for the beam sizing",
+         [](const Lens& l) { return l.m_fNumber == 4.0; }},
+        {"NA 0.2", "Unsupported CODE V command", "Image space numerical aperture", false, "image NA 0.2",
+         [](const Lens& l) { return l.m_imageNA == 0.2; }},
+        {"PIK THI S1 S2", "Unsupported CODE V command", "Parameter pickup", false, "nothing",
+         [](const Lens& l) { return Surf(l, 1).m_thickness == 5.0; }},
+        {"MCO", "Lens module aberrations not supported", "", false, "nothing",
+         [](const Lens& l) { return Surf(l, 1).m_shapeKind == kShapeSphere; }},
+        {"XIM 1 2", "", "", false, "paraxial image heights of both fields",
+         [](const Lens& l) {
+             return l.m_fieldType == kFieldParaxialImage && l.m_fieldX == std::vector<double>{1.0, 2.0};
+         }},
+        {"VLY 0.1 0.2", "", "", false, "vignetting of both fields",
+         [](const Lens& l) { return l.m_vignetLowY == std::vector<double>{0.1, 0.2}; }},
+        {"GLA 'N-BK7'", "", "", false, "glass without quotes",
+         [](const Lens& l) { return Surf(l, 1).m_material == "N-BK7"; }},
+        // A surface statement: the report's glass finding and the medium the
+        // translation gives the new surface 2.
+        {"S 10 5 517.642", "Model (fictitious) glass found", "", false, "model glass nd 1.517",
+         [](const Lens& l) {
+             double nd = 0, vd = 0;
+             return DecodeModelGlass(Surf(l, 2).m_material, nd, vd) && std::abs(nd - 1.517) < 1e-12;
+         }},
+        {"S 10 5 517642_NSG", "GLASS NOT FOUND", "", false, "catalog glass NSG_517642",
+         [](const Lens& l) {
+             double nd = 0, vd = 0;
+             return !DecodeModelGlass(Surf(l, 2).m_material, nd, vd) &&
+                    CatalogMediumName(Surf(l, 2).m_material) == "NSG_517642";
+         }},
+    };
+    for (const StatementCase& c : cases) {
+        const std::string text =
+            std::string("WL 550\nYAN 0 5\nSO 0 1E10\nS 50 5\n") + c.statement + "\nS 0 0\nCIR 1\nGO\n";
+        ScriptedUi scanUi;
+        const PreScanReport report = PreScanText(text, "", scanUi);
+        std::string message, explanation;
+        bool missing = false;
+        for (const PreScanRow& row : report.m_rows) {
+            if (row.m_command == c.statement) {
+                message = row.m_message;
+                explanation = row.m_explanation;
+            }
+            missing = missing || (row.m_surface == 1 && row.m_message == "No apertures found");
+        }
+        EXPECT_EQ(message, c.message) << c.statement;
+        EXPECT_EQ(explanation, c.explanation) << c.statement;
+        EXPECT_EQ(!missing, c.apertureSeen) << c.statement;
+
+        auto r = ReadLens(text);
+        ASSERT_GE(r->lens.m_lastSurface, 2) << c.statement;
+        EXPECT_TRUE(c.check(r->lens)) << c.statement << ": " << c.field;
+    }
+}
+
+// The pre-scan's lists, written out here, are what the command table says.
+TEST(Grammar, ThePreScansListsAreTheTablesRows)
+{
+    const std::map<std::string, std::string> unsupported = {
+        {"ACM", "Accommodation"},
+        {"AFO", "Afocal lens at non-infinity conjugate"},
+        {"ARO", "Rotate X, Y definition for designated aperture"},
+        {"ARR", "Array elements"},
+        {"CA", "Aperture flag"},
+        {"CCR", "Corner cube module"},
+        {"CRA", "Chief ray aiming"},
+        {"CWL", "1-layer coating defining wavelength"},
+        {"FNO", "Image space f/number"},
+        {"FRW", "Fringe measurement wavelength"},
+        {"GCH", "Glass characteristics"},
+        {"GDP", "Glass dispersion model"},
+        {"GLB", "Surface coordinates relative to global surface"},
+        {"IC", "Alternate surface intersection"},
+        {"INT", "Interferogram file"},
+        {"MLT", "Multilayer coating from coating library"},
+        {"N", "Nonsequential surface"},
+        {"NA", "Image space numerical aperture"},
+        {"NSS", "Designates range of nonsequential surfaces"},
+        {"ORA", "Logical OR between apertures"},
+        {"PIK", "Parameter pickup"},
+        {"PIM", "Paraxial image distance solve"},
+        {"PRE", "System pressure"},
+        {"RED", "Reduction ratio solve"},
+        {"RMD", "refractive/reflective mode change"},
+        {"ROO", "Roof prism module"},
+        {"SET", "Set apertures, vignetting, or pupil"},
+        {"SGP", "Surface grouping"},
+        {"TEL", "Telecentric entrance pupil"},
+        {"TEM", "System temperature"},
+        {"THG", "Thermal gradient surface"},
+        {"UDS", "User defined surface"},
+        {"WID", "Wide angle mode"},
+        {"XZF", "First order properties in xz plane"},
+    };
+    const std::set<std::string> fields = {"XAN", "XOB", "YAN", "YOB", "XIM", "XRI", "YIM", "YRI"};
+    const std::set<std::string> apertures = {"CIR", "REY", "ELY", "CIG", "REG", "ELG"};
+
+    std::map<std::string, std::string> tableUnsupported;
+    std::set<std::string> tableFields, tableApertures, words;
+    for (const CommandRow& row : CommandParser::Grammar()) {
+        EXPECT_TRUE(words.insert(row.m_word).second) << row.m_word << " has two rows";
+        if (row.m_finding == Finding::kUnsupported) tableUnsupported[row.m_word] = row.m_report;
+        if (row.m_role == ScanRole::kField) tableFields.insert(row.m_word);
+        if (row.m_role == ScanRole::kAperture) tableApertures.insert(row.m_word);
+        // Every row the translation reads is found by its own word.
+        if (row.m_handler != nullptr) {
+            EXPECT_EQ(CommandParser::Match(row.m_word), &row) << row.m_word;
+        }
+    }
+    EXPECT_EQ(tableUnsupported, unsupported);
+    EXPECT_EQ(tableFields, fields);
+    EXPECT_EQ(tableApertures, apertures);
+
+    // And the pre-scan reports each of them so, in any letter case.
+    for (const auto& [word, explanation] : unsupported) {
+        std::string lower;
+        for (char ch : word) lower += static_cast<char>(ch - 'A' + 'a');
+        ScriptedUi ui;
+        const PreScanReport report = PreScanText("SO\nS\nCIR 1\n" + lower + " 1\nGO\n", "", ui);
+        ASSERT_EQ(report.m_rows.size(), 1u) << word;
+        EXPECT_EQ(report.m_rows[0].m_message, "Unsupported CODE V command") << word;
+        EXPECT_EQ(report.m_rows[0].m_explanation, explanation) << word;
+    }
+    for (const std::string& word : fields) {
+        ScriptedUi ui;
+        EXPECT_EQ(PreScanText(word + " 1 2 3\nSO\n", "", ui).m_fieldCount, 3) << word;
+    }
+    for (const std::string& word : apertures) {
+        ScriptedUi ui;
+        EXPECT_TRUE(PreScanText("SO\nS\n" + word + " 1\nGO\n", "", ui).m_rows.empty()) << word;
+    }
+}
+
+TEST(Grammar, ArgumentReaderCutsAsTheRowDeclares)
+{
+    const QualifierContext context{1, 3};
+    const CommandRow* cir = CommandParser::Match("CIR");
+    ASSERT_NE(cir, nullptr);
+    const std::vector<std::string> tokens = {"CIR", "EDG", "L'A'", "5"};
+    const Statement s = CommandParser::ReadArguments(*cir, tokens, "CIR EDG L'A' 5", 0, 12, context);
+    ASSERT_EQ(s.m_qualifiers.size(), 2u);
+    EXPECT_EQ(s.m_qualifiers[0].m_letter, 'a');
+    EXPECT_EQ(s.m_qualifiers[1].m_text, "'A'");
+    EXPECT_EQ(s.m_values, std::vector<std::string>{"5"});
+    EXPECT_EQ(s.m_line, 12);
+
+    // THI takes no qualifiers: S2 is its value (a bad number, 0).
+    const CommandRow* thi = CommandParser::Match("THICK");
+    const Statement plain = CommandParser::ReadArguments(*thi, {"THI", "S2", "4"}, "THI S2 4", 0, 1, context);
+    EXPECT_TRUE(plain.m_qualifiers.empty());
+    EXPECT_EQ(plain.Word(0), "S2");
+
+    // A zoom line: the qualifiers, then the value of the position applied.
+    const Statement zoom = CommandParser::ReadArguments(*thi, {"THI", "S2", "1", "2", "3"}, "THI S2 1 2 3", 3, 0, context);
+    ASSERT_EQ(zoom.m_qualifiers.size(), 1u);
+    EXPECT_EQ(zoom.m_values, std::vector<std::string>{"3"});
+}
+
+TEST(Grammar, ReaderMessagesNameTheirLine)
+{
+    // The line a statement starts on: after a comment, a continued
+    // statement and a line of two statements.
+    ScriptedUi ui;
+    auto r = ReadLens("! a comment\nSO 0 &\n1E10\nEPD 2; NAO 1.5\nS 10 5\nS 0 0\nPRV\nPWL 550\n'X' SCH 1 2\nEND\n", ui);
+    EXPECT_EQ(r->ui.m_messages,
+              (std::vector<std::string>{"line 4: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle",
+                                        "line 9: Private glass formula SCH not supported: X was left out of the INR file"}));
+}
+
+// The trace reads a model glass as the writer does: the index at the d line
+// is the writer's nd, for a code with a fraction and without one.
+TEST(Grammar, ModelGlassIsReadAlikeByWriterAndTrace)
+{
+    const std::vector<ListedMedium> none;
+    for (const char* name : {"517.642", "620.36", "1.5", "517642"}) {
+        double nd = 0, vd = 0;
+        ASSERT_TRUE(DecodeModelGlass(name, nd, vd)) << name;
+        double traceNd = 0, traceVd = 0;
+        ASSERT_TRUE(DecodeGlassCode(name, traceNd, traceVd)) << name;
+        EXPECT_EQ(traceNd, nd) << name;
+        EXPECT_EQ(traceVd, vd) << name;
+        MediumIndex media(nullptr, none);
+        EXPECT_EQ(media.Index(name, 587.56), vd > 0.0 ? nd : MediumIndex::kUnknownIndex) << name;
+    }
+    double nd = 0, vd = 0;
+    EXPECT_FALSE(DecodeModelGlass("517642_NSG", nd, vd));
+    EXPECT_FALSE(DecodeGlassCode("517642_NSG", nd, vd));
+}
+
+}  // namespace
