@@ -248,7 +248,12 @@ TEST(Grammar, ModelGlassIsReadAlikeByWriterAndTrace)
         EXPECT_EQ(traceNd, nd) << name;
         EXPECT_EQ(traceVd, vd) << name;
         MediumIndex media(nullptr, none);
-        EXPECT_EQ(media.Index(name, 587.56), vd > 0.0 ? nd : MediumIndex::kUnknownIndex) << name;
+        EXPECT_NEAR(media.Index(name, 587.56), nd, 1e-12) << name;
+        // Without an Abbe number there is nothing to disperse with, and the trace says so.
+        EXPECT_EQ(media.Warnings().empty(), vd > 0.0) << name;
+        if (vd == 0.0) {
+            EXPECT_EQ(media.Index(name, 486.13), nd) << name;
+        }
     }
     double nd = 0, vd = 0;
     EXPECT_FALSE(DecodeModelGlass("517642_NSG", nd, vd));

@@ -129,8 +129,10 @@ TEST(MediumIndex, EveryKindOfMedium)
         {"nbk7", 587.56, 1.5168, 2e-5, true},  // no maker: every catalog
         {"F5_SCHOTT", 587.56, 1.60342, 2e-5, true},
         {"SLAH64_OHARA", 587.56, 1.78800, 5e-5, true},
-        // No fraction: vd 0, as the writer reads it; its MEDIA line holds no index.
-        {"517642", 587.56, 1.6, 0.0, false},
+        // No fraction: nd 1.517642 and vd 0, as the writer reads it; no
+        // dispersion formula, so nd at every wavelength.
+        {"517642", 587.56, 1.517642, 1e-12, true},
+        {"517642", 404.66, 1.517642, 1e-12, true},
         {"517.642", 587.56, 1.517, 1e-12, true},
         {"517000.520000", 587.56, 1.517, 1e-12, true},
         {"1.6:40", 587.56, 1.6, 1e-12, true},
