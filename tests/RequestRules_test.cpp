@@ -32,7 +32,8 @@ RequestVerdict ThroughTheWizard(const std::string& lens, const std::function<voi
     set(sheet.m_request);
     std::string hostOutputPath;
     if (RequestVerdict step2 = LeaveStep2(sheet, hostOutputPath); !step2.Ok()) return step2;
-    return LeaveStep3(sheet);
+    const ZoomChoice zoom = sheet.m_request;
+    return LeaveStep3(sheet, zoom.m_zoomMode, zoom.m_zoomPosition, zoom.m_originSurface);
 }
 
 // A message as the command line prints it: each line after the program's name.

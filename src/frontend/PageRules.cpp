@@ -85,8 +85,11 @@ RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
     return CheckOptions(request);
 }
 
-RequestVerdict LeaveStep3(const SheetValues& sheet)
+RequestVerdict LeaveStep3(SheetValues& sheet, int zoomMode, int zoomPosition, int originSurface)
 {
+    sheet.m_request.m_zoomMode = zoomMode;
+    sheet.m_request.m_zoomPosition = zoomPosition;
+    sheet.m_request.m_originSurface = originSurface;
     const LensCounts counts = sheet.ScanCounts();
     return CheckRequest(sheet.m_request, &counts);
 }

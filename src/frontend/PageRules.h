@@ -48,11 +48,11 @@ RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
 inline bool ZoomPositionEnabled(int zoomMode) { return zoomMode == 1; }
 inline bool OriginSurfaceEnabled(int zoomMode) { return zoomMode == 3; }
 
-// Pressing Finish with the zoom choice in the sheet's request: the whole
-// request checked against the last scan's counts (zoom position and origin
-// ranges, files that would replace the input); the message that keeps the
-// page and the box to correct, or none.
-RequestVerdict LeaveStep3(const SheetValues& sheet);
+// Pressing Finish: the page's zoom choice goes into the sheet's request, and
+// the whole request is checked against the last scan's counts (zoom position
+// and origin ranges, files that would replace the input); the message that
+// keeps the page and the box to correct, or none.
+RequestVerdict LeaveStep3(SheetValues& sheet, int zoomMode, int zoomPosition, int originSurface);
 // Finish, once the check passed, translates; the wizard closes only when
 // every file was written, and otherwise stays on step 3 with every value.
 

@@ -83,11 +83,8 @@ bool CLUMARA2Page::validatePage()
         RefuseBox(m_originSurface, QString::fromUtf8(kNotAWholeNumberMessage));
         return false;
     }
-    ZoomChoice& zoom = m_sheet.m_values.m_request;
-    zoom.m_zoomMode = m_zoomMode;
-    zoom.m_zoomPosition = m_zoomPositionValue;
-    zoom.m_originSurface = m_originSurfaceValue;
-    const RequestVerdict verdict = LeaveStep3(m_sheet.m_values);
+    const RequestVerdict verdict =
+        LeaveStep3(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue);
     if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {
         RefuseBox(verdict.m_focus == RequestBox::kZoomPosition ? m_zoomPosition : m_originSurface,
                   QString::fromStdString(verdict.m_message));

@@ -56,11 +56,8 @@ bool CLUMARA2Page::OnWizardFinish()
         RefuseBox(m_window, IDC_ORIGIN_SURFACE, kNotAWholeNumberMessage);
         return false;
     }
-    ZoomChoice& zoom = m_sheet.m_values.m_request;
-    zoom.m_zoomMode = m_zoomMode;
-    zoom.m_zoomPosition = m_zoomPositionValue;
-    zoom.m_originSurface = m_originSurfaceValue;
-    const RequestVerdict verdict = LeaveStep3(m_sheet.m_values);
+    const RequestVerdict verdict =
+        LeaveStep3(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue);
     if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {
         RefuseBox(m_window, verdict.m_focus == RequestBox::kZoomPosition ? IDC_ZOOM_POSITION : IDC_ORIGIN_SURFACE,
                   verdict.m_message);
