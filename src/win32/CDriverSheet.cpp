@@ -7,6 +7,7 @@
 
 #include "entry/Translate.h"
 #include "optics/LensView.h"
+#include "platform/ExecutablePath.h"
 #include "win32/Help.h"
 #include "win32/WideText.h"
 
@@ -75,7 +76,7 @@ CDriverSheet::CDriverSheet(HostState& host, const std::string& presetPath)
     m_chooseSequenceFile = &ChooseSequenceFile;
     m_chooseInrFile = &ChooseInrFile;
     m_showHelp = &OpenHelp;
-    m_values.m_request.m_glassDataPath = DefaultGlassDataPath(Narrow(ModuleFolder(OwnModule())));
+    m_values.m_request.m_glassDataPath = DefaultGlassDataPath(ModuleDir());
 }
 
 void CDriverSheet::Attach(HWND window)

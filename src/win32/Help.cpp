@@ -5,6 +5,7 @@
 #include "win32/Win32Ui.h"
 #include "win32/WideText.h"
 #include "frontend/DriverSheet.h"
+#include "platform/ExecutablePath.h"
 
 namespace {
 
@@ -48,13 +49,24 @@ HelpTarget ChooseHelp(const std::wstring& hostFolder, const std::vector<std::wst
     return {false, first};
 }
 
+namespace {
+
+// A folder as the names below are joined to it; empty when the system did not tell.
+std::wstring WithSeparator(const std::string& folder)
+{
+    return folder.empty() ? std::wstring() : Widen(folder) + L"\\";
+}
+
+}  // namespace
+
 void OpenHelp(HWND owner, int pageIndex)
 {
     // Beside the program or plug-in as the zip lays them out, as installed
     // below a prefix, or in the source tree of a build.
-    const std::wstring own = ModuleFolder(OwnModule());
-    const HelpTarget target = ChooseHelp(
-        ModuleFolder(nullptr), {own + L"help", own + L"..\\share\\seq2inr\\help", Widen(SEQ2INR_HELP_SOURCE_DIR)}, pageIndex);
+    const std::wstring own = WithSeparator(ModuleDir());
+    const HelpTarget target = ChooseHelp(WithSeparator(ExecutableDir(nullptr)),
+                                         {own + L"help", own + L"..\\share\\seq2inr\\help", Widen(SEQ2INR_HELP_SOURCE_DIR)},
+                                         pageIndex);
     if (target.m_compiledHelp) {
         // Without the viewer Help shows nothing; the viewer reports its own errors.
         if (const HtmlHelpFunction show = HtmlHelpEntry()) show(owner, target.m_path.c_str(), kDisplayTopic, 0);

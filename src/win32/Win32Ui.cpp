@@ -26,21 +26,6 @@ HMODULE OwnModule()
     return module;
 }
 
-std::wstring ModuleFolder(HMODULE module)
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);  // a long path: ask again with room
-    }
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
 void Win32Ui::ShowMessage(const std::string& text)
 {
     ShowTranslatorMessage(m_owner, text);

@@ -29,5 +29,3 @@ void RefuseBox(HWND dialog, int boxId, const std::string& message);
 // The module this code is linked into (the program, or the plug-in library
 // inside a host): its dialogs and its folder.
 HMODULE OwnModule();
-// The folder of a module (null: the program's), with a trailing backslash.
-std::wstring ModuleFolder(HMODULE module);
