@@ -85,6 +85,17 @@ RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
     return CheckOptions(request);
 }
 
+Step1Report ScanForStep1(SheetValues& sheet, const std::string& catalogDir, bool canBrowse)
+{
+    Step1Report report =
+        ReportForStep1(sheet.m_request.m_inputPath, catalogDir, canBrowse, sheet.m_request.m_glassDataPath);
+    sheet.m_lastSurface = report.m_lastSurface;
+    sheet.m_zoomCount = report.m_zoomCount;
+    // Finish leaves out what the report already shows.
+    sheet.m_scanNotes = report.m_notes;
+    return report;
+}
+
 RequestVerdict LeaveStep3(SheetValues& sheet, int zoomMode, int zoomPosition, int originSurface)
 {
     sheet.m_request.m_zoomMode = zoomMode;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/DriverSheet.h"
+#include "frontend/Step1Report.h"
 
 // The rules of the three wizard steps that do not depend on widgets: when a
 // page may be left, what it tells the user, and what it hands to the sheet.
@@ -26,6 +27,11 @@ struct Step1Decision {
 // the page's flag and is updated; the counts are those of the last scan.
 Step1Decision LeaveStep1(const std::string& path, bool canOpen, bool& prescanned, int wavelengthCount,
                          int fieldCount, SheetValues& sheet);
+
+// Step 1's scan of the sheet's sequence file: the report to show, with what
+// the later steps use of it handed to the sheet. canBrowse as for
+// ReportForStep1.
+Step1Report ScanForStep1(SheetValues& sheet, const std::string& catalogDir, bool canBrowse);
 
 // Step 2: the aperture choice of its radio buttons: 0 prompt, 1 default
 // semidiameter, 2 estimated from the paraxial rays (the default

@@ -192,16 +192,12 @@ void CCODEVPage::ShowReport(const Step1Report& report)
 
 void CCODEVPage::PreScan()
 {
-    const std::string& path = m_sheet.m_values.m_request.m_inputPath;
-    const Step1Report report =
-        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_request.m_glassDataPath);
+    const Step1Report report = ScanForStep1(m_sheet.m_values, m_catalogDir, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
     m_wavelengthCount = report.m_wavelengthCount;
     m_fieldCount = report.m_fieldCount;
     m_prescanned = true;
-    m_sheet.m_values.m_lastSurface = report.m_lastSurface;
-    m_sheet.m_values.m_zoomCount = report.m_zoomCount;
-    m_sheet.m_values.m_scanNotes = report.m_notes;
-    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(path, report.Counts(), m_sheet.m_values.m_request.m_glassDataPath)
+    const TranslationRequest& request = m_sheet.m_values.m_request;
+    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath)
                                             : std::string());
 }

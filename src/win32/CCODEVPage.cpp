@@ -206,15 +206,9 @@ bool CCODEVPage::OnDrawItem(const DRAWITEMSTRUCT& item)
 
 void CCODEVPage::PreScan()
 {
-    const std::string& path = m_sheet.m_values.m_request.m_inputPath;
-    const Step1Report report =
-        ReportForStep1(path, m_catalogDir, !m_sheet.m_host.m_inputFlag, m_sheet.m_values.m_request.m_glassDataPath);
+    const Step1Report report = ScanForStep1(m_sheet.m_values, m_catalogDir, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
     m_wavelengthCount = report.m_wavelengthCount;
     m_fieldCount = report.m_fieldCount;
     m_prescanned = true;
-    m_sheet.m_values.m_lastSurface = report.m_lastSurface;
-    m_sheet.m_values.m_zoomCount = report.m_zoomCount;
-    // Finish leaves out what the report already shows.
-    m_sheet.m_values.m_scanNotes = report.m_notes;
 }
