@@ -31,7 +31,7 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 TranslationDriver::TranslationDriver(const TranslationRequest& request, const ReadingContext& counts,
                                      UserInterface& ui)
-    : m_options(request), m_ui(ui), m_parser(m_lens, counts, ui)
+    : m_request(request), m_ui(ui), m_parser(m_lens, counts, ui)
 {
 }
 
@@ -44,7 +44,7 @@ bool TranslationDriver::ReadLens(SequenceReader& reader)
 
 bool TranslationDriver::WantsBeamSizing() const
 {
-    return m_options.SizesAperturesToBeam() || m_options.m_promptApertures;
+    return m_request.SizesAperturesToBeam() || m_request.m_promptApertures;
 }
 
 void TranslationDriver::PrepareBeamSizing()
@@ -54,8 +54,8 @@ void TranslationDriver::PrepareBeamSizing()
     // it: not for the prompt's estimate alone, nor for a lens whose every
     // surface has an aperture of its own.
     ScriptedUi quiet;
-    UserInterface& ui = m_options.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens) ? m_ui : quiet;
-    m_beamSizing.emplace(m_options.m_glassDataPath, SystemAperturesOf(m_lens), ui);
+    UserInterface& ui = m_request.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens) ? m_ui : quiet;
+    m_beamSizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), ui);
 }
 
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
@@ -63,7 +63,7 @@ TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
     SequenceReader reader(m_ui);
     if (m_sequenceText) {
         reader.OpenText(*m_sequenceText);
-    } else if (!reader.Open(m_options.m_inputPath)) {
+    } else if (!reader.Open(m_request.m_inputPath)) {
         m_openError = reader.OpenError();
         return ReadOutcome::kCannotOpen;
     }
@@ -83,7 +83,7 @@ void TranslationDriver::ApplyZoomPosition(int position)
 
 void TranslationDriver::PreparePosition(int position)
 {
-    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, position, 0, m_beamSizing ? &*m_beamSizing : nullptr);
+    PrepareZoomPosition(m_lens, m_parser, m_request, m_ui, position, 0, m_beamSizing ? &*m_beamSizing : nullptr);
 }
 
 bool TranslationDriver::Run()
@@ -92,7 +92,7 @@ bool TranslationDriver::Run()
     switch (ReadInput()) {
     case ReadOutcome::kRead: break;
     case ReadOutcome::kCannotOpen:
-        m_ui.ShowMessage("Cannot open CODE V lens file: " + m_options.m_inputPath + ": " + m_openError);
+        m_ui.ShowMessage("Cannot open CODE V lens file: " + m_request.m_inputPath + ": " + m_openError);
         return false;
     case ReadOutcome::kAborted:
     case ReadOutcome::kNotText: return false;
@@ -107,11 +107,11 @@ bool TranslationDriver::Run()
     std::string writeError;  // of the file being written
     const Sink sink{
         [&](const std::string& path) {
-            if (IsSameFile(path, m_options.m_inputPath)) {
-                m_ui.ShowMessage(OutputReplacesInputMessage(m_options.m_inputPath));
+            if (IsSameFile(path, m_request.m_inputPath)) {
+                m_ui.ShowMessage(OutputReplacesInputMessage(m_request.m_inputPath));
                 return false;
             }
-            if (!m_options.m_replaceProtected && IsWriteProtected(path)) {
+            if (!m_request.m_replaceProtected && IsWriteProtected(path)) {
                 const auto answer = m_ui.AskReplaceProtected(path);
                 if (answer == UserInterface::Replace::kNotAsked) m_ui.ShowMessage(WriteProtectedMessage(path));
                 if (answer != UserInterface::Replace::kReplace) return false;
@@ -173,7 +173,7 @@ bool TranslationDriver::RunText(const std::string& text, std::vector<std::string
 bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
 {
     const int zoomCount = m_parser.Context().m_zoomCount;
-    const OutputPlan plan = PlanOutput(m_options, zoomCount);
+    const OutputPlan plan = PlanOutput(m_request, zoomCount);
     if (!plan.m_refusal.empty()) {
         m_ui.ShowMessage(plan.m_refusal);
         return false;
@@ -183,15 +183,15 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
     if (!toDisk) return true;
 
     // A host that named the input goes on with the one file without a word.
-    const bool hostQuiet = m_options.m_hostNamedInput && zoomCount <= 1;
+    const bool hostQuiet = m_request.m_hostNamedInput && zoomCount <= 1;
     if (!hostQuiet) {
         const std::string& first = m_filesWritten.front();
         const std::string& last = m_filesWritten.back();
         m_ui.ShowCompletion(plan.m_oneFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s",
-                                                    m_options.m_inputPath, first)
+                                                    m_request.m_inputPath, first)
                                            : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are "
                                                     "%s\nthrough %s",
-                                                    m_options.m_inputPath, first, last));
+                                                    m_request.m_inputPath, first, last));
     }
     return true;
 }
@@ -201,7 +201,7 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file)
     const std::string& path = file.m_path;
     if (!sink.open(path)) return false;
 
-    PrepareZoomPosition(m_lens, m_parser, m_options, m_ui, file.m_position, file.m_origin,
+    PrepareZoomPosition(m_lens, m_parser, m_request, m_ui, file.m_position, file.m_origin,
                         m_beamSizing ? &*m_beamSizing : nullptr);
     if (m_ui.Aborted()) {
         m_ui.ShowMessage("A question could not be answered; nothing was written to " + path);

@@ -77,7 +77,7 @@ private:
     bool WriteFiles(const Sink& sink, bool toDisk);
     bool WritePosition(const Sink& sink, const PlannedFile& file);
 
-    TranslationRequest m_options;
+    TranslationRequest m_request;
     UserInterface& m_ui;
     Lens m_lens;
     CommandParser m_parser;
