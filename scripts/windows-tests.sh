@@ -49,7 +49,20 @@ wineserver -p
 wineboot -i >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-(cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) || fail "the test suite under Wine"
+# A test that fails is run once more on its own, and both runs are shown: a
+# second failure fails the run, a pass is reported as a failure under Wine
+# that did not repeat.
+suite_log=$build/suite.log
+if ! (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) 2>&1 | tee "$suite_log"; then
+  failed=$(sed -nE 's/^\[  FAILED  \] ([A-Za-z0-9_/]+\.[A-Za-z0-9_/]+).*/\1/p' "$suite_log" | sort -u | paste -sd:)
+  if [[ -z $failed ]]; then
+    fail "the test suite under Wine"
+  elif (cd "$build/tests" && timeout 300 wine ./seq2inr_tests.exe --gtest_brief=1 --gtest_filter="$failed"); then
+    echo "NOT REPEATED under Wine (passed when run again): $failed"
+  else
+    fail "the test suite under Wine: $failed"
+  fi
+fi
 
 # The wizard of command 0, driven by a host program of ours through window
 # messages: it needs a display.

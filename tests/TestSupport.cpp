@@ -159,17 +159,27 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
     std::wstring line = WideFromUtf8(command);
     PROCESS_INFORMATION process{};
     CliResult r;
+    // Why the program did not exit normally goes after its own messages, so
+    // that a failing comparison shows it.
+    std::string abnormal;
     if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
-        if (GetExitCodeProcess(process.hProcess, &code)) r.status = code < 256 ? static_cast<int>(code) : -1;
+        if (!GetExitCodeProcess(process.hProcess, &code))
+            abnormal = "[no exit code: error " + std::to_string(GetLastError()) + "]\n";
+        else if (code < 256)
+            r.status = static_cast<int>(code);
+        else
+            abnormal = "[ended with exception code " + std::to_string(code) + "]\n";
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+    } else {
+        abnormal = "[could not start: error " + std::to_string(GetLastError()) + "]\n";
     }
     for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(h);
     // Standard output and error are text: the lines compare as on Linux.
     r.out = ReadTextFile(io.Path("out"));
-    r.err = ReadTextFile(io.Path("err"));
+    r.err = ReadTextFile(io.Path("err")) + abnormal;
     return r;
 }
 #else
