@@ -24,11 +24,9 @@ RequestVerdict ThroughTheWizard(const std::string& lens, const std::function<voi
 {
     SheetValues sheet;
     sheet.SetInputFile(lens);  // chosen with Browse, and scanned
-    const Step1Report report = ReportForStep1(lens, "", true);
-    bool prescanned = true;
-    EXPECT_TRUE(LeaveStep1(lens, true, prescanned, report.m_wavelengthCount, report.m_fieldCount, sheet).m_leave);
-    sheet.m_lastSurface = report.m_lastSurface;
-    sheet.m_zoomCount = report.m_zoomCount;
+    Step1Fields page;
+    ScanForStep1(page, sheet, true);
+    EXPECT_TRUE(LeaveStep1(lens, true, page, sheet).m_leave);
     set(sheet.m_request);
     std::string hostOutputPath;
     if (RequestVerdict step2 = LeaveStep2(sheet, hostOutputPath); !step2.Ok()) return step2;

@@ -62,13 +62,16 @@ TEST(PageRules, Step1ScansATypedPathBeforeLeaving)
 {
     SheetValues sheet;
     sheet.SetInputFile("/a/old.seq");
-    bool prescanned = true;
-    Step1Decision d = LeaveStep1("/a/new.seq", true, prescanned, 3, 2, sheet);
+    Step1Fields page;
+    page.m_prescanned = true;
+    page.m_wavelengthCount = 3;
+    page.m_fieldCount = 2;
+    Step1Decision d = LeaveStep1("/a/new.seq", true, page, sheet);
     EXPECT_TRUE(d.m_rescan);
     EXPECT_FALSE(d.m_leave);
     EXPECT_EQ(sheet.m_request.m_outputPath, "/a/new.inr");
-    prescanned = true;  // the page scanned it
-    d = LeaveStep1("/a/new.seq", true, prescanned, 3, 2, sheet);
+    page.m_prescanned = true;  // the page scanned it
+    d = LeaveStep1("/a/new.seq", true, page, sheet);
     EXPECT_TRUE(d.m_leave);
     EXPECT_EQ(sheet.m_wavelengthCount, 3);
     EXPECT_EQ(sheet.m_fieldCount, 2);
@@ -94,10 +97,11 @@ TEST(PageRules, InrPathFollowsOnlyADifferentLens)
     SheetValues sheet;
     int shown = -1;
     for (const auto& s : steps) {
-        bool prescanned = true;
+        Step1Fields page;
+        page.m_prescanned = true;
         // A different file is scanned first, then left.
-        if (LeaveStep1(s.lens, true, prescanned, 1, 1, sheet).m_rescan) prescanned = true;
-        ASSERT_TRUE(LeaveStep1(s.lens, true, prescanned, 1, 1, sheet).m_leave) << s.lens;
+        if (LeaveStep1(s.lens, true, page, sheet).m_rescan) page.m_prescanned = true;
+        ASSERT_TRUE(LeaveStep1(s.lens, true, page, sheet).m_leave) << s.lens;
         EXPECT_EQ(sheet.m_request.m_outputPath, s.outputPath) << s.lens;
         EXPECT_EQ(Step2TakesSheetPath(sheet, shown), s.step2TakesIt) << s.lens;
         EXPECT_FALSE(Step2TakesSheetPath(sheet, shown)) << "shown once";

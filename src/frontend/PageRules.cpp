@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "entry/Conversion.h"
+#include "materials/GlassNames.h"
 #include "text/Scanners.h"
 
 const char* const kNotANumberMessage = "Enter a number.";
@@ -43,24 +45,38 @@ bool ReadWholeNumberBox(const std::string& text, int& value)
     return true;
 }
 
-Step1Decision LeaveStep1(const std::string& path, bool canOpen, bool& prescanned, int wavelengthCount,
-                         int fieldCount, SheetValues& sheet)
+Step1Fields::Step1Fields() : m_catalogDir(DefaultCatalogDir()) {}
+
+std::string StartStep1(Step1Fields& page, SheetValues& sheet, HostState& host, const std::string& presetPath)
+{
+    page.m_hostInputPath = host.m_inputPath;
+    page.m_prescanned = false;
+    if (host.m_inputFlag) {
+        sheet.SetInputFile(page.m_hostInputPath);
+        host.m_outputPath = sheet.m_request.m_outputPath;
+        return page.m_hostInputPath;
+    }
+    if (!presetPath.empty()) sheet.SetInputFile(presetPath);
+    return presetPath;
+}
+
+Step1Decision LeaveStep1(const std::string& path, bool canOpen, Step1Fields& page, SheetValues& sheet)
 {
     Step1Decision d;
     if (path.empty() || !canOpen) {
         d.m_message = path.empty() ? "You have not selected an CODE V lens (sequence) file to translate"
                                    : "Cannot open CODE V lens (sequence) file";
-        prescanned = false;
+        page.m_prescanned = false;
         return d;
     }
-    if (path != sheet.m_request.m_inputPath) prescanned = false;
+    if (path != sheet.m_request.m_inputPath) page.m_prescanned = false;
     sheet.SetInputFile(path);
-    sheet.m_wavelengthCount = wavelengthCount;
-    sheet.m_fieldCount = fieldCount;
+    sheet.m_wavelengthCount = page.m_wavelengthCount;
+    sheet.m_fieldCount = page.m_fieldCount;
     // A path typed by hand is scanned first, so that its report is seen
     // before going on.
-    d.m_leave = prescanned;
-    d.m_rescan = !prescanned;
+    d.m_leave = page.m_prescanned;
+    d.m_rescan = !page.m_prescanned;
     return d;
 }
 
@@ -85,10 +101,13 @@ RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
     return CheckOptions(request);
 }
 
-Step1Report ScanForStep1(SheetValues& sheet, const std::string& catalogDir, bool canBrowse)
+Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
 {
     Step1Report report =
-        ReportForStep1(sheet.m_request.m_inputPath, catalogDir, canBrowse, sheet.m_request.m_glassDataPath);
+        ReportForStep1(sheet.m_request.m_inputPath, page.m_catalogDir, canBrowse, sheet.m_request.m_glassDataPath);
+    page.m_wavelengthCount = report.m_wavelengthCount;
+    page.m_fieldCount = report.m_fieldCount;
+    page.m_prescanned = true;
     sheet.m_lastSurface = report.m_lastSurface;
     sheet.m_zoomCount = report.m_zoomCount;
     // Finish leaves out what the report already shows.

@@ -17,21 +17,39 @@ bool ReadWholeNumberBox(const std::string& text, int& value);
 extern const char* const kNotANumberMessage;
 extern const char* const kNotAWholeNumberMessage;
 
+struct HostState;
+
+// What step 1's page keeps between the user's actions, in both wizards.
+struct Step1Fields {
+    Step1Fields();
+
+    std::string m_catalogDir;     // the glass catalogues' folder, fixed when the page is made
+    std::string m_hostInputPath;  // the host's input path, copied when the page is shown
+    bool m_prescanned = false;    // the sheet's input file was scanned since it was chosen
+    int m_wavelengthCount = 0;    // counted by the last scan
+    int m_fieldCount = 0;
+};
+
+// Step 1 shown: the host's input file, when the host names one, or else the
+// preset path becomes the sheet's input, and the host output path follows
+// the host's input. The path for the edit box; empty to leave the box as it
+// is. The page is then scanned.
+std::string StartStep1(Step1Fields& page, SheetValues& sheet, HostState& host, const std::string& presetPath);
+
 // Step 1: pressing Next.
 struct Step1Decision {
     std::string m_message;  // shown first; the report is then emptied
     bool m_rescan = false;  // empty the report and scan the file again, staying
     bool m_leave = false;
 };
-// path is the edit box text, canOpen whether it can be read; prescanned is
-// the page's flag and is updated; the counts are those of the last scan.
-Step1Decision LeaveStep1(const std::string& path, bool canOpen, bool& prescanned, int wavelengthCount,
-                         int fieldCount, SheetValues& sheet);
+// path is the edit box text, canOpen whether it can be read; the page's
+// flag is updated, and the counts of its last scan go to the sheet.
+Step1Decision LeaveStep1(const std::string& path, bool canOpen, Step1Fields& page, SheetValues& sheet);
 
 // Step 1's scan of the sheet's sequence file: the report to show, with what
-// the later steps use of it handed to the sheet. canBrowse as for
-// ReportForStep1.
-Step1Report ScanForStep1(SheetValues& sheet, const std::string& catalogDir, bool canBrowse);
+// the later steps use of it kept by the page and handed to the sheet.
+// canBrowse as for ReportForStep1.
+Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse);
 
 // Step 2: the aperture choice of its radio buttons: 0 prompt, 1 default
 // semidiameter, 2 estimated from the paraxial rays (the default

@@ -18,7 +18,6 @@
 #include "frontend/Step1Report.h"
 #include "gui/CDriverSheet.h"
 #include "gui/LensSection.h"
-#include "materials/GlassNames.h"
 
 namespace {
 
@@ -102,23 +101,16 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     layout->addLayout(reportRow, 1);
     layout->addWidget(adviceGroup);
 
-    m_catalogDir = DefaultCatalogDir();
 }
 
 void CCODEVPage::OnInitDialog(const std::string& presetPath)
 {
-    m_hostInputPath = m_sheet.m_host.m_inputPath;
+    const std::string shown = StartStep1(*this, m_sheet.m_values, m_sheet.m_host, presetPath);
     if (m_sheet.m_host.m_inputFlag) {
         m_browse->hide();
         m_path->setEnabled(false);
-        m_sheet.SetInputFile(m_hostInputPath);
-        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_request.m_outputPath;
-        m_path->setText(Text(m_hostInputPath));
-    } else if (!presetPath.empty()) {
-        m_sheet.SetInputFile(presetPath);
-        m_path->setText(Text(presetPath));
     }
-    m_prescanned = false;
+    if (!shown.empty()) m_path->setText(Text(shown));
     PreScan();
 }
 
@@ -137,7 +129,7 @@ bool CCODEVPage::validatePage()
 {
     const std::string path = m_path->text().toLocal8Bit().toStdString();
     const Step1Decision d =
-        LeaveStep1(path, !path.empty() && CanRead(path), m_prescanned, m_wavelengthCount, m_fieldCount, m_sheet.m_values);
+        LeaveStep1(path, !path.empty() && CanRead(path), *this, m_sheet.m_values);
     if (!d.m_message.empty()) {
         ShowTranslatorMessage(&m_sheet, Text(d.m_message));
         // The report then says why, for the path as typed.
@@ -192,11 +184,8 @@ void CCODEVPage::ShowReport(const Step1Report& report)
 
 void CCODEVPage::PreScan()
 {
-    const Step1Report report = ScanForStep1(m_sheet.m_values, m_catalogDir, !m_sheet.m_host.m_inputFlag);
+    const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
-    m_wavelengthCount = report.m_wavelengthCount;
-    m_fieldCount = report.m_fieldCount;
-    m_prescanned = true;
     const TranslationRequest& request = m_sheet.m_values.m_request;
     m_section->SetDrawing(report.m_haveLens ? SectionOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath)
                                             : std::string());

@@ -3,18 +3,18 @@
 #include <QWizardPage>
 #include <string>
 
+#include "frontend/PageRules.h"
+
 class CDriverSheet;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class SectionView;
-struct Step1Report;
-struct Step1Row;
 
 // Step 1: the sequence file and the pre-scan report of what will not
 // translate cleanly, with one recommendation.
-class CCODEVPage : public QWizardPage {
+class CCODEVPage : public QWizardPage, public Step1Fields {
 public:
     explicit CCODEVPage(CDriverSheet& sheet);
 
@@ -40,11 +40,6 @@ public:
     QLabel* m_icon = nullptr;
     QLabel* m_recommendation = nullptr;
     SectionView* m_section = nullptr;  // the lens as the pre-scanned file draws it
-    std::string m_catalogDir;
-    std::string m_hostInputPath;
-    bool m_prescanned = false;
-    int m_wavelengthCount = 0;
-    int m_fieldCount = 0;
     int m_rowCounter = 0;
 
 private:

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "entry/Translate.h"
-#include "materials/GlassNames.h"
 #include "win32/CDriverSheet.h"
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"
@@ -38,7 +37,6 @@ const wchar_t* const kColumnTitles[4] = {L"Surface", L"Command", L"Message", L"E
 
 CCODEVPage::CCODEVPage(CDriverSheet& sheet) : WizardPage(sheet, IDD_STEP1, 0)
 {
-    m_catalogDir = DefaultCatalogDir();
 }
 
 void CCODEVPage::OnInitDialog()
@@ -59,18 +57,12 @@ void CCODEVPage::OnInitDialog()
     m_iconPlace = PlaceInParent(GetDlgItem(m_window, IDC_WARNING_ICON));
     m_textPlace = PlaceInParent(GetDlgItem(m_window, IDC_RECOMMENDATION));
 
-    m_hostInputPath = m_sheet.m_host.m_inputPath;
+    const std::string shown = StartStep1(*this, m_sheet.m_values, m_sheet.m_host, m_sheet.m_presetPath);
     if (m_sheet.m_host.m_inputFlag) {
         ShowWindow(GetDlgItem(m_window, IDC_SEQ_BROWSE), SW_HIDE);
         EnableWindow(GetDlgItem(m_window, IDC_SEQ_PATH), FALSE);
-        m_sheet.SetInputFile(m_hostInputPath);
-        m_sheet.m_host.m_outputPath = m_sheet.m_values.m_request.m_outputPath;
-        SetItemText(m_window, IDC_SEQ_PATH, m_hostInputPath);
-    } else if (!m_sheet.m_presetPath.empty()) {
-        m_sheet.SetInputFile(m_sheet.m_presetPath);
-        SetItemText(m_window, IDC_SEQ_PATH, m_sheet.m_presetPath);
     }
-    m_prescanned = false;
+    if (!shown.empty()) SetItemText(m_window, IDC_SEQ_PATH, shown);
     // Scanned once the wizard is on the screen, so that a long scan has a
     // window to stand in; what the scan says goes into the report.
     Defer();
@@ -102,7 +94,7 @@ bool CCODEVPage::OnWizardNext()
 {
     const std::string path = ItemText(m_window, IDC_SEQ_PATH);
     const Step1Decision d =
-        LeaveStep1(path, !path.empty() && CanRead(path), m_prescanned, m_wavelengthCount, m_fieldCount, m_sheet.m_values);
+        LeaveStep1(path, !path.empty() && CanRead(path), *this, m_sheet.m_values);
     if (!d.m_message.empty()) {
         ShowTranslatorMessage(m_sheet.m_window, d.m_message);
         // The report then says why, for the path as typed.
@@ -206,9 +198,6 @@ bool CCODEVPage::OnDrawItem(const DRAWITEMSTRUCT& item)
 
 void CCODEVPage::PreScan()
 {
-    const Step1Report report = ScanForStep1(m_sheet.m_values, m_catalogDir, !m_sheet.m_host.m_inputFlag);
+    const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
-    m_wavelengthCount = report.m_wavelengthCount;
-    m_fieldCount = report.m_fieldCount;
-    m_prescanned = true;
 }

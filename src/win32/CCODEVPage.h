@@ -3,11 +3,11 @@
 #include <string>
 
 #include "win32/WizardPage.h"
-#include "frontend/Step1Report.h"
+#include "frontend/PageRules.h"
 
 // Step 1: the sequence file and the pre-scan report of what will not
 // translate cleanly, with one recommendation.
-class CCODEVPage : public WizardPage {
+class CCODEVPage : public WizardPage, public Step1Fields {
 public:
     explicit CCODEVPage(CDriverSheet& sheet);
 
@@ -18,11 +18,6 @@ public:
     // widths of the page font.
     static constexpr int kColumnChars[4] = {8, 15, 25, 50};
 
-    std::string m_catalogDir;
-    std::string m_hostInputPath;
-    bool m_prescanned = false;
-    int m_wavelengthCount = 0;
-    int m_fieldCount = 0;
     int m_rowCounter = 0;
 
 protected:
