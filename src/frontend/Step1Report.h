@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "seqread/ReadingContext.h"
+
+class SharedGlassTable;
 
 // One row of the step-1 report, column by column, as every wizard shows it.
 struct Step1Row {
@@ -33,6 +36,6 @@ struct Step1Report {
 };
 
 // canBrowse: the page offers Browse (not when the host named the file).
-// glassDataPath: the shipped glass table, read only when no LUMARA catalog can be.
+// glassTable: the session's shipped glass table, read only when no LUMARA catalog can be.
 Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,
-                           const std::string& glassDataPath = {});
+                           const std::shared_ptr<SharedGlassTable>& glassTable = nullptr);

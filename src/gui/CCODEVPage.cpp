@@ -187,6 +187,6 @@ void CCODEVPage::PreScan()
     const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
     const TranslationRequest& request = m_sheet.m_values.m_request;
-    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath)
+    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(request.m_inputPath, report.Counts(), request.m_glassTable)
                                             : std::string());
 }

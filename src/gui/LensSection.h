@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "seqread/ReadingContext.h"
 
 class QSvgRenderer;
+class SharedGlassTable;
 
 // The section drawing of a sequence file as step 1 shows it: its first zoom
 // position, placed as the INR file places it, with every surface that has no
 // aperture sized to the paraxial beam. Asks nothing and says nothing; empty
 // when the file holds no lens.
-std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
+std::string SectionOfFile(const std::string& path, const ReadingContext& counts,
+                          const std::shared_ptr<SharedGlassTable>& glassTable);
 
 // Shows the section drawing across the whole width it is given, keeping its
 // proportions, with the drawing's caption (its last text) under it in the

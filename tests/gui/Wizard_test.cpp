@@ -325,7 +325,7 @@ TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
     QWidget* list = sheet.m_step1->m_list;
     EXPECT_GE(view->mapTo(&sheet, QPoint()).x(), list->mapTo(&sheet, QPoint()).x() + list->width());
     EXPECT_LT(view->mapTo(&sheet, QPoint()).y(), list->mapTo(&sheet, QPoint()).y() + list->height());
-    const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_request.m_glassDataPath);
+    const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_request.m_glassTable);
     EXPECT_NE(svg.find("open.seq, EFL 47.0632, f/4.7063 - "), std::string::npos);
     // The drawing takes the panel's width; its caption is told in the page's
     // own font under it, not shrunk with the drawing.
