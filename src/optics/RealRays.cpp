@@ -326,7 +326,14 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
     };
     // The height at surface k of the rim ray at parameter theta (radians
     // counter-clockwise from +x), traced from the object; -1 when it does not get there.
+    constexpr int kRim = 16;
+    // What refining may cost, in surfaces passed by the rays it adds: a few
+    // times the samples' own work, and never less than a lens of some hundred
+    // surfaces needs, so that the cost stays linear in the surfaces.
+    const double refineBudget = std::max(3e5, 4.0 * (kRim + 1.0) * static_cast<double>(traced.size()) * reachable);
+    double refineWork = 0.0;
     auto rimHeight = [&](const Field& field, int k, double theta) {
+        refineWork += k;
         const double c = std::cos(theta), sn = std::sin(theta);
         RealRay ray = startRay(field, c * (c >= 0.0 ? 1.0 - field.vux : 1.0 - field.vlx),
                                sn * (sn >= 0.0 ? 1.0 - field.vuy : 1.0 - field.vly));
@@ -338,10 +345,9 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         return heightAt(k, local);
     };
 
+    const std::size_t perField = kRim + 1;
     // Every ray goes through the surfaces together, so that each placement
     // is inverted once; each field's chief ray first, then its rim.
-    constexpr int kRim = 16;
-    const std::size_t perField = kRim + 1;
     std::vector<RealRay> rays;
     std::vector<bool> alive;
     for (const Field& field : traced)
@@ -372,6 +378,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
             out.m_semi[k] = std::max(out.m_semi[k], heights[r]);
         }
         if (!refine.empty() && (static_cast<std::size_t>(k) >= refine.size() || !refine[k])) continue;
+        if (refineWork > refineBudget) continue;
         // The rim's largest height lies between samples in general: from each
         // field's largest sample, Brent's method on the rim parameter.
         for (std::size_t f = 0; f < traced.size(); ++f) {
@@ -386,7 +393,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
             // A largest sample that the parabola through its neighbours puts at its
             // own parameter (a rim symmetric about it) is the maximum already.
             const double curve = 2.0 * h[best] - before - after;
-            if (curve > 0.0 && (after - before) * (after - before) <= 8.0 * curve * 1e-13 * h[best]) continue;
+            if (curve >= 0.0 && (after - before) * (after - before) <= 8.0 * curve * 1e-13 * h[best]) continue;
             const double found = MaximizeOnRim([&](double t) { return rimHeight(traced[f], k, t); }, theta - step,
                                                theta, theta + step, h[best], before, after);
             out.m_semi[k] = std::max(out.m_semi[k], found);
