@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "text/NumberText.h"
+
 namespace {
 
 constexpr int kSamples = 48;
@@ -47,9 +49,7 @@ Point Direction(const OpticalSurface& s, double dy, double dz)
 
 std::string Number(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
+    return MessageNumber(v, 2);
 }
 
 std::string Escape(const std::string& text)
