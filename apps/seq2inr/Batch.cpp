@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -131,9 +132,11 @@ public:
     {
     }
 
+    // One input; memory that runs out ends that input, not the run.
     int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err);
 
 private:
+    int RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err);
     // The shipped glass table, read once a run, and only by a run that needs it.
     const GlassCatalog* GlassTable();
 
@@ -167,6 +170,17 @@ std::string CatalogNote(const std::string& catalogDir)
 }
 
 int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    try {
+        return RunOne(w, in, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "seq2inr: " << (w.input == kStandardStream ? kStdinName : w.input)
+            << ": there is not enough memory to translate it\n";
+        return 1;
+    }
+}
+
+int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const bool fromStdin = w.input == kStandardStream;
     const std::string inputName = fromStdin ? kStdinName : w.input;
