@@ -202,8 +202,10 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     }
 
     const GlassTableSource glassTable = [this] { return GlassTable(); };
-    const PreScanReport report = fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui, glassTable)
-                                           : PreScan(w.input, m_catalogDir, ui, glassTable);
+    const MissingApertures apertures =
+        request.SizesAperturesToBeam() ? MissingApertures::kEstimated : MissingApertures::kReported;
+    const PreScanReport report = fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui, glassTable, apertures)
+                                           : PreScan(w.input, m_catalogDir, ui, glassTable, apertures);
     if (!report.m_opened) {
         ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + report.m_openError);
         return 1;
@@ -279,7 +281,9 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     if (m_o.strict && warned) {
         // The pre-scan report is not shown on a translation: its finding is the reason.
         err << "seq2inr: " << inputName << ": --strict: "
-            << (ReportIsClean(report) ? std::string("the translation warned") : report.m_recommendation)
+            << (!ReportIsClean(report)         ? report.m_recommendation
+                : result.m_defaultApertures > 0 ? std::string("surfaces without an aperture got the default semidiameter")
+                                                : std::string("the translation warned"))
             << "; exit status 1\n";
         return 1;
     }
