@@ -469,17 +469,11 @@ TEST(Messages, WhatTheUserIsTold)
          std::string("seq2inr: 1 surface") + kDefaults + "1.0" + kHint},
         {"default apertures in every zoom file", "SO 0 1E10\nS 10 5\nS 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
          {"--zoom-mode", "2", "lens.seq"}, {}, 0, std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
-        {"no catalog folder", glassLens, {"lens.seq"}, {}, 0,
-         "seq2inr: no glass catalog folder was given, so catalog glasses were not checked; name it with "
-         "--catalog-dir or set LUMARA_INSTALLATION_DIR\n"},
-        {"no catalog in the folder", glassLens, {"--catalog-dir", noneDir, "lens.seq"}, {}, 0,
-         "seq2inr: no glass catalog could be opened in " + noneDir +
-             ", so catalog glasses were not checked; name the catalog folder with --catalog-dir or set "
-             "LUMARA_INSTALLATION_DIR\n"},
-        {"no catalog below the installation", glassLens, {"lens.seq"}, {"LUMARA_INSTALLATION_DIR=" + noneDir}, 0,
-         "seq2inr: no glass catalog could be opened in " + noneDir +
-             "/doc, so catalog glasses were not checked; name the catalog folder with --catalog-dir or set "
-             "LUMARA_INSTALLATION_DIR\n"},
+        // The note on unchecked catalog glasses is kept back by -q
+        // (CommandLineBatch.CatalogNoteOnlyWhereACatalogWasChecked shows it).
+        {"no catalog folder", glassLens, {"lens.seq"}, {}, 0, ""},
+        {"no catalog in the folder", glassLens, {"--catalog-dir", noneDir, "lens.seq"}, {}, 0, ""},
+        {"no catalog below the installation", glassLens, {"lens.seq"}, {"LUMARA_INSTALLATION_DIR=" + noneDir}, 0, ""},
         {"catalog found", glassLens, {"--catalog-dir", catalogs.Path("schott"), "lens.seq"}, {}, 0, ""},
         {"private glass needs no catalog",
          "PRV\nPWL 600\n'G1' 1.5\nEND\nSO 0 1E10\nS 10 5 G1\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},

@@ -69,8 +69,12 @@ TEST(StatementReader, BlankLinesAreSkippedAndToldOnce)
         {"S 10 5 &\n\nBK7_SCHOTT\nGO\n", {"S 10 5 BK7_SCHOTT", "GO"}, "1 blank line was skipped (line 2)"},
         {"S 10 &\n \t\n\r\n5 &\n\nBK7\n", {"S 10 5 BK7"}, "3 blank lines were skipped (first: line 2)"},
         {"   &\n\nGO\n", {"   GO"}, "1 blank line was skipped (line 2)"},
-        // A line of a remark alone inside a continuation is a comment: skipped, not counted.
-        {"S 10 5 &\n   ! the glass\nBK7\n", {"S 10 5 BK7"}, nullptr},
+        // A line of a remark alone inside a continuation ends the statement,
+        // indented or not; it is no blank line.
+        {"S 10 5 &\n   ! the glass\nCIR 3\n", {"S 10 5", "CIR 3"}, nullptr},
+        {"S 10 5 &\n! the glass\nCIR 3\n", {"S 10 5", "CIR 3"}, nullptr},
+        {"S 10 5&\n\t! the glass &\nCIR 3\n", {"S 10 5", "CIR 3"}, nullptr},
+        {"S 10 &\n\n5 &\n  !\nCIR 3\n", {"S 10 5", "CIR 3"}, "1 blank line was skipped (line 2)"},
         // Blank lines to the end of the file: the unfinished statement is dropped.
         {"S 1 &\n\n\n", {}, "2 blank lines were skipped (first: line 2)"},
         {"! c\n\n! d\nGO", {"GO"}, "1 blank line was skipped (line 2)"},

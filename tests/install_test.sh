@@ -39,6 +39,39 @@ mkdir -p "$prefix/pick/cats" && touch "$prefix/pick/lens.seq" "$prefix/pick/note
 [[ $(cd "$prefix/pick" && complete_words --catalog-dir "") == cats ]]
 [[ $(cd "$prefix/pick" && complete_words --glass-data "" | sort | tr '\n' ' ') == "cats lens.seq notes.txt " ]]
 [[ $(cd "$prefix/pick" && complete_words "" | sort | tr '\n' ' ') == "cats lens.seq " ]]
+# Every spelling of every option, the alias too.
+options=$("$prefix/bin/seq2inr" --help | sed -nE 's/^  (-([a-zA-Z]), |    )(--[a-z][-a-z]*).*/\2 \3/p' | tr ' ' '\n' |
+  sed '/^$/d; s/^[a-zA-Z]$/-&/' | sort)
+grep -qx -- --no-color <<<"$options"
+[[ $(complete_words - | sort) == "$options" ]]
+[[ $(complete_words --no-c) == "$(printf -- '--no-colour\n--no-color')" ]]
+# A name with blanks and a letter outside ASCII is one word, however it is
+# begun: plain, after -o, in quotes, with backslashes, after --output=.
+mkdir -p "$prefix/blanks/sub dir" && touch "$prefix/blanks/my lens ä.seq" "$prefix/blanks/my notes.txt"
+[[ $(cd "$prefix/blanks" && complete_words my) == "my lens ä.seq" ]]
+[[ $(cd "$prefix/blanks" && complete_words -o my | sort | tr '\n' '|') == "my lens ä.seq|my notes.txt|" ]]
+for typed in '"my l' "'my l" 'my\ l'; do
+  for before in "" -o; do
+    [[ $(cd "$prefix/blanks" && complete_words $before "$typed") == "my lens ä.seq" ]] ||
+      { echo "install test: completing $before $typed" >&2; exit 1; }
+  done
+done
+[[ $(cd "$prefix/blanks" && complete_words --output = my | sort | tr '\n' '|') == "my lens ä.seq|my notes.txt|" ]]
+[[ $(cd "$prefix/blanks" && complete_words --catalog-dir "s") == "sub dir" ]]
+# The same through bash-completion's own file completion, as installed.
+if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+  with_bash_completion() {  # the command line typed so far
+    env -i PATH=/usr/bin:/bin bash -c '
+      source /usr/share/bash-completion/bash_completion; source "$1"
+      COMP_LINE=$2 COMP_POINT=${#2}
+      read -ra COMP_WORDS <<<"$2"; [[ $2 == *" " ]] && COMP_WORDS+=("")
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      _seq2inr; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$1"
+  }
+  [[ $(cd "$prefix/blanks" && with_bash_completion "seq2inr my") == "my lens ä.seq" ]]
+  [[ $(cd "$prefix/blanks" && with_bash_completion "seq2inr -o my" | sort | tr '\n' '|') == "my lens ä.seq|my notes.txt|" ]]
+  [[ $(with_bash_completion "seq2inr --no-c") == "$(printf -- '--no-colour\n--no-color')" ]]
+fi
 if [[ -e "$prefix/bin/seq2inr-wizard" ]]; then
   test -f "$prefix/share/applications/seq2inr-wizard.desktop"
   ls "$prefix"/share/seq2inr/help/*/*.html >/dev/null

@@ -47,8 +47,17 @@ struct Work {
     std::string output;  // path, or "-"
 };
 
+// A run note met by an input translated side by side: said where that input's
+// messages stood when it was met, by the first input (in input order) that
+// meets it, so that the log is the same whatever the order of finishing.
+struct HeldNote {
+    std::size_t at;  // in the input's error text
+    std::string lines;
+};
+
 struct Printed {
     std::string out, err;
+    std::vector<HeldNote> notes;
     int status = 0;
 };
 
@@ -134,7 +143,9 @@ public:
     {
     }
 
-    int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err);
+    // held: where the run notes go when the input is translated side by side
+    // with others (nullptr: said at once, once a run).
+    int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held = nullptr);
 
 private:
     // The shipped glass table, read once a run, and only by a run that needs it.
@@ -169,7 +180,7 @@ std::string CatalogNote(const std::string& catalogDir)
                                     "--catalog-dir or set LUMARA_INSTALLATION_DIR";
 }
 
-int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err)
+int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held)
 {
     const bool fromStdin = w.input == kStandardStream;
     const std::string inputName = fromStdin ? kStdinName : w.input;
@@ -179,6 +190,10 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     ui.m_cpcEdgePoints = m_o.translation.m_cpcEdgePoints;
     if (m_o.inputs.size() > 1) ui.m_subject = inputName;
     ui.m_runNotes = &m_notes;
+    if (held != nullptr)
+        ui.m_holdRunNote = [held, &err](const std::string& lines) {
+            held->push_back({static_cast<std::size_t>(std::streamoff(err.tellp())), lines});
+        };
 
     const bool inspecting = m_o.inspect.m_info || !m_o.inspect.m_plotPath.empty();
     TranslationRequest request = m_o.translation;
@@ -211,7 +226,9 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         return 1;
     }
     if (report.m_stoppedEarly) return 1;  // binary data, already told
-    if (report.m_catalogGlassesUnchecked) ui.ShowRunNote(CatalogNote(m_catalogDir));
+    // Only a translation or a pre-scan checks catalog glasses; -q keeps the note
+    // back (it is no failure, not even for --strict).
+    if (report.m_catalogGlassesUnchecked && !inspecting && !m_o.quiet) ui.ShowRunNote(CatalogNote(m_catalogDir));
     if (m_o.prescan) {
         if (m_o.json)
             PrintReportJson(report, inputName, out);
@@ -338,15 +355,17 @@ int RunInputs(const CliOptions& o, const char* argv0)
     std::vector<std::optional<Printed>> done(work.size());
     std::mutex lock;
     std::size_t nextToPrint = 0;
+    std::set<std::string> notesTold;
     int worst = 0;
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         std::istringstream noInput;
         for (std::size_t i = next++; i < work.size(); i = next++) {
             std::ostringstream out, err;
-            const int status = runner.One(work[i], noInput, out, err);
+            std::vector<HeldNote> notes;
+            const int status = runner.One(work[i], noInput, out, err, &notes);
             const std::lock_guard<std::mutex> guard(lock);
-            done[i] = Printed{out.str(), err.str(), status};
+            done[i] = Printed{out.str(), err.str(), std::move(notes), status};
             statuses[i] = status;
             worst = std::max(worst, status);
             for (; nextToPrint < done.size() && done[nextToPrint]; ++nextToPrint) {
@@ -357,7 +376,14 @@ int RunInputs(const CliOptions& o, const char* argv0)
                     text.insert(0, reportsPrinted++ ? ",\n" : "");
                 }
                 std::cout << text << std::flush;
-                std::cerr << done[nextToPrint]->err << std::flush;
+                std::string& messages = done[nextToPrint]->err;
+                std::size_t shift = 0;
+                for (const HeldNote& note : done[nextToPrint]->notes)
+                    if (notesTold.insert(note.lines).second) {
+                        messages.insert(note.at + shift, note.lines);
+                        shift += note.lines.size();
+                    }
+                std::cerr << messages << std::flush;
                 done[nextToPrint].reset();
             }
         }

@@ -46,6 +46,13 @@ bool IsBlank(const std::string& line)
     return true;
 }
 
+// Nothing but blanks before a "!".
+bool IsRemarkOnly(const std::string& line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] == '!';
+}
+
 bool BreaksToken(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ';'; }
 
 }  // namespace
@@ -208,11 +215,19 @@ bool SequenceReader::ReadLogicalLine()
         while (line.size() >= 2 && line[line.size() - 2] == '&') {
             std::string next;
             if (!ReadPhysicalLine(next)) return false;
-            const bool remark = (next.empty() || next[0] != '!') && CutRemark(next);
+            // A line holding only a remark, indented or not, ends the
+            // statement: what follows it is a statement of its own.
+            if (IsRemarkOnly(next)) {
+                line.erase(line.size() - 2);
+                while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+                line += '\n';
+                break;
+            }
+            CutRemark(next);
             // A blank line inside a statement separates nothing either: the
             // statement goes on with the next line that holds something.
             if (IsBlank(next)) {
-                if (!remark) CountBlankLine();
+                CountBlankLine();
                 continue;
             }
             TellNumbersTooLarge(next);
