@@ -42,16 +42,19 @@ TEST(TransformMatrix, OperationsAndDecompose)
     EXPECT_TRUE(identity.IsIdentity());
     EXPECT_NEAR(identity.Element(2, 3), 0.0, kTol);
 
-    // m02 outside [-1, 1]: the degenerate branch.
-    TransformMatrix bad;
-    bad.At(0, 2) = 2.0;
-    bad.At(1, 0) = 1.0;
-    bad.At(1, 1) = 1.0;
-    double x, y, z, a, b, c;
-    bad.Decompose(x, y, z, a, b, c);
-    EXPECT_EQ(c, 0.0);
-    EXPECT_NEAR(a, 45.0, kTol);
-    EXPECT_TRUE(std::isnan(b));
+    // Y at -90 degrees with m02 rounded just past -1: the degenerate branch
+    // keeps the X turn (m21 = sin a, m11 = cos a), with c = 0.
+    TransformMatrix locked = TransformMatrix::Rotation('X', 30).Multiply(TransformMatrix::Rotation('Y', -90));
+    locked.At(0, 2) = -1.0000000000000002;
+    ExpectPlacement(locked, 0, 0, 0, 30, -90, 0, "Y at -90, m02 past -1");
+    locked = TransformMatrix::Rotation('X', -20).Multiply(TransformMatrix::Rotation('Y', 90));
+    locked.At(0, 2) = 1.0000000000000002;
+    ExpectPlacement(locked, 0, 0, 0, -20, 90, 0, "Y at +90, m02 past 1");
+    // Rounding noise in m00 and m22 of opposite signs would turn X by 180
+    // degrees; those angles do not rebuild the rotation, so c = 0 takes over.
+    locked = TransformMatrix::Rotation('Y', 90);
+    locked.At(2, 2) = -1e-17;
+    ExpectPlacement(locked, 0, 0, 0, 0, 90, 0, "Y at 90 with noise");
 
     EXPECT_TRUE(TransformMatrix::Translation(0, 0, 7).IsIdentity());
     EXPECT_TRUE(TransformMatrix::Translation(0.5e-6, 0, 0).IsIdentity());
@@ -68,13 +71,14 @@ struct Placed {
 
 TEST(GlobalTransform, AxialLensAndDistanceLimits)
 {
-    Placed lens("SO 0 1E10\nS 0 5\nS 0 1E8\nS 0 -2\nS 0 3\nSI 0 4\n");
+    Placed lens("SO 0 1E10\nS 0 5\nS 0 2E8\nS 0 -2\nS 0 3\nSI 0 4\n");
     ExpectPlacement(lens.At(0), 0, 0, 0, 0, 0, 0, "object");
     ExpectPlacement(lens.At(1), 0, 0, 0, 0, 0, 0, "object distance 1e10 counts as 0");
     ExpectPlacement(lens.At(2), 0, 0, 5, 0, 0, 0, "surface 2");
-    ExpectPlacement(lens.At(3), 0, 0, 5, 0, 0, 0, "1e8 counts as 0");
-    ExpectPlacement(lens.At(4), 0, 0, 3, 0, 0, 0, "negative thickness");
-    ExpectPlacement(lens.At(5), 0, 0, 10, 0, 0, 0, "image adds its own thickness");
+    ExpectPlacement(lens.At(3), 0, 0, 5 + 2e8, 0, 0, 0, "a long space inside the lens is kept");
+    ExpectPlacement(lens.At(4), 0, 0, 3 + 2e8, 0, 0, 0, "negative thickness");
+    ExpectPlacement(lens.At(5), 0, 0, 10 + 2e8, 0, 0, 0, "image adds its own thickness");
+    ExpectPlacement(Placed("SO 0 1E8\nS 0 5\nSI 0 0\n").At(1), 0, 0, 0, 0, 0, 0, "object distance 1e8 counts as 0");
 }
 
 TEST(GlobalTransform, DecenterModes)

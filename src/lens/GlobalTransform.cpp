@@ -35,7 +35,9 @@ void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int i
     if (index > 0) {
         const CODEVSurf* previous = lens.Surface(index - 1);
         const double p = previous ? previous->m_thickness : 0.0;
-        if (!isLast) t = std::fabs(p) < 1e8 ? p : 0.0;
+        // Only the object distance can stand for infinity; a long space
+        // inside the lens is a length like any other.
+        if (!isLast) t = std::isnan(p) || (index == 1 && !(std::fabs(p) < 1e8)) ? 0.0 : p;
         else t = p + s.m_thickness;
     }
     m = m.Multiply(TransformMatrix::Translation(0.0, 0.0, t));

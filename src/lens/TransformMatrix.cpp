@@ -1,5 +1,6 @@
 #include "lens/TransformMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -86,20 +87,40 @@ TransformMatrix TransformMatrix::Inverse() const
     return r;
 }
 
+namespace {
+
+bool RebuildsRotation(const TransformMatrix& m, double a, double b, double c)
+{
+    TransformMatrix r;
+    r.RotateZ(c * TransformMatrix::kRadToDeg);
+    r.RotateY(b * TransformMatrix::kRadToDeg);
+    r.RotateX(a * TransformMatrix::kRadToDeg);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(r.Element(i, j) - m.Element(i, j)) < 1e-9)) return false;
+    return true;
+}
+
+}  // namespace
+
 void TransformMatrix::Decompose(double& tx, double& ty, double& tz, double& a, double& b,
                                 double& c) const
 {
     tx = Element(0, 3);
     ty = Element(1, 3);
     tz = Element(2, 3);
-    b = std::asin(Element(0, 2));
+    // Rounding can carry m02 just past 1 after folds that add up to 90 degrees.
+    b = std::asin(std::clamp(Element(0, 2), -1.0, 1.0));
     const double cosB = std::cos(b);
-    if (cosB != 0.0 && !std::isnan(cosB)) {
-        a = -std::atan2(Element(1, 2), Element(2, 2));
-        c = -std::atan2(Element(0, 1), Element(0, 0));
-    } else {
+    a = -std::atan2(Element(1, 2), Element(2, 2));
+    c = -std::atan2(Element(0, 1), Element(0, 0));
+    // Near b = +-90 degrees a and c come from entries that are rounding
+    // noise times cos b; they stand only when they rebuild the rotation.
+    if (cosB == 0.0 || (std::fabs(cosB) < 1e-8 && !RebuildsRotation(*this, a, b, c))) {
+        // At b = +-90 degrees only a + c or a - c is defined; with c = 0,
+        // m11 = cos a and m21 = sin a for either sign of b.
         c = 0.0;
-        a = std::atan2(Element(1, 0), Element(1, 1));
+        a = std::atan2(Element(2, 1), Element(1, 1));
     }
     a *= kRadToDeg;
     b *= kRadToDeg;

@@ -27,6 +27,15 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
     for (const std::string& line : lens.m_zoomLines) {
         parser.Parse(Tokenize(line), line, position);
     }
+    // A zoomed glass is also the medium in front of the next surface, and of
+    // a mirror that stays in it.
+    for (int i = 1; i <= lens.m_lastSurface; ++i) {
+        CODEVSurf* s = lens.Surface(i);
+        const CODEVSurf* previous = lens.Surface(i - 1);
+        if (s == nullptr || previous == nullptr || s->m_prevMaterial == previous->m_material) continue;
+        if (s->m_isMirror && s->m_material == s->m_prevMaterial) s->m_material = previous->m_material;
+        s->m_prevMaterial = previous->m_material;
+    }
 }
 
 void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy& apertures, UserInterface& ui,
