@@ -447,6 +447,10 @@ TEST(Messages, WhatTheUserIsTold)
     const std::string noApertures = "SO 0 1E10\nS 10 5\nS 0 0\nGO\n";
     const char* const kDefaults = " without an aperture got the default semidiameter ";
     const char* const kHint = "; use --semi-diameter auto, --semi-diameter X or --prompt\n";
+    // With the estimate in effect (the default) it says why it sized nothing, and the hint is another.
+    const std::string kNoEstimate = "seq2inr: Apertures cannot be estimated: The file gives no aperture (EPD, FNO, NA or "
+                                    "NAO).\nseq2inr: Surfaces without an aperture get the default semidiameter.\n";
+    const char* const kAutoHint = "; give them apertures in the file (CIR), or use --semi-diameter X or --prompt\n";
     const struct {
         const char* name;
         std::string text;  // lens.seq
@@ -462,13 +466,14 @@ TEST(Messages, WhatTheUserIsTold)
         {"missing output folder", kLens, {"-o", "missing/l.inr", "lens.seq"}, {}, 1,
          "seq2inr: Cannot open LUMARA lens file: missing/l.inr: No such file or directory\n"},
         {"default apertures", noApertures, {"lens.seq"}, {}, 0,
-         std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
+         kNoEstimate + "seq2inr: 2 surfaces" + kDefaults + "1.0" + kAutoHint},
         {"default apertures, own value", noApertures, {"--semi-diameter", "2.5", "lens.seq"}, {}, 0,
          std::string("seq2inr: 2 surfaces") + kDefaults + "2.5" + kHint},
         {"one default aperture", "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n", {"--zoom-mode", "2", "lens.seq"}, {}, 0,
-         std::string("seq2inr: 1 surface") + kDefaults + "1.0" + kHint},
+         kNoEstimate + "seq2inr: 1 surface" + kDefaults + "1.0" + kAutoHint},
+        // Said once, not for each zoom file.
         {"default apertures in every zoom file", "SO 0 1E10\nS 10 5\nS 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
-         {"--zoom-mode", "2", "lens.seq"}, {}, 0, std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
+         {"--zoom-mode", "2", "lens.seq"}, {}, 0, kNoEstimate + "seq2inr: 2 surfaces" + kDefaults + "1.0" + kAutoHint},
         // The note on unchecked catalog glasses is kept back by -q
         // (CommandLineBatch.CatalogNoteOnlyWhereACatalogWasChecked shows it).
         {"no catalog folder", glassLens, {"lens.seq"}, {}, 0, ""},

@@ -286,7 +286,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             << Join(result.m_media) << "); wrote "
             << (w.output == kStandardStream ? std::string("standard output") : Join(result.m_filesWritten)) << '\n';
     }
-    TellAboutDefaultApertures(result.m_defaultApertures, request.m_defaultSemiDiameter, ui);
+    TellAboutDefaultApertures(result.m_defaultApertures, request, ui);
     // A zoom lens cut to one position is said, unless -q; --strict counts it
     // as a warning and then says it anyway, so that the failure has its reason.
     const bool zoomCut = request.m_zoomMode == kZoomFirst && report.m_zoomCount > 1;

@@ -179,7 +179,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
         return false;
     }
     for (const PlannedFile& file : plan.m_files)
-        if (!WritePosition(sink, file)) return false;
+        if (!WritePosition(sink, file, toDisk)) return false;
     if (!toDisk) return true;
 
     // A host that named the input goes on with the one file without a word.
@@ -196,7 +196,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
     return true;
 }
 
-bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file)
+bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file, bool toDisk)
 {
     const std::string& path = file.m_path;
     if (!sink.open(path)) return false;
@@ -210,6 +210,14 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file)
     InrStream out;
     if (sink.write) out.SpillTo(sink.write);
     WriteInrScript(m_lens, file.m_writing, out);
+    if (!out.Refusal().empty()) {
+        // Pieces handed to a file are discarded with it; those sent down a
+        // stream are gone.
+        m_ui.ShowMessage(out.Refusal() + (toDisk                ? "; nothing was written to " + path
+                                          : out.Spilled() ? std::string("; the text already written is incomplete")
+                                                          : std::string("; nothing was written")));
+        return false;
+    }
 
     // A piece that could not be handed on fails the file too.
     if (!sink.commit(path, out.Text()) || out.Failed()) return false;
