@@ -61,8 +61,8 @@ void TranslationDriver::PrepareBeamSizing()
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
 {
     SequenceReader reader(m_ui);
-    if (m_sequenceText) {
-        reader.OpenText(*m_sequenceText);
+    if (m_sequenceText || m_request.m_inputText) {
+        reader.OpenText(m_sequenceText ? *m_sequenceText : *m_request.m_inputText, m_request.m_inputPath);
     } else if (!reader.Open(m_request.m_inputPath)) {
         m_openError = reader.OpenError();
         return ReadOutcome::kCannotOpen;

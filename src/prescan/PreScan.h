@@ -60,6 +60,7 @@ using GlassTableSource = std::function<const GlassCatalog*()>;
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
                       const GlassTableSource& glassTable = {},
                       MissingApertures apertures = MissingApertures::kReported);
+// The same on text read before; name (its file, if any) is what messages call it.
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable = {},
+                          const GlassTableSource& glassTable = {}, const std::string& name = {},
                           MissingApertures apertures = MissingApertures::kReported);
