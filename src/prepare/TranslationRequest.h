@@ -43,6 +43,8 @@ struct OutputChoice {
     // A host program named the input file: a run that writes one file ends
     // without a completion message, as the host goes on with that file.
     bool m_hostNamedInput = false;
+    // Trace each INR file written against the lens it was written from.
+    bool m_verify = false;
 };
 
 // What one translation is asked to do, as the wizard's pages or the command
