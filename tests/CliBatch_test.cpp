@@ -53,6 +53,52 @@ TEST(CommandLineBatch, SeveralInputsEachGetTheirFileAndAFailureIsNamed)
     EXPECT_NE(clash.err.find("two inputs would write the same file"), std::string::npos) << clash.err;
 }
 
+// Two outputs that are one file through a second name are refused before
+// either is written, as the same name would be.
+TEST(CommandLineBatch, OutputsThatAreOneFileAreRefused)
+{
+    const struct {
+        const char* name;
+        void (*alias)(const TempDir&);  // makes a.inr another name of b.inr
+    } cases[] = {
+        {"hard link", [](const TempDir& d) { std::filesystem::create_hard_link(d.Path("b.inr"), d.Path("a.inr")); }},
+#ifndef _WIN32
+        {"symbolic link", [](const TempDir& d) { std::filesystem::create_symlink("b.inr", d.Path("a.inr")); }},
+        {"link to a file not made yet",
+         [](const TempDir& d) {
+             std::filesystem::remove(d.Path("b.inr"));
+             std::filesystem::create_symlink("b.inr", d.Path("a.inr"));
+         }},
+#endif
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("a.seq"), kSinglet);
+        WriteFile(dir.Path("b.seq"), kNoApertures);
+        WriteFile(dir.Path("b.inr"), "earlier\n");
+        c.alias(dir);
+        for (const char* jobs : {"1", "2"}) {
+            const CliResult r = RunCli({"-q", "-j", jobs, dir.Path("a.seq"), dir.Path("b.seq")});
+            EXPECT_EQ(r.status, 2) << c.name;
+            EXPECT_EQ(r.err, "seq2inr: two inputs would write the same file " + dir.Path("b.inr") +
+                                 "\nTry 'seq2inr --help'.\n")
+                << c.name;
+            EXPECT_EQ(std::filesystem::exists(dir.Path("b.inr")), std::string(c.name) != "link to a file not made yet")
+                << c.name;
+            if (std::filesystem::exists(dir.Path("b.inr"))) {
+                EXPECT_EQ(ReadFile(dir.Path("b.inr")), "earlier\n") << c.name;
+            }
+        }
+    }
+    // Two files of one content are two outputs.
+    TempDir dir;
+    WriteFile(dir.Path("a.seq"), kSinglet);
+    WriteFile(dir.Path("b.seq"), kSinglet);
+    WriteFile(dir.Path("a.inr"), "earlier\n");
+    WriteFile(dir.Path("b.inr"), "earlier\n");
+    EXPECT_EQ(RunCli({"-q", "-j", "2", dir.Path("a.seq"), dir.Path("b.seq")}).status, 0);
+}
+
 TEST(CommandLineBatch, StandardInputAndOutput)
 {
     TempDir dir;

@@ -81,8 +81,8 @@ private:
     bool WantsBeamSizing() const;
     void PrepareBeamSizing();
     bool WriteFiles(const Sink& sink, bool toDisk);
-    bool WritePosition(const Sink& sink, const PlannedFile& file);
     void Verify(const std::string& inrText, int position, bool dummiesTranslated, const std::string& name);
+    bool WritePosition(const Sink& sink, const PlannedFile& file, bool toDisk);
 
     TranslationRequest m_request;
     UserInterface& m_ui;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "optics/MediumIndex.h"
@@ -148,6 +149,200 @@ InrTracer::InrTracer(const InrModel& model, MediumIndex& media, double nanometre
             m_placed.push_back({o, rings[0], rings[1], first.Inverse(), first, first.Inverse().Multiply(second)});
         }
     }
+    BuildTree();
+}
+
+namespace {
+
+constexpr double kHuge = 1e300;
+
+// The entity's extent in its own frame: its bounds and the range of its sag
+// over them, sampled, with a margin.
+bool LocalBox(const InrEntity& e, const InrEntity* second, const TransformMatrix& secondToFirst, double slack,
+              double lo[3], double hi[3])
+{
+    switch (e.m_kind) {
+    case InrEntity::Kind::kTube: {
+        const double r = std::max({e.m_semiX, e.m_semiY, e.m_endX, e.m_endY}) + slack;
+        lo[0] = lo[1] = -r;
+        hi[0] = hi[1] = r;
+        lo[2] = std::min(e.m_z, e.m_zEnd);
+        hi[2] = std::max(e.m_z, e.m_zEnd);
+        break;
+    }
+    case InrEntity::Kind::kOval: {
+        if (second == nullptr) return false;
+        const Point3 shift = Apply(secondToFirst, {0.0, 0.0, 0.0}, 1.0);
+        lo[0] = std::min(-e.m_semiX, shift[0] - second->m_semiX);
+        hi[0] = std::max(e.m_semiX, shift[0] + second->m_semiX);
+        lo[1] = std::min(-e.m_semiY, shift[1] - second->m_semiY);
+        hi[1] = std::max(e.m_semiY, shift[1] + second->m_semiY);
+        lo[2] = std::min(e.m_z, second->m_z + shift[2]);
+        hi[2] = std::max(e.m_z, second->m_z + shift[2]);
+        break;
+    }
+    default: {
+        if (e.m_bound == InrEntity::Bound::kNone) return false;
+        const double a = e.m_semiX + slack, b = e.m_semiY + slack;
+        lo[0] = e.m_boundX - a;
+        hi[0] = e.m_boundX + a;
+        lo[1] = e.m_boundY - b;
+        hi[1] = e.m_boundY + b;
+        double zLo = 0.0, zHi = 0.0;
+        constexpr int kSteps = 8;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                double sag = 0.0;
+                const double x = lo[0] + (hi[0] - lo[0]) * i / kSteps, y = lo[1] + (hi[1] - lo[1]) * j / kSteps;
+                if (!EntitySag(e, x, y, sag)) continue;
+                zLo = std::min(zLo, sag);
+                zHi = std::max(zHi, sag);
+            }
+        // Between the samples a sag can bulge a little further.
+        const double pad = 0.05 * (zHi - zLo) + 1e-6 * (1.0 + a + b);
+        lo[2] = e.m_z + zLo - pad;
+        hi[2] = e.m_z + zHi + pad;
+        break;
+    }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double pad = 1e-9 * (1.0 + std::fabs(lo[k]) + std::fabs(hi[k]));
+        lo[k] -= pad;
+        hi[k] += pad;
+    }
+    return true;
+}
+
+// Where the ray is inside the box: false when it misses it.
+bool Slabs(const double lo[3], const double hi[3], const Point3& p, const Point3& d, double tMin, double tMax,
+           double& enter)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0.0) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        double t0 = (lo[k] - p[k]) / d[k], t1 = (hi[k] - p[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        tMin = std::max(tMin, t0);
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) return false;
+    }
+    enter = tMin;
+    return true;
+}
+
+}  // namespace
+
+void InrTracer::BuildTree()
+{
+    const int n = static_cast<int>(m_placed.size());
+    m_boxes.assign(n, Box{});
+    m_byObject.assign(m_model.m_objects.size(), {});
+    std::vector<int> bounded;
+    for (int k = 0; k < n; ++k) {
+        const Placed& p = m_placed[k];
+        m_byObject[p.m_object].push_back(k);
+        const InrEntity& e = m_model.m_entities[p.m_entity];
+        const InrEntity* second = p.m_secondRing >= 0 ? &m_model.m_entities[p.m_secondRing] : nullptr;
+        double lo[3], hi[3];
+        if (!LocalBox(e, second, p.m_secondToLocal, m_slack, lo, hi)) {
+            m_unbounded.push_back(k);
+            continue;
+        }
+        Box& box = m_boxes[k];
+        for (int i = 0; i < 3; ++i) {
+            box.m_lo[i] = kHuge;
+            box.m_hi[i] = -kHuge;
+        }
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point3 local{corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]};
+            const Point3 g = Apply(p.m_toGlobal, local, 1.0);
+            for (int i = 0; i < 3; ++i) {
+                box.m_lo[i] = std::min(box.m_lo[i], g[i]);
+                box.m_hi[i] = std::max(box.m_hi[i], g[i]);
+            }
+        }
+        bounded.push_back(k);
+    }
+    m_order = bounded;
+    m_nodes.clear();
+    if (m_order.empty()) return;
+    // Split each run at its median along the longest side of its centres.
+    std::function<int(int, int)> build = [&](int first, int count) -> int {
+        Node node;
+        for (int i = 0; i < 3; ++i) {
+            node.m_box.m_lo[i] = kHuge;
+            node.m_box.m_hi[i] = -kHuge;
+        }
+        double cLo[3] = {kHuge, kHuge, kHuge}, cHi[3] = {-kHuge, -kHuge, -kHuge};
+        for (int j = first; j < first + count; ++j) {
+            const Box& b = m_boxes[m_order[j]];
+            for (int i = 0; i < 3; ++i) {
+                node.m_box.m_lo[i] = std::min(node.m_box.m_lo[i], b.m_lo[i]);
+                node.m_box.m_hi[i] = std::max(node.m_box.m_hi[i], b.m_hi[i]);
+                const double c = 0.5 * (b.m_lo[i] + b.m_hi[i]);
+                cLo[i] = std::min(cLo[i], c);
+                cHi[i] = std::max(cHi[i], c);
+            }
+        }
+        const int at = static_cast<int>(m_nodes.size());
+        m_nodes.push_back(node);
+        if (count <= 4) {
+            m_nodes[at].m_first = first;
+            m_nodes[at].m_count = count;
+            return at;
+        }
+        int axis = 0;
+        for (int i = 1; i < 3; ++i)
+            if (cHi[i] - cLo[i] > cHi[axis] - cLo[axis]) axis = i;
+        const int half = count / 2;
+        std::nth_element(m_order.begin() + first, m_order.begin() + first + half, m_order.begin() + first + count,
+                         [&](int a, int b) {
+                             return m_boxes[a].m_lo[axis] + m_boxes[a].m_hi[axis] <
+                                    m_boxes[b].m_lo[axis] + m_boxes[b].m_hi[axis];
+                         });
+        const int left = build(first, half);
+        const int right = build(first + half, count - half);
+        m_nodes[at].m_left = left;
+        m_nodes[at].m_right = right;
+        return at;
+    };
+    build(0, static_cast<int>(m_order.size()));
+}
+
+int InrTracer::NearestPlaced(const Point3& point, const Point3& direction, double tMin, int skip, double skipMin,
+                             double& t, Point3& normal) const
+{
+    int best = -1;
+    double tBest = std::numeric_limits<double>::infinity();
+    auto test = [&](int k) {
+        double tt = 0.0;
+        Point3 n{};
+        if (Meet(m_placed[k], point, direction, k == skip ? skipMin : tMin, tt, n) && tt < tBest) {
+            tBest = tt;
+            best = k;
+            normal = n;
+        }
+    };
+    for (int k : m_unbounded) test(k);
+    if (!m_nodes.empty()) {
+        std::vector<int> stack{0};
+        while (!stack.empty()) {
+            const Node& node = m_nodes[stack.back()];
+            stack.pop_back();
+            double enter = 0.0;
+            if (!Slabs(node.m_box.m_lo, node.m_box.m_hi, point, direction, -1e-9, tBest, enter)) continue;
+            if (node.m_left < 0) {
+                for (int j = node.m_first; j < node.m_first + node.m_count; ++j) test(m_order[j]);
+            } else {
+                stack.push_back(node.m_right);
+                stack.push_back(node.m_left);
+            }
+        }
+    }
+    t = tBest;
+    return best;
 }
 
 std::string InrTracer::StartMedium() const
@@ -288,8 +483,8 @@ bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& directi
 bool InrTracer::MeetObject(int object, const Point3& point, const Point3& direction, double& t, Point3& normal) const
 {
     bool met = false;
-    for (const Placed& p : m_placed) {
-        if (p.m_object != object) continue;
+    for (int k : m_byObject[object]) {
+        const Placed& p = m_placed[k];
         double tt = 0.0;
         Point3 n{};
         // A surface where the last one was (no space between) is met at once.
@@ -304,16 +499,9 @@ bool InrTracer::MeetObject(int object, const Point3& point, const Point3& direct
 
 int InrTracer::Nearest(const Point3& point, const Point3& direction, double tMin, double& t) const
 {
-    int nearest = -1;
-    for (const Placed& p : m_placed) {
-        double tt = 0.0;
-        Point3 n{};
-        if (Meet(p, point, direction, tMin, tt, n) && (nearest < 0 || tt < t)) {
-            nearest = p.m_object;
-            t = tt;
-        }
-    }
-    return nearest;
+    Point3 normal{};
+    const int k = NearestPlaced(point, direction, tMin, -1, tMin, t, normal);
+    return k < 0 ? -1 : m_placed[k].m_object;
 }
 
 bool InrTracer::Transparent(int object) const
@@ -359,20 +547,10 @@ InrRayPath InrTracer::Trace(Point3 point, Point3 direction, const std::string& m
     direction = Normalized(direction);
     int lastPlaced = -1;
     for (int step = 0; step < 4 * static_cast<int>(m_placed.size()) + 8; ++step) {
-        double best = std::numeric_limits<double>::infinity();
-        int hit = -1;
+        double best = 0.0;
         Point3 normal{};
-        for (int k = 0; k < static_cast<int>(m_placed.size()); ++k) {
-            double t = 0.0;
-            Point3 n{};
-            // Leaving a surface, the ray must not meet it again where it stands.
-            const double tMin = k == lastPlaced ? 1e-7 : 1e-10;
-            if (Meet(m_placed[k], point, direction, tMin, t, n) && t < best) {
-                best = t;
-                hit = k;
-                normal = n;
-            }
-        }
+        // Leaving a surface, the ray must not meet it again where it stands.
+        const int hit = NearestPlaced(point, direction, 1e-10, lastPlaced, 1e-7, best, normal);
         if (hit < 0) {
             path.m_end = InrRayEnd::kEscaped;
             return path;

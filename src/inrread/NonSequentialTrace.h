@@ -64,6 +64,26 @@ private:
     };
     bool Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double& t,
               Point3& normal) const;
+    // The nearest placed entity the ray meets beyond tMin (-1: none).
+    int NearestPlaced(const Point3& point, const Point3& direction, double tMin, int skip, double skipMin, double& t,
+                      Point3& normal) const;
+    void BuildTree();
+
+    // A box around each placed entity in global coordinates, in a tree of
+    // boxes, so that a ray tests only the entities near its path.
+    struct Box {
+        double m_lo[3], m_hi[3];
+    };
+    struct Node {
+        Box m_box;
+        int m_left = -1, m_right = -1;  // children, or -1 for a leaf
+        int m_first = 0, m_count = 0;   // a leaf's entities in m_order
+    };
+    std::vector<Box> m_boxes;      // by placed entity
+    std::vector<int> m_order;      // placed entities, leaves' runs
+    std::vector<Node> m_nodes;     // [0] the root
+    std::vector<int> m_unbounded;  // entities without a finite box: always tested
+    std::vector<std::vector<int>> m_byObject;  // placed entities of each object
     double Index(const std::string& medium) const;
 
     const InrModel& m_model;
