@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "optics/SectionPlot.h"
 #include "seqread/ReadingContext.h"
+
+class SharedGlassTable;
 
 // The section drawing of a sequence file as step 1 shows it: its first zoom
 // position, placed as the INR file places it, with every surface that has no
@@ -12,6 +15,9 @@
 // lines when the file holds no lens.
 SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
                                   const std::string& glassDataPath);
+// The same with the session's glass table (none: without catalog glasses).
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
+                                  const std::shared_ptr<SharedGlassTable>& glassTable);
 // The same as an SVG file's text; empty when the file holds no lens.
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
 
