@@ -76,13 +76,13 @@ void SagSlopes(const CODEVSurf& s, double x, double y, double& sx, double& sy)
 // The largest value of f on [a, b] by Brent's method (parabolic steps,
 // golden sections where they fail), from x with f(x) = fx, the largest of
 // the three known values, and the ends' values fa and fb. Stops when the
-// parameter is known to 1e-9 of the interval's width: the height, a smooth
+// parameter is known to 1e-6 of the interval's width: the height, a smooth
 // maximum there, is then stable far below 1e-9 of itself.
 template <typename F>
 double MaximizeOnRim(F f, double a, double x, double b, double fx, double fa, double fb)
 {
     constexpr double kGolden = 0.3819660112501051;
-    const double tol = 1e-9 * (b - a);
+    const double tol = 1e-6 * (b - a);
     // Minimises -f; w and v the second and third best points so far.
     double w = fa > fb ? a : b, v = fa > fb ? b : a;
     double gx = -fx, gw = -std::max(fa, fb), gv = -std::min(fa, fb);
@@ -381,6 +381,12 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         if (refineWork > refineBudget) continue;
         // The rim's largest height lies between samples in general: from each
         // field's largest sample, Brent's method on the rim parameter.
+        struct Candidate {
+            std::size_t field;
+            int best;
+            double height, gain;  // the largest sample's, and what the parabola adds to it
+        };
+        std::vector<Candidate> candidates;
         for (std::size_t f = 0; f < traced.size(); ++f) {
             const double* h = &heights[f * perField + 1];
             int best = -1;
@@ -389,13 +395,24 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
             if (best < 0) continue;
             const double before = h[(best + kRim - 1) % kRim], after = h[(best + 1) % kRim];
             if (before < 0.0 || after < 0.0) continue;  // at the rim's vignetted or missed end
-            const double step = 2.0 * kPi / kRim, theta = step * best;
             // A largest sample that the parabola through its neighbours puts at its
             // own parameter (a rim symmetric about it) is the maximum already.
             const double curve = 2.0 * h[best] - before - after;
-            if (curve >= 0.0 && (after - before) * (after - before) <= 8.0 * curve * 1e-13 * h[best]) continue;
-            const double found = MaximizeOnRim([&](double t) { return rimHeight(traced[f], k, t); }, theta - step,
-                                               theta, theta + step, h[best], before, after);
+            const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
+            if (gain <= 1e-13 * h[best]) continue;
+            candidates.push_back({f, best, h[best], gain});
+        }
+        // The highest field first; a field whose samples, with ten times what
+        // the parabola adds, stay below the height found cannot be the maximum.
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.height > b.height; });
+        for (const Candidate& c : candidates) {
+            if (c.height + 10.0 * c.gain < out.m_semi[k]) continue;
+            const double* h = &heights[c.field * perField + 1];
+            const double step = 2.0 * kPi / kRim, theta = step * c.best;
+            const double found =
+                MaximizeOnRim([&](double t) { return rimHeight(traced[c.field], k, t); }, theta - step, theta,
+                              theta + step, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim]);
             out.m_semi[k] = std::max(out.m_semi[k], found);
         }
     }
