@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "optics/GlassCatalog.h"
+#include "platform/InputFile.h"
 #include "platform/ScriptedUi.h"
 #include "prescan/PreScan.h"
 
@@ -41,14 +42,16 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
         std::string error;
         return !glassDataPath.empty() && glassTable.Load(glassDataPath, error) ? &glassTable : nullptr;
     };
-    const PreScanReport scan = PreScan(path, catalogDir, notes, glassTableSource);
-    if (!scan.m_opened) {
-        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, scan.m_openError});
+    InputBytes in = ReadInputFile(path);
+    if (!in.Ok()) {
+        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, in.m_error});
         out.m_recommendation = "The file cannot be read; " +
                                (canBrowse ? std::string("correct the path or ") + another : another);
         out.m_warning = true;
         return out;
     }
+    out.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
+    const PreScanReport scan = PreScanText(*out.m_inputText, catalogDir, notes, glassTableSource, path);
     out.m_notes = notes.m_messages;
     for (const std::string& note : out.m_notes) out.m_rows.push_back({"", "", OneLine(note), ""});
     for (const PreScanRow& r : scan.m_rows)
