@@ -1,5 +1,7 @@
 #include "frontend/Step1Report.h"
 
+#include <new>
+
 #include <algorithm>
 
 #include "optics/GlassCatalog.h"
@@ -50,8 +52,17 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
         out.m_warning = true;
         return out;
     }
-    out.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
-    const PreScanReport scan = PreScanText(*out.m_inputText, catalogDir, notes, glassTableSource, path);
+    PreScanReport scan;
+    try {
+        out.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
+        scan = PreScanText(*out.m_inputText, catalogDir, notes, glassTableSource, path);
+    } catch (const std::bad_alloc&) {
+        out = {};
+        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, "there is not enough memory to scan it"});
+        out.m_recommendation = "The file cannot be read; " + another;
+        out.m_warning = true;
+        return out;
+    }
     out.m_notes = notes.m_messages;
     for (const std::string& note : out.m_notes) out.m_rows.push_back({"", "", OneLine(note), ""});
     for (const PreScanRow& r : scan.m_rows)
