@@ -18,13 +18,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 
 #include "entry/Translate.h"
 #include "frontend/PageRules.h"
 #include "frontend/Step1Report.h"
 #include "gui/CDriverSheet.h"
 #include "gui/LensSection.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ bool CanRead(const std::string& path)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return false;
-    return std::ifstream(path).is_open();
+    // A FIFO is not waited on here: the scan reads it.
+    return CanOpenForReading(path);
 }
 
 // Rows as high as the wrapped text of their cells at the columns' widths
@@ -218,8 +219,8 @@ void CCODEVPage::PreScan()
     if (!report.m_haveLens) return;
     QPointer<CCODEVPage> page(this);
     m_drawings.emplace_back([page, scan, path = request.m_inputPath, counts = report.Counts(),
-                             table = request.m_glassTable]() mutable {
-        SectionDrawing drawing = SectionModelOfFile(path, counts, table);
+                             table = request.m_glassTable, text = request.m_inputText]() mutable {
+        SectionDrawing drawing = SectionModelOfFile(path, counts, table, std::move(text));
         QMetaObject::invokeMethod(
             qApp,
             [page = std::move(page), scan, drawing = std::move(drawing)] {

@@ -17,16 +17,19 @@
 #include "platform/ScriptedUi.h"
 #include "prepare/TranslationRequest.h"
 
-SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath,
+                                  std::shared_ptr<const std::string> text)
 {
-    return SectionModelOfFile(path, counts, std::make_shared<SharedGlassTable>(glassDataPath));
+    return SectionModelOfFile(path, counts, std::make_shared<SharedGlassTable>(glassDataPath), std::move(text));
 }
 
 SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
-                                  const std::shared_ptr<SharedGlassTable>& glassTable)
+                                  const std::shared_ptr<SharedGlassTable>& glassTable,
+                                  std::shared_ptr<const std::string> text)
 {
     TranslationRequest options;
     options.m_inputPath = path;
+    options.m_inputText = std::move(text);
     options.m_promptApertures = 0;
     options.m_estimateApertures = 1;
     if (glassTable) options.m_glassDataPath = glassTable->Path();
