@@ -108,7 +108,7 @@ TEST(WrittenPlacement, LongSpaceInsideTheLensIsKept)
     TempDir dir;
     WriteFile(dir.Path("relay.seq"), Folds("S 0 2E8\nS 0 -5\n"));
     ASSERT_EQ(RunCli({"-q", "--no-edges", dir.Path("relay.seq"), "-o", dir.Path("relay.inr")}).status, 0);
-    const std::string inr = ReadFile(dir.Path("relay.inr"));
+    const std::string inr = ReadTextFile(dir.Path("relay.inr"));
     EXPECT_NE(inr.find("'RELAY.ELEMENT_3.SURF_3'\n  REDEFINE COLOR 3\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"AIR\"\n"
                        "    SHIFT   Z  200000030.000000"),
               std::string::npos)
@@ -140,8 +140,8 @@ TEST(WrittenPlacement, FiniteObjectRaysRiseLikeDistantOnes)
     WriteFile(dir.Path("near.seq"), base + "200" + rest);
     WriteFile(dir.Path("far.seq"), base + "1E10" + rest);
     ASSERT_EQ(RunCli({"-q", dir.Path("near.seq"), dir.Path("far.seq"), "-o", dir.Path("")}).status, 0);
-    EXPECT_NE(ReadFile(dir.Path("near.inr")).find("\nSOURCE POSITION 0.000000 -10.481556 0.000000\n"),
+    EXPECT_NE(ReadTextFile(dir.Path("near.inr")).find("\nSOURCE POSITION 0.000000 -10.481556 0.000000\n"),
               std::string::npos);
-    EXPECT_NE(ReadFile(dir.Path("far.inr")).find("\nSOURCE DIRECTION 0.000000 0.052336 0.998630\n"),
+    EXPECT_NE(ReadTextFile(dir.Path("far.inr")).find("\nSOURCE DIRECTION 0.000000 0.052336 0.998630\n"),
               std::string::npos);
 }
