@@ -85,7 +85,7 @@ TEST(WrittenPlacement, RebuildsEveryTransform)
         WriteFile(dir.Path("lens.seq"), c.lens);
         const CliResult run = RunCli({"-q", "--no-edges", dir.Path("lens.seq"), "-o", dir.Path("lens.inr")});
         ASSERT_EQ(run.status, 0) << c.name << run.err;
-        const auto rebuilt = RebuiltPlacements(ReadFile(dir.Path("lens.inr")));
+        const auto rebuilt = RebuiltPlacements(ReadTextFile(dir.Path("lens.inr")));
         auto read = ReadLens(c.lens);
         ComputeAllPlacements(read->lens);
         for (int i = 1; i <= read->lens.m_lastSurface; ++i) {
@@ -123,7 +123,7 @@ TEST(WrittenPlacement, ZoomedGlassIsTheNextSurfacesMediumBefore)
                                   "ZOO GLA S1 N-BK7_SCHOTT N-SF5_SCHOTT\n");
     ASSERT_EQ(RunCli({"-q", "--no-edges", "--zoom-mode", "2", dir.Path("zg.seq"), "-o", dir.Path("zg.inr")}).status,
               0);
-    const std::string first = ReadFile(dir.Path("ZG_ZOOM1.INR")), second = ReadFile(dir.Path("ZG_ZOOM2.INR"));
+    const std::string first = ReadTextFile(dir.Path("ZG_ZOOM1.INR")), second = ReadTextFile(dir.Path("ZG_ZOOM2.INR"));
     EXPECT_NE(first.find("\"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-BK7\""), std::string::npos);
     EXPECT_NE(first.find("\"TRANSMIT\"  \"SCHOTT_N-BK7\"  \"AIR\""), std::string::npos);
     EXPECT_NE(second.find("\"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-SF5\""), std::string::npos);
