@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -13,6 +14,8 @@
 
 #include "NonFiniteNumbers.h"
 #include "TestSupport.h"
+#include "platform/UserInterface.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -171,6 +174,32 @@ TEST(FiniteOutput, NumbersInMessagesAreWholeOrInExponentForm)
                          "seq2inr: Surface 1: semi-aperture 1.3600e+305 is larger than |radius| 124.0000\n"),
               std::string::npos)
         << r.err;
+}
+
+TEST(FiniteOutput, MessageNumbersKeepEveryDigitTheyShow)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {124.0, 4, "124.0000"},        {-0.00004, 4, "-0.0000"},    {999999999999999.0, 0, "999999999999999"},
+        {1e15, 4, "1.0000e+15"},       {1.36e305, 4, "1.3600e+305"}, {-2.5e20, 2, "-2.50e+20"},
+        {HUGE_VAL, 4, "inf"},          {-HUGE_VAL, 4, "-inf"},       {std::nan(""), 4, "nan"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MessageNumber(c.value, c.decimals), c.text) << c.text;
+
+    // The prompt's estimate: four significant digits, in exponent form when that would be long.
+    const struct {
+        double estimate;
+        const char* text;
+    } estimates[] = {{35.7412, "Estimated from the rays: 35.74"}, {1234.5, "Estimated from the rays: 1234"},
+                     {2.5e90, "Estimated from the rays: 2.500e+90"}};
+    for (const auto& e : estimates) {
+        ApertureRequest request;
+        request.m_estimate = e.estimate;
+        EXPECT_EQ(ApertureEstimateText(request), e.text);
+    }
 }
 
 bool IsUtf8(const std::string& text)

@@ -33,9 +33,7 @@ std::string OriginalMedium(const Lens& lens, const std::string& name)
 {
     for (const ModelGlass& g : lens.m_modelGlasses) {
         if (g.m_name != name) continue;
-        char code[64];
-        std::snprintf(code, sizeof code, "%.6f:%.4f", g.m_nd, g.m_vd);
-        return code;
+        return MessageNumber(g.m_nd, 6) + ":" + MessageNumber(g.m_vd, 4);
     }
     return name;
 }
