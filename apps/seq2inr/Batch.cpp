@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,7 +33,9 @@
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileNames.h"
+#include "platform/InputFile.h"
 #include "prescan/PreScan.h"
+#include "text/Keyword.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -99,7 +103,8 @@ std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
         else
             w.output = input == kStandardStream ? kStandardStream : DefaultInrPath(input);
         const bool writesInr = !o.prescan && !o.inspect.m_info && o.inspect.m_plotPath.empty();
-        if (writesInr && w.output != kStandardStream && !seen.insert(Utf8FromPath(PathFromUtf8(w.output).lexically_normal())).second)
+        // One file reached through two names (a link) is one output too.
+        if (writesInr && w.output != kStandardStream && !seen.insert(WrittenFileKey(w.output)).second)
             return "two inputs would write the same file " + w.output;
         work.push_back(w);
     }
@@ -109,12 +114,6 @@ std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
         if (ec) return "cannot make the folder " + o.output + ": " + ec.message();
     }
     return {};
-}
-
-bool ReadAll(std::istream& in, std::string& text)
-{
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string Join(const std::vector<std::string>& items)
@@ -137,24 +136,26 @@ std::string Summary(const std::vector<Work>& work, const std::vector<int>& statu
 
 class Runner {
 public:
-    Runner(const CliOptions& options, const char* argv0, std::string stdinText)
+    Runner(const CliOptions& options, const char* argv0, std::shared_ptr<const std::string> stdinText)
         : m_o(options), m_glassData(options.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argv0)) : options.glassData),
           m_catalogDir(options.haveCatalogDir ? options.catalogDir : DefaultCatalogDir()), m_stdinText(std::move(stdinText))
     {
     }
 
+    // One input; memory that runs out ends that input, not the run.
     // held: where the run notes go when the input is translated side by side
     // with others (nullptr: said at once, once a run).
     int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held = nullptr);
 
 private:
+    int RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held);
     // The shipped glass table, read once a run, and only by a run that needs it.
     const GlassCatalog* GlassTable();
 
     const CliOptions& m_o;
     std::string m_glassData;
     std::string m_catalogDir;
-    std::string m_stdinText;
+    std::shared_ptr<const std::string> m_stdinText;
     RunNotes m_notes;
     std::once_flag m_glassTableRead;
     GlassCatalog m_glassTable;
@@ -181,6 +182,17 @@ std::string CatalogNote(const std::string& catalogDir)
 }
 
 int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held)
+{
+    try {
+        return RunOne(w, in, out, err, held);
+    } catch (const std::bad_alloc&) {
+        err << "seq2inr: " << (w.input == kStandardStream ? kStdinName : w.input)
+            << ": there is not enough memory to translate it\n";
+        return 1;
+    }
+}
+
+int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held)
 {
     const bool fromStdin = w.input == kStandardStream;
     const std::string inputName = fromStdin ? kStdinName : w.input;
@@ -216,13 +228,23 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         }
     }
 
-    const GlassTableSource glassTable = [this] { return GlassTable(); };
-    const PreScanReport report = fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui, glassTable)
-                                           : PreScan(w.input, m_catalogDir, ui, glassTable);
-    if (!report.m_opened) {
-        ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + report.m_openError);
-        return 1;
+    // Read once: the scan, the reading pass and the drawing work from these
+    // bytes (a FIFO gives them only once).
+    if (fromStdin) {
+        request.m_inputText = m_stdinText;
+    } else {
+        InputBytes in = ReadInputFile(w.input);
+        if (!in.Ok()) {
+            ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + in.m_error);
+            return 1;
+        }
+        request.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
     }
+    const GlassTableSource glassTable = [this] { return GlassTable(); };
+    const MissingApertures apertures =
+        request.SizesAperturesToBeam() ? MissingApertures::kEstimated : MissingApertures::kReported;
+    const PreScanReport report = PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable,
+                                             fromStdin ? std::string() : w.input, apertures);
     if (report.m_stoppedEarly) return 1;  // binary data, already told
     // Only a translation or a pre-scan checks catalog glasses; -q keeps the note
     // back (it is no failure, not even for --strict).
@@ -256,16 +278,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
                            std::to_string(report.m_zoomCount) + " zoom positions; give -o a file or folder name");
             return 2;
         }
-        std::string text;
-        if (fromStdin) {
-            text = m_stdinText;
-        } else {
-            std::ifstream file(PathFromUtf8(w.input), std::ios::binary);
-            if (!file || !ReadAll(file, text)) {
-                ui.ShowMessage("Cannot open CODE V lens file: " + w.input + ": " + std::strerror(errno));
-                return 1;
-            }
-        }
+        const std::string& text = *request.m_inputText;
         // Object names come from the INR name the file would have had. The
         // text goes out as it is written, so memory does not grow with it.
         request.m_outputPath = DefaultInrPath(fromStdin ? "lens.seq" : w.input);
@@ -273,9 +286,13 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
         });
     } else {
-        result = fromStdin ? TranslateTextToFiles(m_stdinText, request, ui, &counts) : Translate(request, ui, &counts);
+        result = Translate(request, ui, &counts);
     }
     if (!result.m_ok) return 1;
+    // The completion carries the verdicts; -q keeps them, as they were asked for.
+    if (m_o.quiet)
+        for (const std::string& verdict : result.m_verdicts) err << "seq2inr: " << verdict << '\n';
+    if (!result.m_verified) return 1;
 
     if (m_o.verbose) {
         err << "seq2inr: " << inputName << ": read " << result.m_surfaceCount << " surfaces, " << report.m_zoomCount
@@ -296,7 +313,9 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     if (m_o.strict && warned) {
         // The pre-scan report is not shown on a translation: its finding is the reason.
         err << "seq2inr: " << inputName << ": --strict: "
-            << (ReportIsClean(report) ? std::string("the translation warned") : report.m_recommendation)
+            << (!ReportIsClean(report)         ? report.m_recommendation
+                : result.m_defaultApertures > 0 ? std::string("surfaces without an aperture got the default semidiameter")
+                                                : std::string("the translation warned"))
             << "; exit status 1\n";
         return 1;
     }
@@ -305,17 +324,48 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
 
 }  // namespace
 
+namespace {
+
+bool HasInrExtension(const std::string& path)
+{
+    return path.size() > 4 && keyword::Is(path.substr(path.size() - 4), ".INR");
+}
+
+// --verify with a sequence file and an INR file: that INR file is traced
+// against the lens; nothing is written.
+int VerifyExisting(const CliOptions& o, const char* argv0)
+{
+    const bool inrFirst = HasInrExtension(o.inputs[0]);
+    TranslationRequest request = o.translation;
+    request.m_inputPath = o.inputs[inrFirst ? 1 : 0];
+    request.m_glassDataPath = o.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argv0)) : o.glassData;
+    ConsoleUi ui(std::cin, std::cerr, std::cerr);
+    ui.m_quiet = o.quiet;
+    const TranslationResult result =
+        VerifyInrFile(request, o.inputs[inrFirst ? 0 : 1], o.zoomPositionGiven, o.originGiven, ui);
+    for (const std::string& verdict : result.m_verdicts) std::cout << verdict << '\n';
+    return result.m_ok && result.m_verified ? 0 : 1;
+}
+
+}  // namespace
+
 int RunInputs(const CliOptions& o, const char* argv0)
 {
+    if (o.translation.m_verify && o.inputs.size() == 2 && HasInrExtension(o.inputs[0]) != HasInrExtension(o.inputs[1]))
+        return VerifyExisting(o, argv0);
     std::vector<Work> work;
     if (const std::string error = PlanOutputs(o, work); !error.empty()) {
         std::cerr << "seq2inr: " << error << "\nTry 'seq2inr --help'.\n";
         return 2;
     }
-    std::string stdinText;
-    if (std::find(o.inputs.begin(), o.inputs.end(), kStandardStream) != o.inputs.end() && !ReadAll(std::cin, stdinText)) {
-        std::cerr << "seq2inr: cannot read standard input\n";
-        return 1;
+    std::shared_ptr<const std::string> stdinText;
+    if (std::find(o.inputs.begin(), o.inputs.end(), kStandardStream) != o.inputs.end()) {
+        InputBytes in = ReadStandardInput();
+        if (!in.Ok()) {
+            std::cerr << "seq2inr: cannot read standard input: " << in.m_error << "\n";
+            return 1;
+        }
+        stdinText = std::make_shared<const std::string>(std::move(in.m_bytes));
     }
     Runner runner(o, argv0, std::move(stdinText));
 
