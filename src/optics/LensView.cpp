@@ -105,6 +105,8 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
     const GradientGlassIndex gradients(model);
     const OriginalMedia original(model);
     const int last = std::min(model.m_lastSurface, static_cast<int>(model.m_surfaces.size()) - 1);
+    // Grown one by one, the vector would hold two copies at its last growth.
+    lens.m_surfaces.reserve(static_cast<std::size_t>(std::max(last + 1, 0)));
     for (int i = 0; i <= last; ++i) {
         const CODEVSurf* s = model.Surface(i);
         if (s == nullptr) break;

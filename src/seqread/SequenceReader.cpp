@@ -1,5 +1,6 @@
 #include "seqread/SequenceReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -60,7 +61,9 @@ bool BreaksToken(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 void SequenceReader::TellNumbersTooLarge(const std::string& line)
 {
     // Only an exponent or some 309 digits make a number that large.
-    if (line.find_first_of("eE") == std::string::npos && line.size() < 309) return;
+    // One pass over the characters: find_first_of searches the set once per character.
+    if (line.size() < 309 && std::none_of(line.begin(), line.end(), [](char c) { return (c | 0x20) == 'e'; }))
+        return;
     bool quoted = false;
     std::size_t i = 0;
     while (i < line.size()) {

@@ -102,6 +102,11 @@ constexpr std::uint64_t kPowers[] = {
     1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
     10000000000000000000ULL};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Fixed notation with up to 9 decimals, exactly rounded (ties to even, as
 // printf does in the default rounding mode), for |value| < 1e12: the binary
 // value is scaled in 128-bit integers, so no digit is ever guessed. Returns
@@ -140,10 +145,13 @@ char* FixedDigits(char* p, double magnitude, int precision)
     p = std::to_chars(p, p + 24, whole).ptr;
     if (precision > 0) {
         *p++ = '.';
-        for (int i = precision - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + part % 10);
-            part /= 10;
+        // Two digits a step, from the last.
+        int i = precision;
+        for (; i >= 2; i -= 2) {
+            std::memcpy(p + i - 2, kDigitPairs + 2 * (part % 100), 2);
+            part /= 100;
         }
+        if (i == 1) p[0] = static_cast<char>('0' + part % 10);
         p += precision;
     }
     return p;
@@ -248,7 +256,9 @@ std::size_t AppendFormatV(std::string& text, const char* format, va_list args)
     const char* f = format;
     while (*f) {
         const char* literal = f;
-        f += std::strcspn(f, "%");
+        // strchr costs less than strcspn for one character; most literals are short.
+        const char* percent = std::strchr(f, '%');
+        f = percent ? percent : f + std::strlen(f);
         out.Append(literal, static_cast<std::size_t>(f - literal));
         if (!*f) return nonFinite;
         ++f;
