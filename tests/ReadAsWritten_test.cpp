@@ -58,7 +58,83 @@ void Check(const Form& f)
     EXPECT_EQ(strictScan.status, 1) << strictScan.out;
 }
 
-TEST(ReadAsWritten, EachFormThroughTheProgram)
+// Statements after the image surface (from line 9) that name the surface
+// they change; the image surface stays current.
+TEST(ReadAsWritten, SurfaceQualifiedStatements)
+{
+    const Form forms[] = {
+        {"ADE S1 tilts surface 1", Lens("", "", "ADE S1 10.876174\n"),
+         {"  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-BK7\"\n    ROTATE  X  -10.876174  0  0"},
+         {},
+         ""},
+        {"THI S2 and RDY S1", Lens("", "", "THI S2 25\nRDY S1 40\n"),
+         {"    SHIFT   Z  30.000000", "  OPTICAL  Z  0  40.000000  0.000000,"},
+         {"    SHIFT   Z  50.000000"},
+         ""},
+        {"K S2 and XDE S2, then CIR for the image", Lens("", "", "K S2 -1\nXDE S2 1.5\nCIR 2\n"),
+         {"  OPTICAL  Z  0  -50.000000  -1.000000,", "  OBJECT 'LENS.ELEMENT_1.SURF_2'\n  REDEFINE COLOR 1\n"
+          "  INTERFACE COATING \"TRANSMIT\"  \"SCHOTT_N-BK7\"  \"AIR\"\n    SHIFT   X  1.500000",
+          "    ELLI   2.000000   2.000000\n  OBJECT 'LENS.ELEMENT_2.SURF_3.IMAGE'"},
+         {},
+         ""},
+        {"GLA S1, CIR S2 and STO S2 in lower case", Lens("", "", "gla s1 N-SF5_SCHOTT\ncir s2 4\nsto s2\n"),
+         {"  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-SF5\"", "    ELLI   4.000000   4.000000",
+          "  OBJECT 'LENS.ELEMENT_1.SURF_2.ASTOP'"},
+         {},
+         ""},
+        {"SO, SI and SS name the object, the image and the stop", Lens("", "", "THI SO 1e9\nCIR SI 2\nCIR SS 5\n"),
+         {"    ELLI   5.000000   5.000000\n  OBJECT 'LENS.ELEMENT_1.SURF_1.ASTOP'",
+          "    ELLI   2.000000   2.000000\n  OBJECT 'LENS.ELEMENT_2.SURF_3.IMAGE'"},
+         {},
+         ""},
+        {"a surface that does not exist yet", Lens("THI S2 7\n"), {"    SHIFT   Z  5.000000"}, {},
+         "line 3: THI S2 names surface 2, which does not exist yet; the statement was not applied"},
+    };
+    for (const Form& f : forms) Check(f);
+}
+
+TEST(ReadAsWritten, NumbersThatAreNotNumbers)
+{
+    const Form forms[] = {
+        {"infinity", "SO 0 inf\nEPD 10\nS 50 5 N-BK7_SCHOTT\nCIR 6\nSI 0 0\nCIR 3\nGO\n", {}, {},
+         "line 1: 'inf' is not a number and was read as 0"},
+        {"a decimal comma", Lens("", "", "CIR 2,5\n"), {"    ELLI   2.000000   2.000000"}, {},
+         "line 9: '2,5' was read as 2"},
+        {"two points", Lens("", "YDE 1.2.3\n"), {"    SHIFT   Y  1.200000"}, {}, "line 7: '1.2.3' was read as 1.2"},
+        // A glass word is no number, nor is a solve word.
+        {"a glass after the numbers", Lens("", "", "GLA S1 SF5_SCHOTT\n"), {}, {}, ""},
+    };
+    for (const Form& f : forms) Check(f);
+}
+
+TEST(ReadAsWritten, FileWithoutObjectStatement)
+{
+    const Form forms[] = {
+        {"first surface S", "S 0 300\nEPD 10\nS 50 5 N-BK7_SCHOTT\nCIR 6\nS -50 45\nCIR 6\nSI 0 0\nCIR 3\nGO\n",
+         {"    SHIFT   Z  305.000000"}, {},
+         "No SO statement: the first surface (line 1) was taken as the object surface"},
+        {"S0 is the object", "S0 0 300\nEPD 10\nS 50 5 N-BK7_SCHOTT\nCIR 6\nSI 0 0\nCIR 3\nGO\n", {}, {}, ""},
+    };
+    for (const Form& f : forms) Check(f);
+}
+
+TEST(ReadAsWritten, SolvesAndReferencesNotWorkedOut)
+{
+    const Form forms[] = {
+        {"a pickup", Lens("", "", "PIK RDY S2 S1 -1 0\n"), {"  OPTICAL  Z  0  -50.000000  0.000000,"}, {},
+         "line 9: PIK on surface 3 was not honoured (parameter pickup); the surface keeps the values the file "
+         "gives it"},
+        {"a global reference", Lens("", "GLB G1\n"), {}, {},
+         "line 7: GLB on surface 2 was not honoured (surface coordinates relative to global surface); the surface "
+         "keeps the values the file gives it"},
+        {"a thickness solve", Lens("", "THI HMY 0\n"), {"    SHIFT   Z  50.000000"}, {},
+         "line 7: THI HMY on surface 2 was not honoured (thickness solve); the surface keeps the values the file "
+         "gives it"},
+    };
+    for (const Form& f : forms) Check(f);
+}
+
+TEST(ReadAsWritten, RemarkLineInsideAContinuation)
 {
     const Form forms[] = {
         {"a lens that needs no word", Lens(""), {"    ELLI   6.000000   6.000000"}, {}, ""},

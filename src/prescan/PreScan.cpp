@@ -1,5 +1,6 @@
 #include "prescan/PreScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -69,7 +70,7 @@ public:
         while (reader.ReadStatement(statement)) {
             Tokenize(statement, " \n\t\r\f", tokens);
             if (tokens.empty()) continue;
-            if (!Handle(statement, tokens)) break;
+            if (!Handle(statement, tokens, reader.StatementLine())) break;
         }
         for (const Recommendation& r : kRecommendations)
             if (m_flags[r.flag] || (r.flag == kSpecial && m_flags[kTooManyWavelengths])) {
@@ -97,13 +98,16 @@ private:
     }
 
     // False when the scan ends with this statement.
-    bool Handle(const std::string& statement, const std::vector<std::string>& tokens)
+    bool Handle(const std::string& statement, const std::vector<std::string>& tokens, int line)
     {
         const std::string& t = tokens[0];
         if (keyword::Is(t, "PRV")) m_inPrivateGlasses = true;
+        std::optional<Statement> parsed;
         if (m_inPrivateGlasses) {
             if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
             if (t[0] == '\'') PrivateGlassLine(statement);
+        } else {
+            parsed = ReadingFindings(statement, line);
         }
         if (IsSurfaceStatement(t)) {
             SurfaceStatement(statement, tokens);
@@ -126,6 +130,10 @@ private:
         if (row == nullptr) return true;
         switch (row->m_role) {
         case ScanRole::kAperture:
+            if (parsed && parsed->m_namesSurface) {
+                NamedAperture(statement, parsed->m_surface);
+                return true;
+            }
             if (m_apertureSeen) Row(statement, "Multiple aperture found");
             m_apertureSeen = true;
             return true;
@@ -157,6 +165,7 @@ private:
             Row(statement, "Unsupported CODE V command", row->m_report);
             m_flags[kUnsupported] = true;
             break;
+        case Finding::kNotHonoured:  // named with its line by the reading findings
         case Finding::kNone:
             break;
         }
@@ -167,6 +176,40 @@ private:
                 break;
             }
         return true;
+    }
+
+    // What the translation will say it could not read as written, said here
+    // in the same words: the statement as the parser reads it, with the
+    // surfaces read so far.
+    std::optional<Statement> ReadingFindings(const std::string& statement, int line)
+    {
+        std::optional<Statement> s = CommandParser::ReadStatement(Tokenize(statement), statement, line, {1, m_surface});
+        if (!s) return s;
+        // A surface statement's finding belongs to the surface it makes.
+        const int surface = s->m_row->m_handler == &CommandParser::CreateSurface ? m_surface + 1 : m_surface;
+        for (const ReadingFinding& f : CommandParser::Findings(*s, m_surface, m_surface, nullptr)) {
+            m_report.m_rows.push_back({surface, statement, f.m_message, f.m_explanation});
+            m_flags[kUnsupported] = true;
+        }
+        return s;
+    }
+
+    // An aperture statement naming its surface (CIR S2 5): an earlier
+    // surface has an aperture after all; one that does not exist yet gets
+    // none.
+    void NamedAperture(const std::string& statement, int surface)
+    {
+        if (surface < 0 || surface > m_surface) return;
+        if (surface == m_surface) {
+            if (m_apertureSeen) Row(statement, "Multiple aperture found");
+            m_apertureSeen = true;
+            return;
+        }
+        std::erase_if(m_report.m_rows, [surface](const PreScanRow& r) {
+            return r.m_surface == surface && r.m_message == "No apertures found";
+        });
+        m_flags[kMissingAperture] = std::any_of(m_report.m_rows.begin(), m_report.m_rows.end(),
+                                                [](const PreScanRow& r) { return r.m_message == "No apertures found"; });
     }
 
     // A glass given by a formula whose coefficients would not be indices.
