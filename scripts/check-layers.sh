@@ -14,6 +14,7 @@ layers=(
   "materials geometry"
   "optics"
   "inrwrite"
+  "inrread"
   "prescan prepare"
   "entry"
   "frontend"

@@ -53,6 +53,52 @@ TEST(CommandLineBatch, SeveralInputsEachGetTheirFileAndAFailureIsNamed)
     EXPECT_NE(clash.err.find("two inputs would write the same file"), std::string::npos) << clash.err;
 }
 
+// Two outputs that are one file through a second name are refused before
+// either is written, as the same name would be.
+TEST(CommandLineBatch, OutputsThatAreOneFileAreRefused)
+{
+    const struct {
+        const char* name;
+        void (*alias)(const TempDir&);  // makes a.inr another name of b.inr
+    } cases[] = {
+        {"hard link", [](const TempDir& d) { std::filesystem::create_hard_link(d.Path("b.inr"), d.Path("a.inr")); }},
+#ifndef _WIN32
+        {"symbolic link", [](const TempDir& d) { std::filesystem::create_symlink("b.inr", d.Path("a.inr")); }},
+        {"link to a file not made yet",
+         [](const TempDir& d) {
+             std::filesystem::remove(d.Path("b.inr"));
+             std::filesystem::create_symlink("b.inr", d.Path("a.inr"));
+         }},
+#endif
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("a.seq"), kSinglet);
+        WriteFile(dir.Path("b.seq"), kNoApertures);
+        WriteFile(dir.Path("b.inr"), "earlier\n");
+        c.alias(dir);
+        for (const char* jobs : {"1", "2"}) {
+            const CliResult r = RunCli({"-q", "-j", jobs, dir.Path("a.seq"), dir.Path("b.seq")});
+            EXPECT_EQ(r.status, 2) << c.name;
+            EXPECT_EQ(r.err, "seq2inr: two inputs would write the same file " + dir.Path("b.inr") +
+                                 "\nTry 'seq2inr --help'.\n")
+                << c.name;
+            EXPECT_EQ(std::filesystem::exists(dir.Path("b.inr")), std::string(c.name) != "link to a file not made yet")
+                << c.name;
+            if (std::filesystem::exists(dir.Path("b.inr"))) {
+                EXPECT_EQ(ReadFile(dir.Path("b.inr")), "earlier\n") << c.name;
+            }
+        }
+    }
+    // Two files of one content are two outputs.
+    TempDir dir;
+    WriteFile(dir.Path("a.seq"), kSinglet);
+    WriteFile(dir.Path("b.seq"), kSinglet);
+    WriteFile(dir.Path("a.inr"), "earlier\n");
+    WriteFile(dir.Path("b.inr"), "earlier\n");
+    EXPECT_EQ(RunCli({"-q", "-j", "2", dir.Path("a.seq"), dir.Path("b.seq")}).status, 0);
+}
+
 TEST(CommandLineBatch, StandardInputAndOutput)
 {
     TempDir dir;
@@ -138,12 +184,14 @@ TEST(CommandLineBatch, MessagesOfSeveralInputs)
                                              dir.Path("bad.seq"), dir.Path("g2.seq")};
     const std::string note = "seq2inr: no glass catalog folder was given, so catalog glasses were not checked; name "
                              "it with --catalog-dir or set LUMARA_INSTALLATION_DIR\n";
+    // Every line names its input, unless it names it itself.
     auto completion = [&](const std::string& name) {
-        return "seq2inr: Translation is complete!\nseq2inr: CODE V file is " + dir.Path(name + ".seq") +
-               "\nseq2inr: LUMARA file is " + dir.Path(name + ".inr") + "\n";
+        const std::string input = dir.Path(name + ".seq");
+        return "seq2inr: " + input + ": Translation is complete!\nseq2inr: CODE V file is " + input + "\nseq2inr: " +
+               input + ": LUMARA file is " + dir.Path(name + ".inr") + "\n";
     };
-    const std::string empty = "seq2inr: " + dir.Path("empty.seq") +
-                              ": Did not read any CODE V surfaces!\nseq2inr: Translation terminated!\n";
+    const std::string empty = "seq2inr: " + dir.Path("empty.seq") + ": Did not read any CODE V surfaces!\nseq2inr: " +
+                              dir.Path("empty.seq") + ": Translation terminated!\n";
     const std::string bad = "seq2inr: " + dir.Path("bad.seq") + " is not a CODE V sequence file (binary data on line 1)\n";
     const std::string summary =
         "seq2inr: 3 translated, 2 failed: " + dir.Path("empty.seq") + ", " + dir.Path("bad.seq") + "\n";
@@ -156,24 +204,105 @@ TEST(CommandLineBatch, MessagesOfSeveralInputs)
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(one.err, completion("a") + note + completion("g1") + empty + bad + completion("g2") + summary);
 
-    // Side by side the note may come with either glass lens, but once.
-    args[1] = "2";
-    const CliResult two = RunCli(args, "", env);
-    EXPECT_EQ(two.status, 1);
-    std::string rest = two.err;
-    ASSERT_NE(rest.find(note), std::string::npos) << rest;
-    rest.erase(rest.find(note), note.size());
-    EXPECT_EQ(rest, completion("a") + completion("g1") + empty + bad + completion("g2") + summary);
+    // Side by side the note stands at the same place, whichever input met
+    // it first; the log is the same as one at a time.
+    for (const char* jobs : {"2", "5"}) {
+        args[1] = jobs;
+        const CliResult side = RunCli(args, "", env);
+        EXPECT_EQ(side.status, 1);
+        EXPECT_EQ(side.err, one.err) << jobs;
+    }
 
-    // Quiet: what went wrong, and the note, only.
+    // Quiet: what went wrong only.
     args[1] = "1";
     args.insert(args.begin(), "-q");
-    EXPECT_EQ(RunCli(args, "", env).err, note + empty + bad);
+    EXPECT_EQ(RunCli(args, "", env).err, empty + bad);
 
     // Pre-scans are counted as such; all well, nothing failed.
     const CliResult scans = RunCli({"--prescan", dir.Path("a.seq"), dir.Path("g1.seq")}, "", env);
     EXPECT_EQ(scans.status, 0);
     EXPECT_EQ(scans.err, note + "seq2inr: 2 scanned\n");
+}
+
+// A message of several lines names the input on each of them, also side by side.
+TEST(CommandLineBatch, EveryLineOfAMessageNamesItsInput)
+{
+    TempDir dir;
+    WriteFile(dir.Path("a.seq"), kSinglet);
+    // Curvatures written as radii: two faces too strongly curved for their apertures.
+    WriteFile(dir.Path("curv.seq"), "DIM M\nWL 587.56\nPRV\nPWL 587.56\n'G1' 1.5\nEND\nEPD 4\nSO 0 1E11\n"
+                                    "S 0.02 6 G1\nCIR 6\nS -0.02 10\nCIR 6\nS 0 0\nCIR 1\nGO\n");
+    const std::string curv = "seq2inr: " + dir.Path("curv.seq") + ": ";
+    const std::string expected = curv + "These elements cannot be built:\n" + curv +
+                                 "Surface 1: semi-aperture 6.0000 is larger than |radius| 0.0200\n" + curv +
+                                 "Surface 2: semi-aperture 6.0000 is larger than |radius| 0.0200\n" + curv +
+                                 "if these values are curvatures, the file needs RDM N\n";
+    for (const char* jobs : {"1", "2"}) {
+        const CliResult r = RunCli({"-q", "-j", jobs, dir.Path("a.seq"), dir.Path("curv.seq")});
+        EXPECT_EQ(r.status, 0) << jobs;
+        EXPECT_EQ(r.err, expected) << jobs;
+    }
+    // One input alone is not named.
+    EXPECT_EQ(RunCli({"-q", dir.Path("curv.seq")}).err,
+              "seq2inr: These elements cannot be built:\n"
+              "seq2inr: Surface 1: semi-aperture 6.0000 is larger than |radius| 0.0200\n"
+              "seq2inr: Surface 2: semi-aperture 6.0000 is larger than |radius| 0.0200\n"
+              "seq2inr: if these values are curvatures, the file needs RDM N\n");
+}
+
+// The note that catalog glasses went unchecked belongs to the runs that check
+// them (a translation, a pre-scan), and -q keeps it back; --strict does not
+// count it and still says why it fails.
+TEST(CommandLineBatch, CatalogNoteOnlyWhereACatalogWasChecked)
+{
+    TempDir dir;
+    WriteFile(dir.Path("glass.seq"), "SO 0 1E10\nEPD 10\nS 50 5 N-BK7_SCHOTT\nCIR 10\nS -50 40\nCIR 10\nSI 0 0\nCIR 10\nGO\n");
+    // The same glass, no apertures: --strict fails on the pre-scan's finding.
+    WriteFile(dir.Path("bare.seq"), "SO 0 1E10\nS 50 5 N-BK7_SCHOTT\nS -50 40\nSI 0 0\nGO\n");
+    std::filesystem::create_directory(dir.Path("none"));
+    const std::string noFolder = "seq2inr: no glass catalog folder was given, so catalog glasses were not checked; "
+                                 "name it with --catalog-dir or set LUMARA_INSTALLATION_DIR\n";
+    const std::string noCatalog = "seq2inr: no glass catalog could be opened in " + dir.Path("none") +
+                                  ", so catalog glasses were not checked; name the catalog folder with --catalog-dir "
+                                  "or set LUMARA_INSTALLATION_DIR\n";
+    const std::string env = "SOURCE_DATE_EPOCH=0 LUMARA_INSTALLATION_DIR=";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string note;  // empty: none
+    } cases[] = {
+        {"translation", {"glass.seq"}, 0, noFolder},
+        {"translation to standard output", {"-o", "-", "glass.seq"}, 0, noFolder},
+        {"translation, empty catalog folder", {"--catalog-dir", dir.Path("none"), "glass.seq"}, 0, noCatalog},
+        {"pre-scan", {"--prescan", "glass.seq"}, 0, noFolder},
+        {"pre-scan as JSON", {"--prescan", "--json", "glass.seq"}, 0, noFolder},
+        {"quiet translation", {"-q", "glass.seq"}, 0, ""},
+        {"quiet pre-scan", {"--prescan", "-q", "glass.seq"}, 0, ""},
+        {"quiet and strict", {"-q", "--strict", "glass.seq"}, 0, ""},
+        {"info", {"--info", "glass.seq"}, 0, ""},
+        {"info as JSON", {"--json", "glass.seq"}, 0, ""},
+        {"plot", {"--plot", dir.Path("glass.svg"), "glass.seq"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a.ends_with(".seq")) a = dir.Path(a);
+        const CliResult r = RunCli(args, "", env);
+        EXPECT_EQ(r.status, c.status) << c.name << r.err;
+        const std::size_t at = r.err.find("catalog glasses were not checked");
+        if (c.note.empty())
+            EXPECT_EQ(at, std::string::npos) << c.name << ": " << r.err;
+        else
+            EXPECT_NE(r.err.find(c.note), std::string::npos) << c.name << ": " << r.err;
+    }
+    for (const char* quiet : {"-q", "--quiet"}) {
+        EXPECT_EQ(RunCli({quiet, dir.Path("glass.seq")}, "", env).err, "") << quiet;
+        const CliResult strict = RunCli({quiet, "--strict", dir.Path("bare.seq")}, "", env);
+        EXPECT_EQ(strict.status, 1);
+        EXPECT_EQ(strict.err.find("catalog glasses were not checked"), std::string::npos) << strict.err;
+        EXPECT_NE(strict.err.find("seq2inr: " + dir.Path("bare.seq") + ": --strict: "), std::string::npos) << strict.err;
+    }
 }
 
 // A zoom lens translated for its first position only is said so, unless -q;
@@ -220,8 +349,23 @@ TEST(CommandLineBatch, VerboseHelpAndVersion)
 
     const CliResult help = RunCli({"--help"});
     for (const char* part : {"Exit status:", "SOURCE_DATE_EPOCH", "LUMARA_INSTALLATION_DIR", "Examples:", "--jobs N",
-                             "-o, --output FILE", "      --force ", "program, or in ../share/seq2inr/ from it"})
+                             "-o, --output FILE", "      --force "})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    // Where this system's build looks for things, in its own notation.
+#ifdef _WIN32
+    const std::vector<const char*> here = {"glasses.tsv beside\n                          the program)",
+                                           "registry value InstallationDir of\n",
+                                           " HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrane\\LUMARA\\801.1\n",
+                                           "-o out\\ zoom.seq", "type lens.seq | seq2inr - -o - | more"};
+    const std::vector<const char*> elsewhere = {"../share", "$LUMARA", "out/", "designs/*", "cat lens.seq"};
+#else
+    const std::vector<const char*> here = {"program, or in ../share/seq2inr/ from it",
+                                           "(default: $LUMARA_INSTALLATION_DIR/doc)", "-o out/ zoom.seq",
+                                           "cat lens.seq | seq2inr - -o - | less"};
+    const std::vector<const char*> elsewhere = {"registry", "HKEY", "\\"};
+#endif
+    for (const char* part : here) EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+    for (const char* part : elsewhere) EXPECT_EQ(help.out.find(part), std::string::npos) << part << "\n" << help.out;
     EXPECT_EQ(RunCli({"--version"}).out.rfind("seq2inr 0.1.0\nbuild: ", 0), 0u);
 }
 

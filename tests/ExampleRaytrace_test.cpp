@@ -95,7 +95,7 @@ TEST(WriteExampleRaytrace, SourceStatementByFieldTypeAndDistance)
         {"angle, infinity", 0, 1e10, 5.0, "\nSOURCE DIRECTION 0.000000 0.087156 0.996195"},
         {"angle, thickness 0", 0, 0.0, 5.0, "\nSOURCE DIRECTION 0.000000 0.087156 0.996195"},
         {"angle, exactly 1e8", 0, 1e8, 5.0, "\nSOURCE DIRECTION 0.000000 0.087156 0.996195"},
-        {"angle, finite", 0, 100.0, 5.0, "\nSOURCE POSITION 0.000000 8.748866 -95.000000"},
+        {"angle, finite: the object point opposite the angle", 0, 100.0, 5.0, "\nSOURCE POSITION 0.000000 -8.748866 -95.000000"},
         {"object height", 1, 100.0, 10.0, "\nSOURCE POSITION 0.000000 10.000000 -95.000000"},
         {"paraxial image height", 2, 100.0, 10.0, "\nSOURCE POSITION 0.000000 10.000000 -95.000000"},
         {"real image height", 3, 1e10, 10.0, "\nSOURCE POSITION 0.000000 10.000000 -9999999995.000000"},

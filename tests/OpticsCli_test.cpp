@@ -118,7 +118,8 @@ TEST(OpticsCommandLine, SemiDiameterAutoIsTheDefault)
     EXPECT_NE(ReadFile(dir.Path("plain.inr")).find("ELLI   1.000000   1.000000"), std::string::npos);
     EXPECT_EQ(sizedText.find("ELLI   1.000000   1.000000"), std::string::npos);
 
-    // Quiet drops the completion message, not what the user is told.
+    // Quiet drops the completion message and the note on unchecked catalog
+    // glasses (when this machine has no catalog), not what the user is told.
     const CliResult quiet = RunCli({"-q", "--semi-diameter", "1.0", "-o", dir.Path("plain.inr"), lens});
     const std::string completion =
         "seq2inr: Translation is complete!\nseq2inr: CODE V file is " + lens + "\nseq2inr: LUMARA file is " +
@@ -126,6 +127,8 @@ TEST(OpticsCommandLine, SemiDiameterAutoIsTheDefault)
     std::string told = plain.err;
     ASSERT_NE(told.find(completion), std::string::npos) << told;
     told.erase(told.find(completion), completion.size());
+    if (const std::size_t note = told.find("catalog glasses were not checked"); note != std::string::npos)
+        told.erase(told.rfind("seq2inr: ", note), told.find('\n', note) + 1 - told.rfind("seq2inr: ", note));
     EXPECT_EQ(quiet.err, told);
     EXPECT_EQ(quiet.out, "");
 

@@ -162,6 +162,12 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
     EXPECT_EQ(BuildObjectName(w, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_REAR_FACE");
     s.m_label = "a b;c";
     EXPECT_EQ(BuildObjectName(w, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_A_B_C");
+    // Letters outside ASCII are one "_" each: "Vorderfläche ß" in UTF-8, and a
+    // Latin-1 "ä" (a byte that starts no UTF-8 letter).
+    s.m_label = "Vorderfl\xC3\xA4" "che \xC3\x9F";
+    EXPECT_EQ(BuildObjectName(w, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_VORDERFL_CHE__");
+    s.m_label = "r\xE4nd's-2";
+    EXPECT_EQ(BuildObjectName(w, s, 3, ""), "DOUBLET.ELEMENT_2.SURF_3_R_ND'S-2");
     EXPECT_EQ(BuildObjectName(w, s, 3, "MIRROR_BACK"), "DOUBLET.ELEMENT_2.MIRROR_BACK");
 
     CODEVSurf plain;
@@ -199,7 +205,14 @@ TEST(SurfaceBlock, ObjectNamesAndTails)
                     {"/x/it's my.lens.inr", "IT_S_MY_LENS"},
                     {"say \"hi\";\tnow\x7f.inr", "SAY__HI___NOW_"},
                     {"/x/.inr", ""},
-                    {"/x/Lens\xC3\xA9.INR", "LENS\xC3\xA9"}};
+                    // Each letter outside ASCII (two, three or four bytes
+                    // of UTF-8, or one stray byte) is one "_"; ASCII as before.
+                    {"/x/Linse \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F \xC3\xA9.inr", "LINSE________"},
+                    {"/x/\xE2\x82\xAC-lens_2(a).inr", "_-LENS_2(A)"},
+                    {"/x/\xF0\x9F\x94\x8D\xE9t\xE9.inr", "__T_"},
+                    {"/x/\xC3.inr", "_"},
+                    {"/x/\xE2\x82.inr", "__"},
+                    {"C:\\Werkzeug \xC3\xA4\\LINSE_\xC3\x84.INR", "LINSE__"}};
     for (const auto& p : prefixes) {
         SetNamePrefix(options, p.path);
         EXPECT_EQ(options.m_namePrefix, p.prefix) << p.path;

@@ -23,6 +23,50 @@ void ExpectPlacement(const TransformMatrix& m, double tx, double ty, double tz, 
     EXPECT_NEAR(rc, c, kTol) << what;
 }
 
+// Every angle is taken to within 45 degrees of a multiple of 90 before the
+// library's sine and cosine see it: right angles are exact, and larger
+// angles are those of their remainder of 360 (worked out in integers).
+TEST(TransformMatrix, SineAndCosineOfDegrees)
+{
+    const double k = TransformMatrix::kDegToRad;
+    const struct {
+        double degrees;
+        double sine, cosine;
+    } cases[] = {
+        {0, 0, 1},
+        {90, 1, 0},
+        {180, 0, -1},
+        {270, -1, 0},
+        {360, 0, 1},
+        {-90, -1, 0},
+        {-270, 1, 0},
+        {450, 1, 0},
+        // Up to 45 degrees the library's own values.
+        {45, std::sin(45 * k), std::cos(45 * k)},
+        {-45, std::sin(-45 * k), std::cos(-45 * k)},
+        {12.5, std::sin(12.5 * k), std::cos(12.5 * k)},
+        // 100 = 90 + 10; -100 = -90 - 10; 200 = 180 + 20.
+        {100, std::cos(10 * k), -std::sin(10 * k)},
+        {-100, -std::cos(10 * k), -std::sin(10 * k)},
+        {200, -std::sin(20 * k), -std::cos(20 * k)},
+        // 1e6 = 2777 * 360 + 280, and 280 = 270 + 10.
+        {1e6, -std::cos(10 * k), std::sin(10 * k)},
+        // 3e14 = 833333333333 * 360 + 120, and 120 = 90 + 30.
+        {3e14, std::cos(30 * k), -std::sin(30 * k)},
+        // The double 1e308 leaves 296 = 270 + 26.
+        {1e308, -std::cos(26 * k), std::sin(26 * k)},
+    };
+    for (const auto& c : cases) {
+        const SineCosine angle = SinCosDegrees(c.degrees);
+        EXPECT_EQ(angle.m_sine, c.sine) << c.degrees;
+        EXPECT_EQ(angle.m_cosine, c.cosine) << c.degrees;
+        EXPECT_FALSE(std::signbit(angle.m_sine) && angle.m_sine == 0.0) << c.degrees;
+        EXPECT_FALSE(std::signbit(angle.m_cosine) && angle.m_cosine == 0.0) << c.degrees;
+    }
+    EXPECT_TRUE(std::isnan(SinCosDegrees(INFINITY).m_sine));
+    EXPECT_TRUE(std::isnan(SinCosDegrees(NAN).m_cosine));
+}
+
 TEST(TransformMatrix, OperationsAndDecompose)
 {
     TransformMatrix m;
@@ -42,16 +86,19 @@ TEST(TransformMatrix, OperationsAndDecompose)
     EXPECT_TRUE(identity.IsIdentity());
     EXPECT_NEAR(identity.Element(2, 3), 0.0, kTol);
 
-    // m02 outside [-1, 1]: the degenerate branch.
-    TransformMatrix bad;
-    bad.At(0, 2) = 2.0;
-    bad.At(1, 0) = 1.0;
-    bad.At(1, 1) = 1.0;
-    double x, y, z, a, b, c;
-    bad.Decompose(x, y, z, a, b, c);
-    EXPECT_EQ(c, 0.0);
-    EXPECT_NEAR(a, 45.0, kTol);
-    EXPECT_TRUE(std::isnan(b));
+    // Y at -90 degrees with m02 rounded just past -1: the degenerate branch
+    // keeps the X turn (m21 = sin a, m11 = cos a), with c = 0.
+    TransformMatrix locked = TransformMatrix::Rotation('X', 30).Multiply(TransformMatrix::Rotation('Y', -90));
+    locked.At(0, 2) = -1.0000000000000002;
+    ExpectPlacement(locked, 0, 0, 0, 30, -90, 0, "Y at -90, m02 past -1");
+    locked = TransformMatrix::Rotation('X', -20).Multiply(TransformMatrix::Rotation('Y', 90));
+    locked.At(0, 2) = 1.0000000000000002;
+    ExpectPlacement(locked, 0, 0, 0, -20, 90, 0, "Y at +90, m02 past 1");
+    // Rounding noise in m00 and m22 of opposite signs would turn X by 180
+    // degrees; those angles do not rebuild the rotation, so c = 0 takes over.
+    locked = TransformMatrix::Rotation('Y', 90);
+    locked.At(2, 2) = -1e-17;
+    ExpectPlacement(locked, 0, 0, 0, 0, 90, 0, "Y at 90 with noise");
 
     EXPECT_TRUE(TransformMatrix::Translation(0, 0, 7).IsIdentity());
     EXPECT_TRUE(TransformMatrix::Translation(0.5e-6, 0, 0).IsIdentity());
@@ -68,13 +115,14 @@ struct Placed {
 
 TEST(GlobalTransform, AxialLensAndDistanceLimits)
 {
-    Placed lens("SO 0 1E10\nS 0 5\nS 0 1E8\nS 0 -2\nS 0 3\nSI 0 4\n");
+    Placed lens("SO 0 1E10\nS 0 5\nS 0 2E8\nS 0 -2\nS 0 3\nSI 0 4\n");
     ExpectPlacement(lens.At(0), 0, 0, 0, 0, 0, 0, "object");
     ExpectPlacement(lens.At(1), 0, 0, 0, 0, 0, 0, "object distance 1e10 counts as 0");
     ExpectPlacement(lens.At(2), 0, 0, 5, 0, 0, 0, "surface 2");
-    ExpectPlacement(lens.At(3), 0, 0, 5, 0, 0, 0, "1e8 counts as 0");
-    ExpectPlacement(lens.At(4), 0, 0, 3, 0, 0, 0, "negative thickness");
-    ExpectPlacement(lens.At(5), 0, 0, 10, 0, 0, 0, "image adds its own thickness");
+    ExpectPlacement(lens.At(3), 0, 0, 5 + 2e8, 0, 0, 0, "a long space inside the lens is kept");
+    ExpectPlacement(lens.At(4), 0, 0, 3 + 2e8, 0, 0, 0, "negative thickness");
+    ExpectPlacement(lens.At(5), 0, 0, 10 + 2e8, 0, 0, 0, "image adds its own thickness");
+    ExpectPlacement(Placed("SO 0 1E8\nS 0 5\nSI 0 0\n").At(1), 0, 0, 0, 0, 0, 0, "object distance 1e8 counts as 0");
 }
 
 TEST(GlobalTransform, DecenterModes)

@@ -4,9 +4,66 @@
 
 #include "BuildInfo.h"
 #include "entry/CheckRequest.h"
+#include "platform/InstallationDir.h"
 #include "text/Scanners.h"
 
 namespace {
+
+// What the help says of where things are found: each system's own folders,
+// separators and shell.
+#ifdef _WIN32
+const char* const kOutputHelp = "INR file to write (default: the input with extension .inr);\n"
+                                "- writes to standard output; a folder (or a name ending in \\\n"
+                                "or /) takes one INR file per input";
+const char* const kCatalogDirHelp = "folder of the glass catalogs (default: the doc folder\n"
+                                    "of the LUMARA installation, see Environment)";
+const char* const kGlassDataHelp = "glass dispersion table (default: glasses.tsv beside\n"
+                                   "the program)";
+#else
+const char* const kOutputHelp = "INR file to write (default: the input with extension .inr);\n"
+                                "- writes to standard output; a folder (or a name ending in /)\n"
+                                "takes one INR file per input";
+const char* const kCatalogDirHelp = "folder of the glass catalogs\n(default: $LUMARA_INSTALLATION_DIR/doc)";
+const char* const kGlassDataHelp = "glass dispersion table (default: glasses.tsv beside the\n"
+                                   "program, or in ../share/seq2inr/ from it)";
+#endif
+
+std::string EnvironmentAndExamples()
+{
+#ifdef _WIN32
+    return std::string("Environment:\n"
+                       "  LUMARA_INSTALLATION_DIR  the LUMARA installation: the glass catalogs are read\n"
+                       "                           from its doc folder; when it is not set, from the doc\n"
+                       "                           folder of the registry value ") +
+           kInstallationDirValue + " of\n                           HKEY_LOCAL_MACHINE\\" + kInstallationDirKey +
+           "\n"
+           "                           (its 64-bit view first, then the 32-bit one)\n"
+           "  SOURCE_DATE_EPOCH        the date written into INR headers (seconds since 1970),\n"
+           "                           so that two runs give the same bytes\n"
+           "\n"
+           "Examples:\n"
+           "  seq2inr lens.seq                    write lens.inr\n"
+           "  seq2inr --zoom-mode 2 -o out\\ zoom.seq\n"
+           "                                      one file per zoom position in out\\\n"
+           "  seq2inr -j 4 -o inr\\ a.seq b.seq c.seq\n"
+           "                                      translate several lenses, four at a time\n"
+           "  type lens.seq | seq2inr - -o - | more\n"
+           "                                      from standard input to standard output\n";
+#else
+    return "Environment:\n"
+           "  LUMARA_INSTALLATION_DIR  the glass catalogs are read from its doc folder\n"
+           "  SOURCE_DATE_EPOCH        the date written into INR headers (seconds since 1970),\n"
+           "                           so that two runs give the same bytes\n"
+           "\n"
+           "Examples:\n"
+           "  seq2inr lens.seq                    write lens.inr\n"
+           "  seq2inr --zoom-mode 2 -o out/ zoom.seq\n"
+           "                                      one file per zoom position in out/\n"
+           "  seq2inr -j 4 -o inr/ designs/*.seq  translate a folder of lenses, four at a time\n"
+           "  cat lens.seq | seq2inr - -o - | less\n"
+           "                                      from standard input to standard output\n";
+#endif
+}
 
 using Handler = std::string (*)(CliOptions& o, const std::string& value);
 
@@ -32,9 +89,7 @@ bool ParseInt(const std::string& text, int& value, long long low, long long high
 const std::vector<OptionRow>& Rows()
 {
     static const std::vector<OptionRow> rows = {
-        {"output", 'o', "FILE", "INR file to write (default: the input with extension .inr);\n"
-                                "- writes to standard output; a folder (or a name ending in /)\n"
-                                "takes one INR file per input",
+        {"output", 'o', "FILE", kOutputHelp,
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "--output needs a file name";
              o.output = v;
@@ -61,9 +116,10 @@ const std::vector<OptionRow>& Rows()
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_translateDummies = 1; return {}; }},
         {"no-edges", '\0', nullptr, "do not create element edges, bevels and mirror substrates",
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_edgesAndBevels = 0; return {}; }},
-        {"no-colour", '\0', nullptr, "do not make element colours consistent (also --no-color)",
+        {"no-colour", '\0', nullptr, "do not make element colours consistent",
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_consistentColour = 0; return {}; }},
-        {"no-color", '\0', nullptr, nullptr,
+        // Its own row, so that the help, the manual page and the completion know it.
+        {"no-color", '\0', nullptr, "the same as --no-colour",
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_consistentColour = 0; return {}; }},
         {"semi-diameter", '\0', "X", "surfaces without an aperture: auto (the default) sizes them to\n"
                                      "the real rays of every field; a number gives them that semidiameter",
@@ -117,15 +173,14 @@ const std::vector<OptionRow>& Rows()
              if (!ParseInt(v, o.translation.m_cpcEdgePoints, 10, 1000000)) return "--cpc-points needs a whole number from 10 to 1000000";
              return {};
          }},
-        {"catalog-dir", '\0', "DIR", "folder of the glass catalogs\n(default: $LUMARA_INSTALLATION_DIR/doc)",
+        {"catalog-dir", '\0', "DIR", kCatalogDirHelp,
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "--catalog-dir needs a folder";
              o.catalogDir = v;
              o.haveCatalogDir = true;
              return {};
          }},
-        {"glass-data", '\0', "FILE", "glass dispersion table (default: glasses.tsv beside the\n"
-                                    "program, or in ../share/seq2inr/ from it)",
+        {"glass-data", '\0', "FILE", kGlassDataHelp,
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v.empty()) return "--glass-data needs a file name";
              o.glassData = v;
@@ -142,7 +197,7 @@ const std::vector<OptionRow>& Rows()
          [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
         {"verbose", 'v', nullptr, "tell what was read and written",
          [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }},
-        {"quiet", 'q', nullptr, "no completion message, zoom notice or summary line",
+        {"quiet", 'q', nullptr, "no completion message, zoom notice, catalog note or\nsummary line",
          [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
         {"help", 'h', nullptr, "show this help",
          [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},
@@ -258,9 +313,9 @@ std::string UsageText()
         "Usage: seq2inr [options] FILE.seq [FILE.seq ...]\n"
         "Translate lens sequence files into LUMARA INR command scripts.\n"
         "FILE.seq may be - for standard input.\n"
-        "\n";
+        "\n"
+        "Options:\n";
     for (const OptionRow& row : Rows()) {
-        if (!row.help) continue;  // an alias, named in its twin's text
         std::string left = row.shortName ? std::string("  -") + row.shortName + ", --" : std::string("      --");
         left += row.longName;
         if (row.argument) left += std::string(" ") + row.argument;
@@ -280,20 +335,8 @@ std::string UsageText()
         "     the pre-scan found something or the translation warned\n"
         "  2  wrong usage\n"
         "With several inputs the status is the worst of them.\n"
-        "\n"
-        "Environment:\n"
-        "  LUMARA_INSTALLATION_DIR  the glass catalogs are read from its doc folder\n"
-        "  SOURCE_DATE_EPOCH        the date written into INR headers (seconds since 1970),\n"
-        "                           so that two runs give the same bytes\n"
-        "\n"
-        "Examples:\n"
-        "  seq2inr lens.seq                    write lens.inr\n"
-        "  seq2inr --zoom-mode 2 -o out/ zoom.seq\n"
-        "                                      one file per zoom position in out/\n"
-        "  seq2inr -j 4 -o inr/ designs/*.seq  translate a folder of lenses, four at a time\n"
-        "  cat lens.seq | seq2inr - -o - | less\n"
-        "                                      from standard input to standard output\n";
-    return text;
+        "\n";
+    return text + EnvironmentAndExamples();
 }
 
 std::string VersionText()

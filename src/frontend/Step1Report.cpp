@@ -1,5 +1,7 @@
 #include "frontend/Step1Report.h"
 
+#include <algorithm>
+
 #include "optics/GlassCatalog.h"
 #include "platform/ScriptedUi.h"
 #include "prescan/PreScan.h"
@@ -70,4 +72,18 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
         out.m_haveLens = true;
     }
     return out;
+}
+
+std::array<int, 4> FitReportColumns(const std::array<int, 4>& wanted, int available)
+{
+    std::array<int, 4> widths = wanted;
+    const int keep = available / 5;
+    const int shared = available - keep - wanted[0];
+    if (wanted[1] + wanted[2] > shared && shared > 0) {
+        const long long both = static_cast<long long>(wanted[1]) + wanted[2];
+        widths[1] = static_cast<int>(static_cast<long long>(shared) * wanted[1] / both);
+        widths[2] = shared - widths[1];
+    }
+    widths[3] = std::max(available - widths[0] - widths[1] - widths[2], keep);
+    return widths;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,11 @@ struct Step1Report {
 // glassDataPath: the shipped glass table, read only when no LUMARA catalog can be.
 Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,
                            const std::string& glassDataPath = {});
+
+// The report's column widths in pixels for a list `available` wide, from
+// the width each column's widest text (its title included) wants: Surface,
+// Command and Message as wide as their text while the Explanation keeps a
+// fifth of the width; past that Command and Message share what is left
+// in proportion to their text (and wrap or elide). The Explanation takes
+// the rest.
+std::array<int, 4> FitReportColumns(const std::array<int, 4>& wanted, int available);

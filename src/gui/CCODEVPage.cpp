@@ -1,5 +1,6 @@
 #include "gui/CCODEVPage.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,9 +8,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +52,27 @@ bool CanRead(const std::string& path)
     return std::ifstream(path).is_open();
 }
 
+// Rows as high as the wrapped text of their cells at the columns' widths
+// (the tree view itself measures each cell on one line).
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+        const int width = std::max(1, m_list->columnWidth(index.column()) - margin);
+        const QRect text = option.fontMetrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
+                                                           index.data(Qt::DisplayRole).toString());
+        size.setHeight(std::max(size.height(), text.height() + 2));
+        return size;
+    }
+
+private:
+    QTreeWidget* m_list;
+};
+
 QString Text(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -66,16 +92,19 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
 
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+    // Rows grow to show a long statement or explanation whole.
+    m_list->setWordWrap(true);
+    m_list->setUniformRowHeights(false);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setItemDelegate(new WrappingDelegate(m_list));
     m_list->setHeaderLabels(
         {QStringLiteral("Surface"), QStringLiteral("Command"), QStringLiteral("Message"), QStringLiteral("Explanation")});
     const int charWidth = m_list->fontMetrics().averageCharWidth();
-    // The last column takes what the others leave, so that no scroll bar
-    // comes for an empty explanation.
-    for (int c = 0; c < 3; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
+    for (int c = 0; c < 4; ++c) m_list->setColumnWidth(c, kColumnChars[c] * charWidth);
     m_list->header()->setMinimumSectionSize(charWidth * 4);
     m_list->header()->setStretchLastSection(true);
-    m_list->setMinimumWidth((8 + 15 + 25 + 50) * charWidth / 2);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->installEventFilter(this);
 
     auto* adviceGroup = new QGroupBox(QStringLiteral("Recommendation"), this);
     m_icon = new QLabel(adviceGroup);
@@ -90,15 +119,19 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     auto* sectionGroup = new QGroupBox(QStringLiteral("Section"), this);
     m_section = new SectionView(sectionGroup);
     auto* sectionBox = new QVBoxLayout(sectionGroup);
-    sectionBox->addWidget(m_section);
-    sectionBox->addStretch(1);
-    auto* reportRow = new QHBoxLayout;
-    reportRow->addWidget(m_list, 1);
-    reportRow->addWidget(sectionGroup, 1);
+    sectionBox->addWidget(m_section, 1);
+    // The report over the drawing, both the whole width; the user moves the
+    // line between them.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_list);
+    m_splitter->addWidget(sectionGroup);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileGroup);
-    layout->addLayout(reportRow, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(adviceGroup);
 
 }
@@ -166,17 +199,7 @@ void CCODEVPage::ShowReport(const Step1Report& report)
 {
     AddReportRow(-1, {}, {}, {});
     for (const Step1Row& r : report.m_rows) AddRow(r);
-    // Wide enough for every cell, never narrower than the header asks; the
-    // last column takes the rest of the width.
-    const int charWidth = m_list->fontMetrics().averageCharWidth();
-    for (int c = 0; c < 3; ++c) {
-        m_list->resizeColumnToContents(c);
-        m_list->setColumnWidth(c, std::max(m_list->columnWidth(c), kColumnChars[c] * charWidth));
-    }
-    // The explanation may want more than the rest: then it scrolls.
-    m_list->header()->setStretchLastSection(false);
-    m_list->resizeColumnToContents(3);
-    m_list->header()->setStretchLastSection(true);
+    FitColumns();
     m_recommendation->setText(Text(report.m_recommendation));
     // Without a warning the text takes the icon's place.
     m_icon->setVisible(report.m_warning);
@@ -187,6 +210,39 @@ void CCODEVPage::PreScan()
     const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
     const TranslationRequest& request = m_sheet.m_values.m_request;
-    m_section->SetDrawing(report.m_haveLens ? SectionOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath)
-                                            : std::string());
+    m_section->SetDrawing(report.m_haveLens
+                              ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath)
+                              : SectionDrawing());
+}
+
+void CCODEVPage::FitColumns()
+{
+    // A cell keeps a margin on each side of its text.
+    const int margin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 2;
+    const QFontMetrics cells = m_list->fontMetrics();
+    const QFontMetrics titles = m_list->header()->fontMetrics();
+    const int titleMargin = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_list->header()) + 2;
+    const int charWidth = cells.averageCharWidth();
+    std::array<int, 4> wanted{};
+    for (int c = 0; c < 4; ++c) {
+        // Never narrower than the columns start.
+        wanted[c] = std::max(titles.horizontalAdvance(m_list->headerItem()->text(c)) + titleMargin,
+                             c < 3 ? kColumnChars[c] * charWidth : 0);
+        for (int r = 0; r < m_list->topLevelItemCount(); ++r)
+            wanted[c] = std::max(wanted[c], cells.horizontalAdvance(m_list->topLevelItem(r)->text(c)) + margin);
+    }
+    const std::array<int, 4> widths = FitReportColumns(wanted, m_list->viewport()->width());
+    bool changed = false;
+    for (int c = 0; c < 4; ++c) {
+        changed = changed || m_list->columnWidth(c) != widths[c];
+        m_list->setColumnWidth(c, widths[c]);
+    }
+    // Wrapped rows take their new heights.
+    if (changed) m_list->doItemsLayout();
+}
+
+bool CCODEVPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) FitColumns();
+    return QWizardPage::eventFilter(watched, event);
 }

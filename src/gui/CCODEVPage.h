@@ -9,6 +9,7 @@ class CDriverSheet;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTreeWidget;
 class SectionView;
 
@@ -29,8 +30,8 @@ public:
                       const std::string& explanation);
     void ShowReport(const Step1Report& report);
 
-    // Least report column widths, in average character widths of the page
-    // font; the columns grow to their content and the last takes the rest.
+    // Report column widths before anything is in them, in average character
+    // widths of the page font.
     static constexpr int kColumnChars[4] = {8, 15, 25, 50};
 
     CDriverSheet& m_sheet;
@@ -40,8 +41,14 @@ public:
     QLabel* m_icon = nullptr;
     QLabel* m_recommendation = nullptr;
     SectionView* m_section = nullptr;  // the lens as the pre-scanned file draws it
+    QSplitter* m_splitter = nullptr;   // between the report and the drawing
     int m_rowCounter = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddRow(const Step1Row& row);
+    // Every column to its text within the list's width (FitReportColumns).
+    void FitColumns();
 };

@@ -73,8 +73,9 @@ CDriverSheet::CDriverSheet(HostState& host, const QString& caption, QWidget* par
     connect(this, &QWizard::helpRequested, this, [this] { OnHelp(); });
     KeepMnemonicsOutOfBoxes(this);
     m_step1->OnInitDialog(presetPath);
-    // Room for the report and the section drawing side by side.
-    resize(sizeHint().expandedTo(QSize(960, 600)));
+    // Room for the report's columns across the width and the section
+    // drawing under it.
+    resize(sizeHint().expandedTo(QSize(1100, 720)));
 }
 
 CDriverSheet::~CDriverSheet() = default;

@@ -1,9 +1,10 @@
 #include "gui/LensSection.h"
 
-#include <QByteArray>
 #include <QPainter>
-#include <QSvgRenderer>
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "entry/TranslationDriver.h"
@@ -16,7 +17,7 @@
 #include "platform/ScriptedUi.h"
 #include "prepare/TranslationRequest.h"
 
-std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
 {
     TranslationRequest options;
     options.m_inputPath = path;
@@ -43,99 +44,100 @@ std::string SectionOfFile(const std::string& path, const ReadingContext& counts,
     if (position != 0) caption += ", zoom position 1";
     if (trace.m_ok)
         caption += ", EFL " + FormatLength(trace.m_firstOrder.m_efl) + ", f/" + FormatLength(trace.m_firstOrder.m_fNumber);
-    return DrawSection(view, trace, caption);
+    return SectionModel(view, trace, caption);
+}
+
+std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
+{
+    const SectionDrawing drawing = SectionModelOfFile(path, counts, glassDataPath);
+    return drawing.m_lines.empty() ? std::string() : SectionSvg(drawing);
 }
 
 namespace {
 
 constexpr int kCaptionGap = 4;
+// Below the lens, the scale bar's row of the drawing.
+constexpr double kBarRow = 24.0;
 
-QString Unescaped(QString text)
+QString Text(const std::string& text)
 {
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPen PenFor(SectionDrawing::Stroke stroke)
+{
+    const SectionStroke& style = StrokeStyle(stroke);
+    // Widths in pixels whatever the scale, so that thin lines stay visible.
+    QPen pen(QColor::fromRgb(style.m_rgb), style.m_width);
+    pen.setCosmetic(true);
+    double dash = 0.0, gap = 0.0;
+    if (style.m_dash && std::sscanf(style.m_dash, "%lf %lf", &dash, &gap) == 2)
+        pen.setDashPattern({dash / style.m_width, gap / style.m_width});
+    return pen;
 }
 
 }  // namespace
 
-SectionView::SectionView(QWidget* parent) : QWidget(parent), m_renderer(new QSvgRenderer(this))
+SectionView::SectionView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SectionView"));
-    setMinimumSize(160, 120);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setMinimumSize(160, 100);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 SectionView::~SectionView() = default;
 
-void SectionView::SetDrawing(const std::string& svg)
+void SectionView::SetDrawing(const SectionDrawing& drawing)
 {
-    QString text = QString::fromUtf8(svg.data(), static_cast<qsizetype>(svg.size()));
-    // The caption line is drawn by the view in its own font: at the size of
-    // the panel the drawing's text would be a few pixels high.
-    m_caption.clear();
-    const qsizetype start = text.lastIndexOf(QLatin1String("<text"));
-    const qsizetype open = start < 0 ? -1 : text.indexOf(QLatin1Char('>'), start);
-    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1String("</text>"), open);
-    if (close > 0) {
-        m_caption = Unescaped(text.mid(open + 1, close - open - 1));
-        text.remove(start, close + 7 - start);
-    }
-    if (text.isEmpty() || !m_renderer->load(text.toUtf8())) {
-        m_renderer->load(QByteArray());
-        m_caption.clear();
-    }
-    updateGeometry();
+    m_drawing = drawing;
+    m_caption = m_drawing.m_lines.empty() ? QString() : Text(m_drawing.m_caption.m_text);
     update();
 }
 
-bool SectionView::HasDrawing() const { return m_renderer->isValid(); }
+bool SectionView::HasDrawing() const { return !m_drawing.m_lines.empty(); }
 
-double SectionView::Aspect() const
+QSize SectionView::sizeHint() const { return {320, 200}; }
+
+int SectionView::CaptionHeight() const
 {
-    const QSizeF size = m_renderer->isValid() ? QSizeF(m_renderer->defaultSize()) : QSizeF();
-    return size.isEmpty() ? 0.75 : size.height() / size.width();
-}
-
-int SectionView::heightForWidth(int width) const
-{
-    const QRectF drawing(0, 0, width, width * Aspect());
-    return static_cast<int>(std::ceil(drawing.height() + CaptionRect(drawing).height())) + kCaptionGap;
-}
-
-QSize SectionView::sizeHint() const { return {320, heightForWidth(320)}; }
-
-QRectF SectionView::CaptionRect(const QRectF& drawing) const
-{
-    if (m_caption.isEmpty()) return {drawing.left(), drawing.bottom(), drawing.width(), 0};
-    const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, static_cast<int>(drawing.width()), 10000),
-                                                    Qt::TextWordWrap, m_caption);
-    return {drawing.left(), drawing.bottom() + kCaptionGap, drawing.width(), static_cast<qreal>(bounds.height())};
+    if (m_caption.isEmpty()) return 0;
+    return fontMetrics().boundingRect(QRect(0, 0, width(), 10000), Qt::TextWordWrap, m_caption).height() + kCaptionGap;
 }
 
 QRectF SectionView::DrawingRect() const
 {
-    // The whole width, unless the view is too short for it and its caption.
-    QRectF drawing(0, 0, width(), width() * Aspect());
-    const double room = height() - CaptionRect(drawing).height() - kCaptionGap;
-    if (drawing.height() > room && room > 0) {
-        const double w = room / Aspect();
-        drawing = QRectF((width() - w) / 2, 0, w, room);
-    }
-    return drawing;
+    // As large as the panel allows, in the drawing's proportions, over the caption.
+    const double w = m_drawing.m_width, h = m_drawing.m_captionTop + kBarRow;
+    const double roomW = width(), roomH = std::max(0, height() - CaptionHeight());
+    if (!(w > 0.0) || !(h > 0.0)) return {0, 0, roomW, roomH};
+    const double scale = std::min(roomW / w, roomH / h);
+    return {(roomW - w * scale) / 2, (roomH - h * scale) / 2, w * scale, h * scale};
 }
 
 void SectionView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF drawing = DrawingRect();
-    painter.fillRect(drawing, Qt::white);
-    if (!m_renderer->isValid()) return;
-    m_renderer->render(&painter, drawing);
+    const QRectF figure = DrawingRect();
+    painter.fillRect(figure, Qt::white);
+    if (!HasDrawing()) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = figure.width() / m_drawing.m_width;
+    const auto at = [&](const std::array<double, 2>& p) {
+        return QPointF(figure.left() + p[0] * scale, figure.top() + p[1] * scale);
+    };
+    for (const SectionDrawing::Line& line : m_drawing.m_lines) {
+        painter.setPen(PenFor(line.m_stroke));
+        QPolygonF points;
+        for (const auto& p : line.m_points) points << at(p);
+        painter.drawPolyline(points);
+    }
+    // The labels in the widget's own font, however small the drawing.
+    painter.setPen(Qt::black);
+    const SectionDrawing::Label& scaleLabel = m_drawing.m_scaleLabel;
+    const QPointF barEnd = at({scaleLabel.m_x, scaleLabel.m_y});
+    painter.drawText(QPointF(barEnd.x(), barEnd.y() - 4.0 * scale + fontMetrics().ascent() / 2.5),
+                     Text(scaleLabel.m_text));
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(CaptionRect(drawing), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_caption);
+    painter.drawText(QRectF(0, figure.bottom() + kCaptionGap, width(), CaptionHeight()),
+                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_caption);
 }

@@ -71,7 +71,9 @@ void WriteSource(const ExampleRays& r, InrStream& file)
         const double tx = std::tan(r.m_fieldX * TransformMatrix::kDegToRad);
         const double ty = std::tan(r.m_fieldY * TransformMatrix::kDegToRad);
         if (std::fabs(d) < 1e8) {
-            file.Printf("\nSOURCE POSITION %f %f %f", d * tx, d * ty, r.m_gridZ - d);
+            // The object point lies opposite the field angle, so that its
+            // rays rise as the collimated ones of a distant object do.
+            file.Printf("\nSOURCE POSITION %f %f %f", 0.0 - d * tx, 0.0 - d * ty, r.m_gridZ - d);
         } else {
             // A distant object: collimated light along the field angle.
             const double n = 1.0 / std::sqrt(tx * tx + ty * ty + 1.0);

@@ -25,11 +25,31 @@ namespace {
 // of the name.
 const char* const kElementSuffixes[] = {"EDGE", "BEVEL", "BEVEL_A", "MIRROR_BACK", "MIRROR_EDGE"};
 
+// Bytes of the character that starts at text[at]: 1 for ASCII and for a
+// byte that starts no well-formed UTF-8 sequence (a Latin-1 letter, say).
+std::size_t CharacterLength(const std::string& text, std::size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+    if (length == 1 || lead > 0xF4 || at + length > text.size()) return 1;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
+    // No overlong forms, surrogates or code points beyond U+10FFFF.
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 1;
+    return length;
+}
+
+// A name in an INR file is ASCII: each letter outside it becomes one "_".
+// Blanks (and semicolons in labels) too; ASCII letters are upper-cased.
 std::string UpperWithUnderscores(const std::string& text, bool semicolons)
 {
     std::string out;
-    for (char c : text) {
-        if (c == ' ' || (semicolons && c == ';')) c = '_';
+    for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
+        char c = text[i];
+        if (c == ' ' || (semicolons && c == ';') || static_cast<unsigned char>(c) >= 0x80) c = '_';
         else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         out += c;
     }
@@ -47,15 +67,16 @@ void SetNamePrefix(WriteOptions& options, const std::string& path)
 {
     // The file name before its extension, upper-cased; every character that
     // would break a quoted INR name (blank, quotes, ";", control characters,
-    // further dots) becomes "_". Empty for a name without an extension.
+    // further dots, letters outside ASCII) becomes "_". Empty for a name
+    // without an extension.
     const std::size_t start = FileNameStart(path);
     const std::size_t dot = ExtensionDot(path);
     options.m_namePrefix.clear();
     if (dot == std::string::npos) return;
-    for (std::size_t i = start; i < dot; ++i) {
+    for (std::size_t i = start; i < dot; i += CharacterLength(path, i)) {
         char c = path[i];
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == ' ' || c == '\'' || c == '"' || c == ';' || c == '.' || u < 0x20 || u == 0x7f) c = '_';
+        if (c == ' ' || c == '\'' || c == '"' || c == ';' || c == '.' || u < 0x20 || u >= 0x7f) c = '_';
         else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         options.m_namePrefix += c;
     }
@@ -162,6 +183,7 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
     WriterState state;
     InrWriter w{lens, options, state, file};
 
+    file.SetPart(InrStream::kPreamble);
     WriteHeader(w);
     WriteWavelengthsAndCoatings(w);
     WriteModelGlassMedia(w);
@@ -172,6 +194,7 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
         const CODEVSurf* p = w.Surface(i - 1);
         if (s == nullptr || p == nullptr) break;
         const bool last = i == lens.m_lastSurface;
+        file.SetPart(i);
 
         // The surface after a lens module belongs to the module.
         if (p->m_isLensModule && !last) continue;
@@ -201,6 +224,7 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
         w.Comment("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
     }
 
+    file.SetPart(InrStream::kRaytrace);
     WriteExampleRaytrace(w);
     file.Printf("\n$CASE");
 }

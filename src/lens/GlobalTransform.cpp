@@ -25,8 +25,8 @@ void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int i
         b = s.m_decenter[4];
         c = s.m_decenter[5];
         if (mode == kDecenterBend && NonZero(a) && NonZero(b)) {
-            const double ca = std::cos(a * TransformMatrix::kDegToRad);
-            const double cb = std::cos(b * TransformMatrix::kDegToRad);
+            const double ca = SinCosDegrees(a).m_cosine;
+            const double cb = SinCosDegrees(b).m_cosine;
             c = std::acos((ca + cb) / (1.0 + ca * cb)) * TransformMatrix::kRadToDeg;
         }
     }
@@ -35,7 +35,9 @@ void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int i
     if (index > 0) {
         const CODEVSurf* previous = lens.Surface(index - 1);
         const double p = previous ? previous->m_thickness : 0.0;
-        if (!isLast) t = std::fabs(p) < 1e8 ? p : 0.0;
+        // Only the object distance can stand for infinity; a long space
+        // inside the lens is a length like any other.
+        if (!isLast) t = std::isnan(p) || (index == 1 && !(std::fabs(p) < 1e8)) ? 0.0 : p;
         else t = p + s.m_thickness;
     }
     m = m.Multiply(TransformMatrix::Translation(0.0, 0.0, t));

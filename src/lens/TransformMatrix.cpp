@@ -1,7 +1,36 @@
 #include "lens/TransformMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+
+SineCosine SinCosDegrees(double degrees)
+{
+    // fmod is exact, and so is each subtraction below (the operands are
+    // within a factor of two of each other).
+    double r = std::fmod(degrees, 360.0);
+    int quarter = 0;  // r + 90 * quarter is the angle, modulo 360
+    if (std::fabs(r) > 45.0) {
+        const double size = std::fabs(r);
+        const int turns = size <= 135.0 ? 1 : size <= 225.0 ? 2 : size <= 315.0 ? 3 : 4;
+        if (r > 0.0) {
+            r -= 90.0 * turns;
+            quarter = turns % 4;
+        } else {
+            r += 90.0 * turns;
+            quarter = (4 - turns) % 4;
+        }
+    }
+    const double x = r * TransformMatrix::kDegToRad;
+    const double s = std::sin(x), c = std::cos(x);
+    // 0.0 - v rather than -v: a zero stays +0, as the library's gives it.
+    switch (quarter) {
+    case 1: return {c, 0.0 - s};
+    case 2: return {0.0 - s, 0.0 - c};
+    case 3: return {0.0 - c, s};
+    default: return {s, c};
+    }
+}
 
 void TransformMatrix::SetIdentity()
 {
@@ -23,7 +52,8 @@ TransformMatrix TransformMatrix::Multiply(const TransformMatrix& b) const
 
 void TransformMatrix::RotateX(double degrees)
 {
-    const double c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    const SineCosine angle = SinCosDegrees(degrees);
+    const double c = angle.m_cosine, s = angle.m_sine;
     for (int col = 0; col < 4; ++col) {
         const double y = At(1, col), z = At(2, col);
         At(1, col) = c * y - s * z;
@@ -33,7 +63,8 @@ void TransformMatrix::RotateX(double degrees)
 
 void TransformMatrix::RotateY(double degrees)
 {
-    const double c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    const SineCosine angle = SinCosDegrees(degrees);
+    const double c = angle.m_cosine, s = angle.m_sine;
     for (int col = 0; col < 4; ++col) {
         const double x = At(0, col), z = At(2, col);
         At(0, col) = c * x + s * z;
@@ -43,7 +74,8 @@ void TransformMatrix::RotateY(double degrees)
 
 void TransformMatrix::RotateZ(double degrees)
 {
-    const double c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    const SineCosine angle = SinCosDegrees(degrees);
+    const double c = angle.m_cosine, s = angle.m_sine;
     for (int col = 0; col < 4; ++col) {
         const double x = At(0, col), y = At(1, col);
         At(0, col) = c * x - s * y;
@@ -86,20 +118,40 @@ TransformMatrix TransformMatrix::Inverse() const
     return r;
 }
 
+namespace {
+
+bool RebuildsRotation(const TransformMatrix& m, double a, double b, double c)
+{
+    TransformMatrix r;
+    r.RotateZ(c * TransformMatrix::kRadToDeg);
+    r.RotateY(b * TransformMatrix::kRadToDeg);
+    r.RotateX(a * TransformMatrix::kRadToDeg);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(r.Element(i, j) - m.Element(i, j)) < 1e-9)) return false;
+    return true;
+}
+
+}  // namespace
+
 void TransformMatrix::Decompose(double& tx, double& ty, double& tz, double& a, double& b,
                                 double& c) const
 {
     tx = Element(0, 3);
     ty = Element(1, 3);
     tz = Element(2, 3);
-    b = std::asin(Element(0, 2));
+    // Rounding can carry m02 just past 1 after folds that add up to 90 degrees.
+    b = std::asin(std::clamp(Element(0, 2), -1.0, 1.0));
     const double cosB = std::cos(b);
-    if (cosB != 0.0 && !std::isnan(cosB)) {
-        a = -std::atan2(Element(1, 2), Element(2, 2));
-        c = -std::atan2(Element(0, 1), Element(0, 0));
-    } else {
+    a = -std::atan2(Element(1, 2), Element(2, 2));
+    c = -std::atan2(Element(0, 1), Element(0, 0));
+    // Near b = +-90 degrees a and c come from entries that are rounding
+    // noise times cos b; they stand only when they rebuild the rotation.
+    if (cosB == 0.0 || (std::fabs(cosB) < 1e-8 && !RebuildsRotation(*this, a, b, c))) {
+        // At b = +-90 degrees only a + c or a - c is defined; with c = 0,
+        // m11 = cos a and m21 = sin a for either sign of b.
         c = 0.0;
-        a = std::atan2(Element(1, 0), Element(1, 1));
+        a = std::atan2(Element(2, 1), Element(1, 1));
     }
     a *= kRadToDeg;
     b *= kRadToDeg;

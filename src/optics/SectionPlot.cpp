@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
+
+#include "text/NumberText.h"
 
 namespace {
 
@@ -47,9 +51,7 @@ Point Direction(const OpticalSurface& s, double dy, double dz)
 
 std::string Number(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
+    return MessageNumber(v, 2);
 }
 
 std::string Escape(const std::string& text)
@@ -111,19 +113,12 @@ public:
     double Height() const { return m_height; }
     double Span() const { return m_zMax - m_zMin; }
 
-    std::string Polyline(const std::vector<Point>& points, const char* style) const
+    SectionDrawing::Line Polyline(const std::vector<Point>& points, SectionDrawing::Stroke stroke) const
     {
-        std::string out = "<polyline class=\"" + std::string(style) + "\" points=\"";
-        bool any = false;
-        for (const Point& p : points) {
-            if (!Finite(p)) continue;
-            if (any) out += ' ';
-            out += Number(X(p));
-            out += ',';
-            out += Number(Y(p));
-            any = true;
-        }
-        return any ? out + "\"/>\n" : std::string();
+        SectionDrawing::Line line{stroke, {}};
+        for (const Point& p : points)
+            if (Finite(p)) line.m_points.push_back({X(p), Y(p)});
+        return line;
     }
 
 private:
@@ -194,7 +189,7 @@ OpticalLens Placed(const OpticalLens& lens)
 
 }  // namespace
 
-std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace, const std::string& caption)
+SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& trace, const std::string& caption)
 {
     const OpticalLens lens = Placed(unplaced);
     const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
@@ -256,31 +251,22 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
         canvas.Fit(all);
     }
 
-    std::string svg;
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(kWidth) + "\" height=\"" +
-           Number(canvas.Height()) + "\" viewBox=\"0 0 " + Number(kWidth) + " " + Number(canvas.Height()) + "\">\n";
-    svg += "<style>\n"
-           "  .surface { fill: none; stroke: #222; stroke-width: 1.5; }\n"
-           "  .mirror { fill: none; stroke: #1f3f8f; stroke-width: 2.5; }\n"
-           "  .hatch { stroke: #1f3f8f; stroke-width: 1; }\n"
-           "  .edge { fill: none; stroke: #222; stroke-width: 1; }\n"
-           "  .image { fill: none; stroke: #888; stroke-width: 1; stroke-dasharray: 4 3; }\n"
-           "  .marginal { fill: none; stroke: #d62728; stroke-width: 1; }\n"
-           "  .chief { fill: none; stroke: #2ca02c; stroke-width: 1; }\n"
-           "  .axis { stroke: #bbb; stroke-width: 0.5; stroke-dasharray: 8 4; }\n"
-           "  .bar { stroke: #000; stroke-width: 2; }\n"
-           "  text { font-family: sans-serif; font-size: 13px; fill: #000; }\n"
-           "</style>\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    SectionDrawing out;
+    out.m_width = kWidth;
+    out.m_height = canvas.Height();
+    out.m_captionTop = canvas.Height() - kCaptionSpace;
+    const auto add = [&out](SectionDrawing::Line line) {
+        if (!line.m_points.empty()) out.m_lines.push_back(std::move(line));
+    };
+    using Stroke = SectionDrawing::Stroke;
 
     // Optical axis of the first surface.
     if (last >= 1) {
         const OpticalSurface& first = lens.m_surfaces[1];
         const Point o = OnSurface(first, 0.0, 0.0), d = Direction(first, 0.0, 1.0);
         const double reach = 2.0 * kWidth / canvas.Scale();
-        svg += canvas.Polyline({{o.z - reach * d.z, o.y - reach * d.y}, {o.z + reach * d.z, o.y + reach * d.y}},
-                               "axis");
+        add(canvas.Polyline({{o.z - reach * d.z, o.y - reach * d.y}, {o.z + reach * d.z, o.y + reach * d.y}},
+                            Stroke::kAxis));
     }
 
     // Element edges: the ends of two faces with glass between them.
@@ -298,14 +284,16 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
             const Point pb = side < 0 ? profiles[k + 1].front() : profiles[k + 1].back();
             const Point corner = side * a >= side * b ? OnSurface(back, a, Sag(back, b))
                                                               : OnSurface(front, b, Sag(front, a));
-            svg += canvas.Polyline({pa, corner, pb}, "edge");
+            add(canvas.Polyline({pa, corner, pb}, Stroke::kEdge));
         }
     }
 
     for (int k = objectShown ? 0 : 1; k <= last; ++k) {
         const OpticalSurface& s = lens.m_surfaces[k];
         const bool mirror = s.m_mirror && k > 0 && k < last;
-        svg += canvas.Polyline(profiles[k], mirror ? "mirror" : (k == last || k == 0) ? "image" : "surface");
+        add(canvas.Polyline(profiles[k], mirror                      ? Stroke::kMirror
+                                         : (k == last || k == 0) ? Stroke::kImage
+                                                                 : Stroke::kSurface));
         if (!mirror) continue;
         // Hatching on the back: the side the light does not come from.
         const double before = k - 1 < static_cast<int>(trace.m_index.size()) ? trace.m_index[k - 1] : 1.0;
@@ -314,14 +302,14 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
         for (int i = 0; i <= kSamples; i += 4) {
             const Point p = profiles[k][i];
             const Point d = Direction(s, -tick * 0.6, back * tick);
-            svg += canvas.Polyline({p, {p.z + d.z, p.y + d.y}}, "hatch");
+            add(canvas.Polyline({p, {p.z + d.z, p.y + d.y}}, Stroke::kHatch));
         }
     }
 
     if (traced) {
-        svg += canvas.Polyline(rays[0], "marginal");
-        svg += canvas.Polyline(rays[1], "marginal");
-        svg += canvas.Polyline(rays[2], "chief");
+        add(canvas.Polyline(rays[0], Stroke::kMarginal));
+        add(canvas.Polyline(rays[1], Stroke::kMarginal));
+        add(canvas.Polyline(rays[2], Stroke::kChief));
     }
 
     // Scale bar and caption.
@@ -329,16 +317,85 @@ std::string DrawSection(const OpticalLens& unplaced, const ParaxialTrace& trace,
     const double barY = canvas.Height() - kCaptionSpace + 18.0;
     char barLabel[64];
     std::snprintf(barLabel, sizeof barLabel, "%g %s", bar, UnitName(lens.m_unitLetter));
-    svg += "<line class=\"bar\" x1=\"" + Number(kMargin) + "\" y1=\"" + Number(barY) + "\" x2=\"" +
-           Number(kMargin + bar * canvas.Scale()) + "\" y2=\"" + Number(barY) + "\"/>\n";
-    svg += "<text x=\"" + Number(kMargin + bar * canvas.Scale() + 8.0) + "\" y=\"" + Number(barY + 4.0) + "\">" +
-           Escape(barLabel) + "</text>\n";
-    std::string legend = traced ? "red: marginal ray, green: chief ray (paraxial)"
-                                : "Cannot trace the lens: " + trace.m_reason;
-    svg += "<text x=\"" + Number(kMargin) + "\" y=\"" + Number(barY + 26.0) + "\">" + Escape(caption) + " - " +
-           Escape(legend) + "</text>\n";
+    out.m_lines.push_back({Stroke::kBar, {{kMargin, barY}, {kMargin + bar * canvas.Scale(), barY}}});
+    out.m_scaleLabel = {kMargin + bar * canvas.Scale() + 8.0, barY + 4.0, barLabel};
+    const std::string legend = traced ? "red: marginal ray, green: chief ray (paraxial)"
+                                      : "Cannot trace the lens: " + trace.m_reason;
+    out.m_caption = {kMargin, barY + 26.0, caption + " - " + legend};
+    return out;
+}
+
+namespace {
+
+std::string StrokeColour(const SectionStroke& style)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", style.m_rgb);
+    // The short form where it says the same, as the style sheet always had it.
+    if (text[1] == text[2] && text[3] == text[4] && text[5] == text[6]) return {'#', text[1], text[3], text[5]};
+    return text;
+}
+
+}  // namespace
+
+const SectionStroke& StrokeStyle(SectionDrawing::Stroke stroke)
+{
+    // In the order of the strokes.
+    static const SectionStroke kStyles[] = {
+        {"surface", 0x222222, 1.5, nullptr, true}, {"mirror", 0x1f3f8f, 2.5, nullptr, true},
+        {"hatch", 0x1f3f8f, 1.0, nullptr, false},    {"edge", 0x222222, 1.0, nullptr, true},
+        {"image", 0x888888, 1.0, "4 3", true},     {"marginal", 0xd62728, 1.0, nullptr, true},
+        {"chief", 0x2ca02c, 1.0, nullptr, true},   {"axis", 0xbbbbbb, 0.5, "8 4", false},
+        {"bar", 0x000000, 2.0, nullptr, false},
+    };
+    static_assert(std::size(kStyles) == std::size(kAllStrokes));
+    return kStyles[static_cast<int>(stroke)];
+}
+
+std::string SectionSvg(const SectionDrawing& drawing)
+{
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(drawing.m_width) + "\" height=\"" +
+           Number(drawing.m_height) + "\" viewBox=\"0 0 " + Number(drawing.m_width) + " " + Number(drawing.m_height) +
+           "\">\n";
+    svg += "<style>\n";
+    for (const SectionDrawing::Stroke stroke : kAllStrokes) {
+        const SectionStroke& style = StrokeStyle(stroke);
+        char width[16];
+        std::snprintf(width, sizeof width, "%g", style.m_width);
+        svg += std::string("  .") + style.m_name + " { " + (style.m_fillNone ? "fill: none; " : "") +
+               "stroke: " + StrokeColour(style) + "; stroke-width: " + width + ";" +
+               (style.m_dash ? std::string(" stroke-dasharray: ") + style.m_dash + ";" : std::string()) + " }\n";
+    }
+    svg += "  text { font-family: sans-serif; font-size: 13px; fill: #000; }\n"
+           "</style>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    for (const SectionDrawing::Line& line : drawing.m_lines) {
+        if (line.m_stroke == SectionDrawing::Stroke::kBar && line.m_points.size() == 2) {
+            svg += "<line class=\"bar\" x1=\"" + Number(line.m_points[0][0]) + "\" y1=\"" + Number(line.m_points[0][1]) +
+                   "\" x2=\"" + Number(line.m_points[1][0]) + "\" y2=\"" + Number(line.m_points[1][1]) + "\"/>\n";
+            continue;
+        }
+        svg += "<polyline class=\"" + std::string(StrokeStyle(line.m_stroke).m_name) + "\" points=\"";
+        for (std::size_t i = 0; i < line.m_points.size(); ++i) {
+            if (i > 0) svg += ' ';
+            svg += Number(line.m_points[i][0]);
+            svg += ',';
+            svg += Number(line.m_points[i][1]);
+        }
+        svg += "\"/>\n";
+    }
+    for (const SectionDrawing::Label* label : {&drawing.m_scaleLabel, &drawing.m_caption})
+        svg += "<text x=\"" + Number(label->m_x) + "\" y=\"" + Number(label->m_y) + "\">" + Escape(label->m_text) +
+               "</text>\n";
     svg += "</svg>\n";
     return svg;
+}
+
+std::string DrawSection(const OpticalLens& lens, const ParaxialTrace& trace, const std::string& caption)
+{
+    return SectionSvg(SectionModel(lens, trace, caption));
 }
 
 std::vector<std::array<double, 2>> FollowPlacedRay(const OpticalLens& lens, const ParaxialTrace& trace, double y1,

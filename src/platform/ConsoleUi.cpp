@@ -39,40 +39,43 @@ bool RunNotes::FirstTime(const std::string& text)
     return m_told.insert(text).second;
 }
 
-// One line a line of text, each with the prefix; blank lines carry nothing.
-void ConsoleUi::Print(std::ostream& stream, const std::string& text, bool named)
+// One line a line of text, each with the prefix and, when named, the input
+// (unless the line names it itself), so that every line of an input can be
+// found by its name; blank lines carry nothing.
+std::string ConsoleUi::Lines(const std::string& text, bool named) const
 {
-    bool first = true;
+    std::string lines;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (!Trim(line).empty()) {
-            stream << "seq2inr: " << (first && named ? m_subject + ": " : "") << line << '\n';
-            first = false;
-        }
+        if (!Trim(line).empty())
+            lines += "seq2inr: " + (named && !NamesPath(line, m_subject) ? m_subject + ": " : "") + line + '\n';
         start = end + 1;
     }
-    stream.flush();
+    return lines;
 }
 
 void ConsoleUi::ShowMessage(const std::string& text)
 {
     if (!m_shown.insert(text).second) return;
-    Print(m_err, text, !m_subject.empty() && !NamesPath(text, m_subject));
+    m_err << Lines(text, !m_subject.empty()) << std::flush;
 }
 
 void ConsoleUi::ShowRunNote(const std::string& text)
 {
+    if (m_holdRunNote) {
+        if (m_shown.insert(text).second) m_holdRunNote(Lines(text, false));
+        return;
+    }
     if (m_runNotes != nullptr ? !m_runNotes->FirstTime(text) : !m_shown.insert(text).second) return;
-    Print(m_err, text, false);
+    m_err << Lines(text, false) << std::flush;
 }
 
 void ConsoleUi::ShowCompletion(const std::string& text)
 {
-    // The completion names the input itself.
-    if (!m_quiet) Print(m_out, text, false);
+    if (!m_quiet) m_out << Lines(text, !m_subject.empty()) << std::flush;
 }
 
 bool ConsoleUi::ReadAnswer(const std::string& question, std::string& answer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <set>
@@ -33,9 +34,13 @@ public:
     int m_cpcEdgePoints = 100; // answer to the CPC prompt when not asking
     std::string m_subject;     // names the input in messages when several are translated
     RunNotes* m_runNotes = nullptr;  // the run's notes, when there are several inputs
+    // When set, a run note is handed over as printed lines instead of being
+    // said here, for a caller that orders the messages of inputs translated
+    // side by side (it then says each note once).
+    std::function<void(const std::string& lines)> m_holdRunNote;
 
-    // Every line carries the program's prefix; the first names the input
-    // (when several are translated) unless the text already names it.
+    // Every line carries the program's prefix and names the input (when
+    // several are translated) unless the line already names it.
     void ShowMessage(const std::string& text) override;
     // A note about the run, without the input's name; once per run.
     void ShowRunNote(const std::string& text);
@@ -45,7 +50,7 @@ public:
     bool Aborted() const override { return m_aborted; }
 
 private:
-    void Print(std::ostream& stream, const std::string& text, bool named);
+    std::string Lines(const std::string& text, bool named) const;
     // One answer line; false at end of input.
     bool ReadAnswer(const std::string& question, std::string& answer);
     bool AskNumber(const std::string& question, double defaultValue, double& value);

@@ -7,8 +7,9 @@
 
 std::string InstallationDirFromRegistry()
 {
-    const wchar_t* const key = L"SOFTWARE\\Veltrane\\LUMARA\\801.1";
-    const wchar_t* const value = L"InstallationDir";
+    const std::wstring keyPath = WideFromUtf8(kInstallationDirKey), valueName = WideFromUtf8(kInstallationDirValue);
+    const wchar_t* const key = keyPath.c_str();
+    const wchar_t* const value = valueName.c_str();
     // A 64-bit installation writes the 64-bit view; an older 32-bit one the
     // other. The view is chosen when the key is opened (RegGetValueW's own
     // view flags need Windows 10).

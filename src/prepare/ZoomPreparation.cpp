@@ -27,6 +27,15 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
     for (const std::string& line : lens.m_zoomLines) {
         parser.Parse(Tokenize(line), line, position);
     }
+    // A zoomed glass is also the medium in front of the next surface, and of
+    // a mirror that stays in it.
+    for (int i = 1; i <= lens.m_lastSurface; ++i) {
+        CODEVSurf* s = lens.Surface(i);
+        const CODEVSurf* previous = lens.Surface(i - 1);
+        if (s == nullptr || previous == nullptr || s->m_prevMaterial == previous->m_material) continue;
+        if (s->m_isMirror && s->m_material == s->m_prevMaterial) s->m_material = previous->m_material;
+        s->m_prevMaterial = previous->m_material;
+    }
 }
 
 void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy& apertures, UserInterface& ui,
@@ -39,7 +48,7 @@ void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy
         ForgetEstimatedApertures(lens);
         // Only a lens that lacks apertures is traced (and can fail to be).
         if (AnySurfaceWithoutAperture(lens))
-            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui, apertures.m_estimateApertures == 2);
+            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
     } else if (beamSizing != nullptr && apertures.m_promptApertures && AnySurfaceWithoutAperture(lens)) {
         // Shown in the prompt beside its values; a lens the rays cannot pass
         // is the prompt's business, not a message of its own.

@@ -340,9 +340,9 @@ PreScanReport PreScan(const std::string& path, const std::string& catalogDir, Us
 }
 
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable)
+                          const GlassTableSource& glassTable, const std::string& name)
 {
     SequenceReader reader(ui);
-    reader.OpenText(text);
+    reader.OpenText(text, name);
     return Scan(reader, catalogDir, glassTable);
 }

@@ -44,5 +44,6 @@ using GlassTableSource = std::function<const GlassCatalog*()>;
 // not translate cleanly; it builds no surface records.
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
                       const GlassTableSource& glassTable = {});
+// The same on text read before; name (its file, if any) is what messages call it.
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable = {});
+                          const GlassTableSource& glassTable = {}, const std::string& name = {});

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -293,6 +295,41 @@ TEST_F(Wizard, Step1ColumnsFitTheirContent)
     Messages();
 }
 
+// At the window's own size every cell of the sample lenses' reports shows
+// its whole text: on one line, or wrapped within the row's height, with no
+// column past the list's right edge.
+TEST_F(Wizard, Step1CorpusReportsReadWholeAtTheDefaultSize)
+{
+    const std::filesystem::path corpus = SEQ2INR_CORPUS_DIR;
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "the sample lens folder " << corpus.lexically_normal().string() << " is absent";
+    int cells = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".seq") continue;
+        CDriverSheet& sheet = Open(entry.path().string());
+        QApplication::processEvents();
+        QTreeWidget* list = sheet.m_step1->m_list;
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const int right = list->viewport()->width();
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            for (int c = 0; c < 4; ++c) {
+                QTreeWidgetItem* row = list->topLevelItem(r);
+                const QRect cell = list->visualItemRect(row).intersected(
+                    QRect(list->header()->sectionViewportPosition(c), -100000, list->columnWidth(c), 200000));
+                const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, cell.width() - margin, 100000),
+                                                                      Qt::TextWordWrap, row->text(c));
+                const std::string where = entry.path().filename().string() + " row " + std::to_string(r) +
+                                          " column " + std::to_string(c) + ": " + row->text(c).toStdString();
+                EXPECT_LE(needed.width(), cell.width() - margin) << where;
+                EXPECT_LE(needed.height(), cell.height()) << where;
+                EXPECT_LE(cell.right(), right) << where;
+                ++cells;
+            }
+        Messages();
+    }
+    EXPECT_GT(cells, 0);
+}
+
 // Pixels of the drawing's marginal ray colour (#d62728, thin lines blended
 // with the white ground) on the widget as shown.
 int MarginalRayPixels(QWidget* view)
@@ -307,7 +344,7 @@ int MarginalRayPixels(QWidget* view)
     return count;
 }
 
-TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
+TEST_F(Wizard, Step1DrawsTheSectionUnderTheReport)
 {
     CDriverSheet& sheet = Open();
     SectionView* view = sheet.m_step1->m_section;
@@ -321,10 +358,12 @@ TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
     QApplication::processEvents();
     EXPECT_TRUE(view->HasDrawing());
     EXPECT_GT(MarginalRayPixels(view), 20);
-    // Beside the report, not below it.
+    // Under the report, both across the page, with a splitter between them.
     QWidget* list = sheet.m_step1->m_list;
-    EXPECT_GE(view->mapTo(&sheet, QPoint()).x(), list->mapTo(&sheet, QPoint()).x() + list->width());
-    EXPECT_LT(view->mapTo(&sheet, QPoint()).y(), list->mapTo(&sheet, QPoint()).y() + list->height());
+    EXPECT_GE(view->mapTo(&sheet, QPoint()).y(), list->mapTo(&sheet, QPoint()).y() + list->height());
+    EXPECT_EQ(list->parentWidget(), static_cast<QWidget*>(sheet.m_step1->m_splitter));
+    EXPECT_EQ(view->parentWidget()->parentWidget(), static_cast<QWidget*>(sheet.m_step1->m_splitter));
+    EXPECT_GE(list->width(), sheet.m_step1->width() - 40);
     const std::string svg = SectionOfFile(open, sheet.m_values.Counts(), sheet.m_values.m_request.m_glassDataPath);
     EXPECT_NE(svg.find("open.seq, EFL 47.0632, f/4.7063 - "), std::string::npos);
     // The drawing takes the panel's width; its caption is told in the page's
@@ -335,7 +374,14 @@ TEST_F(Wizard, Step1DrawsTheSectionBesideTheReport)
     EXPECT_TRUE(view->Caption().endsWith(" - red: marginal ray, green: chief ray (paraxial)"));
     EXPECT_EQ(view->font().pointSizeF(), QApplication::font().pointSizeF());
     EXPECT_GE(view->width(), view->parentWidget()->contentsRect().width() - 30);
-    EXPECT_GE(view->DrawingRect().width(), 0.9 * view->width());
+    // As large as the panel allows: across its width or its height, and it
+    // grows with the panel.
+    const QRectF before = view->DrawingRect();
+    EXPECT_TRUE(before.width() >= 0.95 * view->width() || before.height() >= 0.8 * view->height())
+        << before.width() << "x" << before.height() << " in " << view->width() << "x" << view->height();
+    sheet.resize(sheet.width() + 300, sheet.height() + 300);
+    QApplication::processEvents();
+    EXPECT_GT(view->DrawingRect().width(), before.width() + 50);
     // Drawing asks and says nothing: surface 2 has no aperture and gets the beam's size.
     EXPECT_EQ(m_watcher.m_rejected, 0);
     EXPECT_TRUE(Messages().empty());
