@@ -22,6 +22,7 @@ struct Form {
     std::vector<std::string> inrHas;    // lines of the INR file
     std::vector<std::string> inrLacks;  // lines it must not hold
     std::string said;                   // on standard error, in --prescan and its JSON; empty: nothing
+    bool scanned = true;                // the pre-scan can tell it (not what only the paraxial trace finds)
 };
 
 bool Has(const std::string& text, const std::string& part)
@@ -52,9 +53,10 @@ void Check(const Form& f)
         return;
     }
     EXPECT_TRUE(Has(run.err, "seq2inr: " + f.said + "\n")) << run.err;
+    EXPECT_EQ(strict.status, 1) << strict.err;
+    if (!f.scanned) return;
     EXPECT_TRUE(Has(scan.out, "\t" + f.said + "\t")) << scan.out;
     EXPECT_TRUE(Has(json.out, "\"message\": \"" + f.said + "\"")) << json.out;
-    EXPECT_EQ(strict.status, 1) << strict.err;
     EXPECT_EQ(strictScan.status, 1) << strictScan.out;
 }
 
@@ -130,6 +132,35 @@ TEST(ReadAsWritten, SolvesAndReferencesNotWorkedOut)
         {"a thickness solve", Lens("", "THI HMY 0\n"), {"    SHIFT   Z  50.000000"}, {},
          "line 7: THI HMY on surface 2 was not honoured (thickness solve); the surface keeps the values the file "
          "gives it"},
+    };
+    for (const Form& f : forms) Check(f);
+}
+
+// PIM on surface 2 (line 7): a biconvex N-BK7 lens, radii 50 and -50,
+// 5 thick. At 587.56 nm n = 1.5168001 (the table's Sellmeier formula); the
+// ray parallel to the axis at height 1 leaves surface 1 with
+// u1 = -(n - 1) / 50 / n, meets surface 2 at y2 = 1 + 5 u1 = 0.9659282 and
+// leaves it with u2 = n u1 - y2 (1 - n) / -50 = -0.0203198, so the image lies
+// -y2 / u2 = 47.536217 behind surface 2: the image surface at 52.536217.
+TEST(ReadAsWritten, ImageDistanceSolve)
+{
+    const std::string lens = "SO 0 1e10\nEPD 10\nWL 587.56\nS 50 5 N-BK7_SCHOTT\nCIR 6\nS -50 %s\nCIR 6\nPIM\n"
+                             "SI 0 0\nCIR 3\nGO\n";
+    auto with = [&lens](const std::string& thickness, const std::string& glass = "N-BK7_SCHOTT") {
+        std::string text = lens;
+        text.replace(text.find("%s"), 2, thickness);
+        text.replace(text.find("N-BK7_SCHOTT"), 12, glass);
+        return text;
+    };
+    const Form forms[] = {
+        // As an export stores it: kept as written, nothing said.
+        {"the stored distance is the solved one", with("47.53622"), {"    SHIFT   Z  52.536220"}, {}, ""},
+        {"a stored distance that is not the image's", with("45"), {"    SHIFT   Z  52.536217"},
+         {"    SHIFT   Z  50.000000"}, "line 8: PIM: image distance 47.5362 instead of the stored 45.0000", false},
+        {"a glass without an index", with("45", "XYZ"), {"    SHIFT   Z  50.000000"}, {},
+         "line 8: PIM: the image distance could not be worked out (XYZ has no index here); the stored 45.0000 was "
+         "kept",
+         false},
     };
     for (const Form& f : forms) Check(f);
 }
