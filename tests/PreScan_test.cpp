@@ -79,11 +79,22 @@ TEST(PreScan, RecommendationOrder)
         {"SO\nS\nCIR 1\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
         {"SO\nS\nCIR 1\nMCO\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
         {"SO\nS\nCIR 1\nS\nGO\n", "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true},
+        // An aperture given to an earlier surface by name, or to one that does not exist yet.
+        {"SO\nS\nS\nCIR 1\nCIR S1 2\nGO\n", "CODE V lens is ready for translation", false},
+        {"SO\nS\nS\nCIR 1\nCIR S3 2\nGO\n", "Unsupported commands were found and could affect translation accuracy",
+         true},
         {"SO\nS\nCIR 1\nS\n", "CODE V lens is ready for translation", false},  // no GO: last surface untested
         {"SO\nS\nCIR 1\nPIK\nGO\n", "Unsupported commands were found and could affect translation accuracy", true},
         {"WL 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nSO\nS\nCIR 1\nGO\n",
          "Special surface types and/or materials were found; check LUMARA model", true},
         {"SO\nS\nCIR 1\nMOD\nS\nGO\n", "Special surface types and/or materials were found; check LUMARA model", true},
+        // What changes the optics comes first, then the table's order.
+        {"SO\nS 10 1 517.642\nCIR 1\nGLB G1\nGO\n",
+         "Unsupported commands were found and could affect translation accuracy", true},
+        {"SO\nS 10 1 517.642\nCIR 1\nTEM 20\nGO\n",
+         "Special surface types and/or materials were found; check LUMARA model", true},
+        {"SO\nS 10 1\nPIK RDY S1\nS 10 1 517.642_SCHOTT\nCIR 1\nGO\n",
+         "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file", true},
     };
     for (const auto& c : cases) {
         const PreScanReport report = Scan(c.text);

@@ -89,6 +89,10 @@ TEST(ReadAsWritten, SurfaceQualifiedStatements)
           "    ELLI   2.000000   2.000000\n  OBJECT 'LENS.ELEMENT_2.SURF_3.IMAGE'"},
          {},
          ""},
+        // The pre-scan's "No apertures found" for surface 1 goes when a later statement gives it one.
+        {"an aperture given after the image", "SO 0 1e10\nEPD 10\nS 50 5 N-BK7_SCHOTT\nS -50 45\nCIR 6\nSI 0 0\nCIR 3\n"
+         "CIR S1 4\nGO\n",
+         {"    ELLI   4.000000   4.000000\n  OBJECT 'LENS.ELEMENT_1.SURF_1.ASTOP'"}, {}, ""},
         {"a surface that does not exist yet", Lens("THI S2 7\n"), {"    SHIFT   Z  5.000000"}, {},
          "line 3: THI S2 names surface 2, which does not exist yet; the statement was not applied"},
     };

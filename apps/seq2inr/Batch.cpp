@@ -240,8 +240,10 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
         request.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
     }
     const GlassTableSource glassTable = [this] { return GlassTable(); };
-    const PreScanReport report =
-        PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable, fromStdin ? std::string() : w.input);
+    const MissingApertures apertures =
+        request.SizesAperturesToBeam() ? MissingApertures::kEstimated : MissingApertures::kReported;
+    const PreScanReport report = PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable,
+                                             fromStdin ? std::string() : w.input, apertures);
     if (report.m_stoppedEarly) return 1;  // binary data, already told
     // Only a translation or a pre-scan checks catalog glasses; -q keeps the note
     // back (it is no failure, not even for --strict).
@@ -306,7 +308,9 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
     if (m_o.strict && warned) {
         // The pre-scan report is not shown on a translation: its finding is the reason.
         err << "seq2inr: " << inputName << ": --strict: "
-            << (ReportIsClean(report) ? std::string("the translation warned") : report.m_recommendation)
+            << (!ReportIsClean(report)         ? report.m_recommendation
+                : result.m_defaultApertures > 0 ? std::string("surfaces without an aperture got the default semidiameter")
+                                                : std::string("the translation warned"))
             << "; exit status 1\n";
         return 1;
     }

@@ -100,10 +100,17 @@ CommandRow Unsupported(const char* word, const char* explanation, P::Handler han
     return {word, handler, 0, 0, handler ? V::kNumber : V::kNone, handler ? 1 : 0, nullptr, ScanRole::kNone,
             Finding::kUnsupported, explanation};
 }
+// A finding that, left as it is, gives the INR file another lens.
+CommandRow ChangesOptics(CommandRow row)
+{
+    row.m_changesOptics = true;
+    return row;
+}
 // Read, so that its line and surface can be named, but not worked out.
 CommandRow NotHonoured(const char* word, const char* explanation)
 {
-    return {word, &P::Nothing, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kNotHonoured, explanation};
+    return ChangesOptics(
+        {word, &P::Nothing, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kNotHonoured, explanation});
 }
 CommandRow Note(const char* word, const char* message)
 {

@@ -197,4 +197,7 @@ struct CommandRow {
     // or not honoured one, or what the row's solve words are.
     const char* m_report = nullptr;
     std::span<const ArgumentFinding> m_argumentFindings = {};
+    // Left as it is, the finding means the INR file models another lens than
+    // the file describes: the recommendation names it first.
+    bool m_changesOptics = false;
 };
