@@ -146,7 +146,7 @@ private:
     {
         const std::string& t = tokens[0];
         if (keyword::Is(t, "PRV")) m_inPrivateGlasses = true;
-        std::optional<Statement> parsed;
+        const Statement* parsed = nullptr;
         if (m_inPrivateGlasses) {
             if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
             if (t[0] == '\'') PrivateGlassLine(statement);
@@ -229,10 +229,11 @@ private:
     // What the translation will say it could not read as written, said here
     // in the same words: the statement as the parser reads it, with the
     // surfaces read so far.
-    std::optional<Statement> ReadingFindings(const std::string& statement, int line)
+    const Statement* ReadingFindings(const std::string& statement, int line)
     {
-        std::optional<Statement> s = CommandParser::ReadStatement(Tokenize(statement), statement, line, {1, m_surface});
-        if (!s) return s;
+        Tokenize(statement, m_parserTokens);
+        Statement* s = &m_statement;
+        if (!CommandParser::ReadStatement(m_parserTokens, statement, line, {1, m_surface}, *s)) return nullptr;
         // A surface statement's finding belongs to the surface it makes.
         const int surface = s->m_row->m_handler == &CommandParser::CreateSurface ? m_surface + 1 : m_surface;
         for (const ReadingFinding& f : CommandParser::Findings(*s, m_surface, m_surface, nullptr)) {
@@ -365,6 +366,8 @@ private:
     const GlassCatalog* m_glassTable = nullptr;
     MissingApertures m_apertures;
     PreScanReport& m_report;
+    std::vector<std::string> m_parserTokens;  // the statement cut as the parser cuts it
+    Statement m_statement;                    // and read as it reads it
     std::set<int> m_apertureLater;    // earlier surfaces an aperture statement named (CIR S2 5)
     std::vector<bool> m_specialKinds;  // special surfaces without a row of their own
     std::vector<std::size_t> m_estimatedRows;  // surfaces whose aperture the rays are to give

@@ -464,10 +464,23 @@ Statement CommandParser::ReadArguments(const CommandRow& row, const std::vector<
                                        const QualifierContext& qualifiers)
 {
     Statement s;
+    ReadArguments(row, tokens, text, zoomPosition, line, qualifiers, s);
+    return s;
+}
+
+void CommandParser::ReadArguments(const CommandRow& row, const std::vector<std::string>& tokens,
+                                  const std::string& text, int zoomPosition, int line,
+                                  const QualifierContext& qualifiers, Statement& s)
+{
     s.m_row = &row;
     s.m_text = text;
     s.m_line = line;
     s.m_zoomPosition = zoomPosition;
+    s.m_qualifiers.clear();
+    s.m_namesSurface = false;
+    s.m_surface = -1;
+    s.m_surfaceToken.clear();
+    s.m_word.clear();
     if (!tokens.empty()) s.m_word = tokens[0];
     // A zoom line: up to three qualifiers, then one value per position.
     const std::size_t most = zoomPosition > 0 ? 3 : static_cast<std::size_t>(row.m_qualifiers);
@@ -490,8 +503,10 @@ Statement CommandParser::ReadArguments(const CommandRow& row, const std::vector<
         // Three qualifiers: the fourth is taken for a value, as it always was.
         i += static_cast<std::size_t>(zoomPosition - 1);
     }
-    for (; i < tokens.size(); ++i) s.m_values.push_back(tokens[i]);
-    return s;
+    // Assigned in place, so that a caller reading statement after statement
+    // into one keeps its strings.
+    s.m_values.resize(i < tokens.size() ? tokens.size() - i : 0);
+    for (std::size_t k = 0; i < tokens.size(); ++i, ++k) s.m_values[k] = tokens[i];
 }
 
 namespace {
@@ -507,13 +522,14 @@ const CommandRow* RowOf(const std::string& commandWord, const QualifierContext& 
 
 }  // namespace
 
-std::optional<Statement> CommandParser::ReadStatement(const std::vector<std::string>& tokens, const std::string& text,
-                                                      int line, const QualifierContext& qualifiers)
+bool CommandParser::ReadStatement(const std::vector<std::string>& tokens, const std::string& text, int line,
+                                  const QualifierContext& qualifiers, Statement& s)
 {
-    if (tokens.empty()) return std::nullopt;
+    if (tokens.empty()) return false;
     const CommandRow* row = RowOf(tokens[0], qualifiers);
-    if (row == nullptr) return std::nullopt;
-    return ReadArguments(*row, tokens, text, 0, line, qualifiers);
+    if (row == nullptr) return false;
+    ReadArguments(*row, tokens, text, 0, line, qualifiers, s);
+    return true;
 }
 
 std::vector<ReadingFinding> CommandParser::Findings(const Statement& s, int currentSurface, int lastSurface,
@@ -521,7 +537,6 @@ std::vector<ReadingFinding> CommandParser::Findings(const Statement& s, int curr
 {
     std::vector<ReadingFinding> out;
     const CommandRow& row = *s.m_row;
-    const std::string at = LinePrefix(s.m_line);
     if (row.m_handler == &P::CreateSurface && lastSurface < 0) {
         const std::string word = keyword::Upper(s.m_word);
         if (word != "SO" && word != "S0")
@@ -532,7 +547,7 @@ std::vector<ReadingFinding> CommandParser::Findings(const Statement& s, int curr
     if (s.m_namesSurface) {
         if (s.m_surface < 0 || s.m_surface > lastSurface) {
             const std::string which = s.m_surface < 0 ? std::string("a surface") : "surface " + std::to_string(s.m_surface);
-            out.push_back({at + s.m_word + " " + s.m_surfaceToken + " names " + which +
+            out.push_back({LinePrefix(s.m_line) + s.m_word + " " + s.m_surfaceToken + " names " + which +
                                ", which does not exist yet; the statement was not applied",
                            ""});
             return out;
@@ -543,7 +558,7 @@ std::vector<ReadingFinding> CommandParser::Findings(const Statement& s, int curr
     if (solve || row.m_finding == Finding::kNotHonoured) {
         const std::string what = s.m_word + (solve ? " " + s.Word(0) : std::string());
         const std::string where = currentSurface < 0 ? std::string() : " on surface " + std::to_string(currentSurface);
-        out.push_back({at + what + where + " was not honoured (" + Lowered(row.m_report) +
+        out.push_back({LinePrefix(s.m_line) + what + where + " was not honoured (" + Lowered(row.m_report) +
                            "); the surface keeps the values the file gives it",
                        row.m_report ? row.m_report : ""});
         return out;

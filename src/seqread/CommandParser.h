@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,10 +64,13 @@ public:
                                    const std::string& text, int zoomPosition, int line,
                                    const QualifierContext& qualifiers);
 
+    // The same into s, whose strings are reused.
+    static void ReadArguments(const CommandRow& row, const std::vector<std::string>& tokens, const std::string& text,
+                              int zoomPosition, int line, const QualifierContext& qualifiers, Statement& s);
     // An ordinary statement as the parser reads it (its row, qualifiers and
-    // values), or nothing when no row takes the command word.
-    static std::optional<Statement> ReadStatement(const std::vector<std::string>& tokens, const std::string& text,
-                                                  int line, const QualifierContext& qualifiers);
+    // values) into s; false when no row takes the command word.
+    static bool ReadStatement(const std::vector<std::string>& tokens, const std::string& text, int line,
+                              const QualifierContext& qualifiers, Statement& s);
     // What of an ordinary statement the translation cannot honour as written,
     // with currentSurface the surface it changes unless it names one and
     // lastSurface the last surface read so far. counts: the values a counted
