@@ -121,7 +121,10 @@ bool TranslationDriver::Run()
             std::string error;
             writeError.clear();
             out.emplace();
-            if (out->Open(path, error)) return true;
+            const bool opened = out->Open(path, error);
+            for (const std::string& removed : out->RemovedLeftovers())
+                m_ui.ShowMessage("Removed " + removed + ", left by a translation that was ended before it finished");
+            if (opened) return true;
             m_ui.ShowMessage("Cannot open LUMARA lens file: " + path + ": " + error);
             return false;
         },

@@ -17,10 +17,12 @@
 #include "platform/ScriptedUi.h"
 #include "prepare/TranslationRequest.h"
 
-SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath,
+                                  std::shared_ptr<const std::string> text)
 {
     TranslationRequest options;
     options.m_inputPath = path;
+    options.m_inputText = std::move(text);
     options.m_promptApertures = 0;
     options.m_estimateApertures = 1;
     options.m_glassDataPath = glassDataPath;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "optics/SectionPlot.h"
@@ -10,8 +11,10 @@
 // position, placed as the INR file places it, with every surface that has no
 // aperture sized to the paraxial beam. Asks nothing and says nothing; no
 // lines when the file holds no lens.
+// text: the file's bytes as step 1 read them (none: the file is read).
 SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
-                                  const std::string& glassDataPath);
+                                  const std::string& glassDataPath,
+                                  std::shared_ptr<const std::string> text = nullptr);
 // The same as an SVG file's text; empty when the file holds no lens.
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
 
