@@ -79,6 +79,10 @@ TEST(PreScan, RecommendationOrder)
         {"SO\nS\nCIR 1\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
         {"SO\nS\nCIR 1\nMCO\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
         {"SO\nS\nCIR 1\nS\nGO\n", "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true},
+        // An aperture given to an earlier surface by name, or to one that does not exist yet.
+        {"SO\nS\nS\nCIR 1\nCIR S1 2\nGO\n", "CODE V lens is ready for translation", false},
+        {"SO\nS\nS\nCIR 1\nCIR S3 2\nGO\n", "Unsupported commands were found and could affect translation accuracy",
+         true},
         {"SO\nS\nCIR 1\nS\n", "CODE V lens is ready for translation", false},  // no GO: last surface untested
         {"SO\nS\nCIR 1\nPIK\nGO\n", "Unsupported commands were found and could affect translation accuracy", true},
         {"WL 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nSO\nS\nCIR 1\nGO\n",
@@ -137,6 +141,24 @@ TEST(PreScan, ValuesAreCountedAtBlanksNewlinesAndTabsOnly)
     const PreScanReport report = Scan("WL 500\f600 700\nYAN 0\f1 2\tX\nSO\nS\n");
     EXPECT_EQ(report.m_wavelengthCount, 2);
     EXPECT_EQ(report.m_fieldCount, 3);
+}
+
+// What the translation will say it could not read as written, on the
+// surface the statement changes.
+TEST(PreScan, ReadingFindingsNameTheirSurface)
+{
+    const PreScanReport report =
+        Scan("S 0 1e10\nS 1 2\nCIR 1\nS 3 4\nCIR 1\nYDE S1 0,2\nTHI S5 1\nZOO 2\nZOO THI S1 2 x\nGO\n");
+    EXPECT_EQ(Rows(report),
+              (std::vector<Row>{
+                  {0, "No SO statement: the first surface (line 1) was taken as the object surface", ""},
+                  {1, "line 6: '0,2' was read as 0", ""},
+                  {2, "line 7: THI S5 names surface 5, which does not exist yet; the statement was not applied", ""},
+                  {2, "Zoom system", ""},
+                  {2, "line 9: 'x' is not a number and was read as 0", ""},
+              }));
+    for (const PreScanRow& row : report.m_rows)
+        EXPECT_EQ(row.m_changesOptics, row.m_message != "Zoom system") << row.m_message;
 }
 
 TEST(PreScan, CatalogLookupAndLetterCase)
