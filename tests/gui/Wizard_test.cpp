@@ -183,7 +183,10 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
           {"2", "", "No apertures found", ""}},
          "Special surface types and/or materials were found; check LUMARA model", true, 2, 1},
         {"SO 0 1E10\nS 0 0\n  CIR 1\nPIK\nZOO 4\nZOO 9\nGO\n",
-         {{"1", "PIK", "Unsupported CODE V command", "Parameter pickup"}, {"1", "ZOO 4", "Zoom system", ""}},
+         {{"1", "PIK",
+           "line 4: PIK on surface 1 was not honoured (parameter pickup); the surface keeps the values the file gives it",
+           "Parameter pickup"},
+          {"1", "ZOO 4", "Zoom system", ""}},
          "Unsupported commands were found and could affect translation accuracy", true, 1, 4},
         // A maker without a catalog file: never found.
         {"SO 0 1E10\nS 1 1 GLASS_NSG\n  CIR 1\nS 0 0\n  CIR 2\nGO\n",
@@ -1088,4 +1091,29 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// Verification is asked for on step 3, off by default; its verdict closes
+// the completion message.
+TEST_F(Wizard, Step3VerifyBoxAndItsVerdict)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), ReadFile(std::string(SEQ2INR_EXAMPLES_DIR) + "/cooke_triplet.seq"));
+    CDriverSheet& sheet = Open(dir.Path("lens.seq"));
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    CLUMARA2Page& p = *sheet.m_step3;
+    EXPECT_EQ(Plain(p.m_verify->text()), "Verify the INR file against the lens");
+    EXPECT_FALSE(p.m_verify->isChecked());
+    Choose(p.m_verify);
+    Press(QWizard::FinishButton);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    const std::vector<QString> messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string completion = messages.front().toStdString();
+    const std::string head = "Translation is complete!\n\nCODE V file is " + dir.Path("lens.seq") +
+                             "\n\nLUMARA file is " + dir.Path("lens.inr") +
+                             "\n\nVerified: 111 rays at 3 fields, the INR file agrees with the lens to ";
+    EXPECT_EQ(completion.substr(0, head.size()), head) << completion;
+    EXPECT_EQ(completion.substr(completion.size() - 3), " mm") << completion;
 }
