@@ -10,6 +10,26 @@ namespace {
 
 const char* const kFileWord = "CODE V lens (sequence) file";
 
+}  // namespace
+
+const char* const kCatalogFolderTitle = "LUMARA Glass Catalog Folder";
+
+std::string WizardCatalogAdvice()
+{
+    const std::string field = std::string("; choose the folder of the LUMARA glass catalogs under \"") +
+                              kCatalogFolderTitle + "\" above";
+#ifdef _WIN32
+    return field + ", or set the registry value \"InstallationDir\" under "
+                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrane\\LUMARA\\801.1 to the LUMARA folder (catalogs in its doc "
+                   "folder)";
+#else
+    return field + ", or start the translator with LUMARA_INSTALLATION_DIR set to the LUMARA folder (catalogs in its "
+                   "doc folder)";
+#endif
+}
+
+namespace {
+
 std::string OneLine(std::string text)
 {
     for (char& c : text)
@@ -41,7 +61,7 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
         std::string error;
         return !glassDataPath.empty() && glassTable.Load(glassDataPath, error) ? &glassTable : nullptr;
     };
-    const PreScanReport scan = PreScan(path, catalogDir, notes, glassTableSource);
+    const PreScanReport scan = PreScan(path, catalogDir, notes, glassTableSource, WizardCatalogAdvice());
     if (!scan.m_opened) {
         out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, scan.m_openError});
         out.m_recommendation = "The file cannot be read; " +

@@ -3,17 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "optics/SectionPlot.h"
-#include "seqread/ReadingContext.h"
-
-// The section drawing of a sequence file as step 1 shows it: its first zoom
-// position, placed as the INR file places it, with every surface that has no
-// aperture sized to the paraxial beam. Asks nothing and says nothing; no
-// lines when the file holds no lens.
-SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
-                                  const std::string& glassDataPath);
-// The same as an SVG file's text; empty when the file holds no lens.
-std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
+#include "frontend/Step1Section.h"
 
 // Paints the section drawing as large as its panel allows, keeping its
 // proportions, with its labels in the widget's own font (the caption under

@@ -30,12 +30,11 @@ const Recommendation kRecommendations[] = {
 
 // Not a warning: the lens itself may well be ready, but its catalog glasses
 // were not checked; this tells how to let them be.
-std::string UncheckedRecommendation(const std::string& catalogDir)
+std::string UncheckedRecommendation(const std::string& catalogDir, const std::string& catalogAdvice)
 {
     return (catalogDir.empty() ? std::string("Catalog glasses were not checked: no LUMARA glass catalog folder is named")
                                : "Catalog glasses were not checked: no LUMARA glass catalog found in " + catalogDir) +
-           "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
-           "--catalog-dir";
+           catalogAdvice;
 }
 
 // The values after the command word, cut at blank, newline and tab only, as
@@ -57,8 +56,10 @@ bool IsSurfaceStatement(const std::string& t)
 
 class Scanner {
 public:
-    Scanner(const std::string& catalogDir, const GlassTableSource& glassTable, PreScanReport& report)
-        : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_glassTableSource(glassTable), m_report(report)
+    Scanner(const std::string& catalogDir, const std::string& catalogAdvice, const GlassTableSource& glassTable,
+            PreScanReport& report)
+        : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_catalogAdvice(catalogAdvice),
+          m_glassTableSource(glassTable), m_report(report)
     {
     }
 
@@ -78,7 +79,7 @@ public:
                 break;
             }
         if (!m_report.m_warning)
-            m_report.m_recommendation = m_report.m_catalogGlassesUnchecked ? UncheckedRecommendation(m_catalogDir)
+            m_report.m_recommendation = m_report.m_catalogGlassesUnchecked ? UncheckedRecommendation(m_catalogDir, m_catalogAdvice)
                                                                            : "CODE V lens is ready for translation";
         m_report.m_lastSurface = m_surface;
         m_report.m_zoomCount = m_zoomCount;
@@ -254,6 +255,7 @@ private:
 
     CatalogGlassIndex m_catalogs;
     std::string m_catalogDir;
+    std::string m_catalogAdvice;
     std::optional<bool> m_catalogsReadable;
     const GlassTableSource& m_glassTableSource;
     bool m_glassTableAsked = false;
@@ -268,19 +270,24 @@ private:
     bool m_flags[kFlagCount] = {};
 };
 
-PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir, const GlassTableSource& glassTable)
+PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir, const GlassTableSource& glassTable,
+                   const std::string& catalogAdvice)
 {
     PreScanReport report;
     report.m_opened = true;
-    Scanner(catalogDir, glassTable, report).Run(reader);
+    Scanner(catalogDir, catalogAdvice, glassTable, report).Run(reader);
     report.m_stoppedEarly = reader.BinaryLine() > 0;
     return report;
 }
 
 }  // namespace
 
+const char* const kCommandLineCatalogAdvice =
+    "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
+    "--catalog-dir";
+
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
-                      const GlassTableSource& glassTable)
+                      const GlassTableSource& glassTable, const std::string& catalogAdvice)
 {
     SequenceReader reader(ui);
     if (!reader.Open(path)) {
@@ -288,18 +295,18 @@ PreScanReport PreScan(const std::string& path, const std::string& catalogDir, Us
         PreScanReport report;
         SequenceReader empty(ui);
         empty.OpenText("");
-        report = Scan(empty, catalogDir, glassTable);
+        report = Scan(empty, catalogDir, glassTable, catalogAdvice);
         report.m_opened = false;
         report.m_openError = reader.OpenError();
         return report;
     }
-    return Scan(reader, catalogDir, glassTable);
+    return Scan(reader, catalogDir, glassTable, catalogAdvice);
 }
 
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable)
+                          const GlassTableSource& glassTable, const std::string& catalogAdvice)
 {
     SequenceReader reader(ui);
     reader.OpenText(text);
-    return Scan(reader, catalogDir, glassTable);
+    return Scan(reader, catalogDir, glassTable, catalogAdvice);
 }

@@ -40,9 +40,16 @@ struct PreScanReport {
 // checked in a LUMARA catalog (loading it takes time); null when none.
 using GlassTableSource = std::function<const GlassCatalog*()>;
 
+// How the program showing the report lets the user name the glass
+// catalogs' folder: the end of the recommendation when catalog glasses
+// could not be checked. The command line's; each wizard has its own.
+extern const char* const kCommandLineCatalogAdvice;
+
 // A fast pass over the statements of a sequence file that reports what will
 // not translate cleanly; it builds no surface records.
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
-                      const GlassTableSource& glassTable = {});
+                      const GlassTableSource& glassTable = {},
+                      const std::string& catalogAdvice = kCommandLineCatalogAdvice);
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable = {});
+                          const GlassTableSource& glassTable = {},
+                          const std::string& catalogAdvice = kCommandLineCatalogAdvice);

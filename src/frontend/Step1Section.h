@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "optics/SectionPlot.h"
+#include "seqread/ReadingContext.h"
+
+// The section drawing of a sequence file as step 1 shows it in both wizards:
+// its first zoom position, placed as the INR file places it, with every
+// surface that has no aperture sized to the paraxial beam. Asks nothing and
+// says nothing; no lines when the file holds no lens.
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
+                                  const std::string& glassDataPath);
+// The same as an SVG file's text; empty when the file holds no lens.
+std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
+
+// Where a painter puts the drawing in a panel width by height with room
+// for captionHeight under it: as large as the panel allows, in the
+// drawing's proportions, centred; the caption's place is left to the painter,
+// in its own font.
+struct SectionPlacement {
+    double m_left = 0.0, m_top = 0.0, m_width = 0.0, m_height = 0.0;  // of the lens and its scale bar
+    double m_scale = 0.0;                                                // panel units per drawing unit
+};
+SectionPlacement PlaceSection(const SectionDrawing& drawing, double width, double height, double captionHeight);
