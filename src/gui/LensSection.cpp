@@ -73,12 +73,15 @@ void SectionView::paintEvent(QPaintEvent*)
     const auto at = [&](const std::array<double, 2>& p) {
         return QPointF(figure.left() + p[0] * scale, figure.top() + p[1] * scale);
     };
+    // What reaches past the drawing (the axis) ends at its edge, as in the SVG file.
+    painter.setClipRect(figure);
     for (const SectionDrawing::Line& line : m_drawing.m_lines) {
         painter.setPen(PenFor(line.m_stroke));
         QPolygonF points;
         for (const auto& p : line.m_points) points << at(p);
         painter.drawPolyline(points);
     }
+    painter.setClipping(false);
     // The labels in the widget's own font, however small the drawing.
     painter.setPen(Qt::black);
     const SectionDrawing::Label& scaleLabel = m_drawing.m_scaleLabel;
