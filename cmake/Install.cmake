@@ -10,9 +10,10 @@ include(GNUInstallDirs)
 if(WIN32)
   # The programs, the plug-in and the glass table side by side (apps/seq2inr
   # puts the program and table there), the help pages in help\, the
-  # plug-in's C header for host developers.
+  # plug-in's C header for host developers. A host loads the plug-in and
+  # looks up Conversion, so the import library stays out.
   if(TARGET seq2inr_plugin)
-    install(TARGETS seq2inr_plugin RUNTIME DESTINATION . ARCHIVE DESTINATION lib)
+    install(TARGETS seq2inr_plugin RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
     install(FILES ${PROJECT_SOURCE_DIR}/include/seq2inr/Conversion.h DESTINATION include/seq2inr)
   endif()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION help)
@@ -67,17 +68,23 @@ install(FILES ${PROJECT_BINARY_DIR}/seq2inrConfig.cmake ${PROJECT_BINARY_DIR}/se
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/seq2inr COMPONENT plugin)
 
 # The manual page is made from --help, so it never drifts from the program;
-# it is installed compressed, as manual pages are.
+# it is installed compressed, as manual pages are. help2man reads the help
+# through a small script that marks "Exit status:" as a section of its own
+# (EXIT STATUS, placed after OPTIONS as man-pages(7) orders them), and is
+# given the version, so that the build line of --version stays out of it.
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
 if(HELP2MAN AND GZIP)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/manpage/seq2inr
+       CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:seq2inr>\" \"$@\" | sed 's/^Exit status:$/*Exit status*/'\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   add_custom_command(
     OUTPUT ${PROJECT_BINARY_DIR}/seq2inr.1 ${PROJECT_BINARY_DIR}/seq2inr.1.gz
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            ${HELP2MAN} --no-info --no-discard-stderr
+            ${HELP2MAN} --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
             --name "translate CODE V lens sequence files into LUMARA INR command scripts"
             --include ${PROJECT_SOURCE_DIR}/packaging/seq2inr.h2m
-            --output ${PROJECT_BINARY_DIR}/seq2inr.1 $<TARGET_FILE:seq2inr>
+            --output ${PROJECT_BINARY_DIR}/seq2inr.1 ${PROJECT_BINARY_DIR}/manpage/seq2inr
     COMMAND ${GZIP} -9nf --keep ${PROJECT_BINARY_DIR}/seq2inr.1
     DEPENDS seq2inr ${PROJECT_SOURCE_DIR}/packaging/seq2inr.h2m
     VERBATIM)
@@ -85,6 +92,18 @@ if(HELP2MAN AND GZIP)
   install(FILES ${PROJECT_BINARY_DIR}/seq2inr.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 else()
   message(STATUS "help2man or gzip not found: no manual page")
+endif()
+# The wizard's page is written by hand: it has two options and a desktop to describe.
+if(TARGET seq2inr-wizard AND GZIP)
+  string(TIMESTAMP SEQ2INR_MAN_DATE "%B %Y" UTC)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/seq2inr-wizard.1.in ${PROJECT_BINARY_DIR}/seq2inr-wizard.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/seq2inr-wizard.1.gz
+    COMMAND ${GZIP} -9nf --keep ${PROJECT_BINARY_DIR}/seq2inr-wizard.1
+    DEPENDS ${PROJECT_BINARY_DIR}/seq2inr-wizard.1
+    VERBATIM)
+  add_custom_target(seq2inr_wizard_manpage ALL DEPENDS ${PROJECT_BINARY_DIR}/seq2inr-wizard.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/seq2inr-wizard.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT wizard)
 endif()
 
 # The completion's option list is taken from the program's option table (its

@@ -77,31 +77,56 @@ export SOURCE_DATE_EPOCH=1700000000
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
 runs=0
-for lens in "${lenses[@]}"; do
-  for opts in "${optionsets[@]}"; do
-    for side in linux windows; do
-      # Both sides run in one folder with the same paths (Wine's drive Z: is
-      # the root), so that paths in headers and messages agree.
-      dir=$work/run; rm -rf "$dir" "${work:?}/$side"; mkdir -p "$dir"
-      if [[ $side == linux ]]; then
-        # shellcheck disable=SC2086
-        (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$linux_bin" -q $opts -o "$dir/out.inr" "$lens" </dev/null \
-          >stdout 2>stderr; echo $? >status) || true
-        # What a text-mode write gives on Windows.
-        find "$dir" -type f ! -name status -exec perl -pi -e 's/\n/\r\n/g' {} +
-      else
-        # shellcheck disable=SC2086
-        (cd "$dir" && wine "$exe" -q $opts -o "$dir/out.inr" "$lens" </dev/null >stdout 2>stderr; echo $? >status) || true
-      fi
-      mv "$dir" "$work/$side"
-    done
-    runs=$((runs + 1))
-    if ! diff -r "$work/linux" "$work/windows" >"$work/diff"; then
-      fail "$(basename "$lens") [$opts]"
-      head -20 "$work/diff" | cat -A | cut -c1-200
+# One lens with one option set on both sides; the outputs must agree.
+compare() {  # lens, options
+  local lens=$1 opts=$2 side dir
+  for side in linux windows; do
+    # Both sides run in one folder with the same paths (Wine's drive Z: is
+    # the root), so that paths in headers and messages agree.
+    dir=$work/run; rm -rf "$dir" "${work:?}/$side"; mkdir -p "$dir"
+    if [[ $side == linux ]]; then
+      # shellcheck disable=SC2086
+      (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 "$linux_bin" -q $opts -o "$dir/out.inr" "$lens" </dev/null \
+        >stdout 2>stderr; echo $? >status) || true
+      # What a text-mode write gives on Windows.
+      find "$dir" -type f ! -name status -exec perl -pi -e 's/\n/\r\n/g' {} +
+    else
+      # shellcheck disable=SC2086
+      (cd "$dir" && wine "$exe" -q $opts -o "$dir/out.inr" "$lens" </dev/null >stdout 2>stderr; echo $? >status) || true
     fi
+    mv "$dir" "$work/$side"
   done
+  runs=$((runs + 1))
+  if ! diff -r "$work/linux" "$work/windows" >"$work/diff"; then
+    fail "$(basename "$lens") [$opts]"
+    head -20 "$work/diff" | cat -A | cut -c1-200
+  fi
+}
+for lens in "${lenses[@]}"; do
+  for opts in "${optionsets[@]}"; do compare "$lens" "$opts"; done
 done
+
+# Tilts whose sines and cosines the two systems' C libraries give apart
+# unless the angle is brought near 0 first: right angles, far turns and a
+# few thousand random angles, three on each surface, the fold of each
+# fourth surface a bend.
+perl -e '
+  my @fixed = (0, 90, 180, 270, 360, 1e6, 3e14, 1e308, -90, -180, 45, -45, 135, 225, 315, 1e15, -1e308);
+  srand(27);
+  my @angles = @fixed;
+  for (1 .. 3000) {
+    my $r = rand();
+    push @angles, $r < 0.5 ? (rand(720) - 360) : $r < 0.8 ? (rand(2e6) - 1e6) : (rand() < 0.5 ? -1 : 1) * 10 ** rand(300);
+  }
+  print "SO 0 1E10\n";
+  for (my $i = 0; $i < @angles; $i += 3) {
+    printf "S 0 1\n  CIR 1\n  ADE %.17g\n  BDE %.17g\n  CDE %.17g\n  %s\n", $angles[$i], $angles[$i + 1] // 0,
+      $angles[$i + 2] // 0, ($i / 3) % 4 == 3 ? "BEN" : "DAR";
+  }
+  print "SI 0 0\n  CIR 1\nGO\n";
+' >"$work/angles.seq"
+compare "$work/angles.seq" "--no-edges"
+compare "$work/angles.seq" "--annotate"
 echo "Windows: $runs translations compared with the Linux program"
 echo "Windows part took $((SECONDS - start)) s"
 ((failures == 0))

@@ -53,6 +53,52 @@ TEST(CommandLineBatch, SeveralInputsEachGetTheirFileAndAFailureIsNamed)
     EXPECT_NE(clash.err.find("two inputs would write the same file"), std::string::npos) << clash.err;
 }
 
+// Two outputs that are one file through a second name are refused before
+// either is written, as the same name would be.
+TEST(CommandLineBatch, OutputsThatAreOneFileAreRefused)
+{
+    const struct {
+        const char* name;
+        void (*alias)(const TempDir&);  // makes a.inr another name of b.inr
+    } cases[] = {
+        {"hard link", [](const TempDir& d) { std::filesystem::create_hard_link(d.Path("b.inr"), d.Path("a.inr")); }},
+#ifndef _WIN32
+        {"symbolic link", [](const TempDir& d) { std::filesystem::create_symlink("b.inr", d.Path("a.inr")); }},
+        {"link to a file not made yet",
+         [](const TempDir& d) {
+             std::filesystem::remove(d.Path("b.inr"));
+             std::filesystem::create_symlink("b.inr", d.Path("a.inr"));
+         }},
+#endif
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("a.seq"), kSinglet);
+        WriteFile(dir.Path("b.seq"), kNoApertures);
+        WriteFile(dir.Path("b.inr"), "earlier\n");
+        c.alias(dir);
+        for (const char* jobs : {"1", "2"}) {
+            const CliResult r = RunCli({"-q", "-j", jobs, dir.Path("a.seq"), dir.Path("b.seq")});
+            EXPECT_EQ(r.status, 2) << c.name;
+            EXPECT_EQ(r.err, "seq2inr: two inputs would write the same file " + dir.Path("b.inr") +
+                                 "\nTry 'seq2inr --help'.\n")
+                << c.name;
+            EXPECT_EQ(std::filesystem::exists(dir.Path("b.inr")), std::string(c.name) != "link to a file not made yet")
+                << c.name;
+            if (std::filesystem::exists(dir.Path("b.inr"))) {
+                EXPECT_EQ(ReadFile(dir.Path("b.inr")), "earlier\n") << c.name;
+            }
+        }
+    }
+    // Two files of one content are two outputs.
+    TempDir dir;
+    WriteFile(dir.Path("a.seq"), kSinglet);
+    WriteFile(dir.Path("b.seq"), kSinglet);
+    WriteFile(dir.Path("a.inr"), "earlier\n");
+    WriteFile(dir.Path("b.inr"), "earlier\n");
+    EXPECT_EQ(RunCli({"-q", "-j", "2", dir.Path("a.seq"), dir.Path("b.seq")}).status, 0);
+}
+
 TEST(CommandLineBatch, StandardInputAndOutput)
 {
     TempDir dir;
@@ -100,9 +146,10 @@ TEST(CommandLineBatch, PrescanAsJson)
                      "  \"rows\": [\n"
                      "    {\"surface\": 1, \"command\": \"PIK\\tX\", \"message\": \"Unsupported CODE V command\", "
                      "\"explanation\": \"Parameter pickup\"},\n"
-                     "    {\"surface\": 2, \"command\": \"\", \"message\": \"No apertures found\", \"explanation\": \"\"}\n"
+                     "    {\"surface\": 2, \"command\": \"\", \"message\": \"No apertures found\", \"explanation\": "
+                     "\"Cannot be estimated: the file gives no aperture (EPD, FNO, NA or NAO)\"}\n"
                      "  ],\n"
-                     "  \"recommendation\": \"Missing apertures on some surfaces; correct SEQ file or set default in next dialog\",\n"
+                     "  \"recommendation\": \"Unsupported commands were found and could affect translation accuracy\",\n"
                      "  \"ready\": false,\n"
                      "  \"counts\": {\"wavelengths\": 0, \"fields\": 0, \"last_surface\": 2, \"zoom_positions\": 1}\n"
                      "}\n");
@@ -119,6 +166,65 @@ TEST(CommandLineBatch, StrictRefusesADegradedModel)
     EXPECT_NE(bare.err.find("--strict"), std::string::npos) << bare.err;
     EXPECT_EQ(RunCli({"--prescan", "--strict", dir.Path("bare.seq")}).status, 1);
     EXPECT_EQ(RunCli({"--prescan", "--strict", dir.Path("clean.seq")}).status, 0);
+}
+
+// With the command line's default the rays size a surface without an
+// aperture: the pre-scan names it as estimated, and only a lens the rays
+// cannot size (no system aperture, a ray that misses) needs the user.
+TEST(CommandLineBatch, EstimatedAperturesNeedNothingOfTheUser)
+{
+    const std::string estimated = "\t\tAperture estimated from the real rays\t\n";
+    const std::string untraced =
+        "\t\tNo apertures found\tCannot be estimated: the file gives no aperture (EPD, FNO, NA or NAO)\n";
+    const std::string asked = "\t\tNo apertures found\t\n";
+    const std::string ready = "CODE V lens is ready for translation";
+    const std::string missing = "Missing apertures on some surfaces; correct SEQ file or set default in next dialog";
+    const struct {
+        const char* name;
+        std::string lens;
+        std::vector<std::string> options;
+        std::string rows;  // of surfaces 1 to 3
+        std::string recommendation;
+        int prescanStatus, translationStatus;  // with --strict
+        const char* strictReason;             // on standard error when the translation fails
+    } cases[] = {
+        {"traced", "EPD 10\nSO 0 1E10\nS 50 5\nS -50 40\nSI 0 0\nGO\n", {},
+         "1" + estimated + "2" + estimated + "3" + estimated, ready, 0, 0, ""},
+        {"pupil after the surfaces", "SO 0 1E10\nS 50 5\nS -50 40\nSI 0 0\nEPD 10\nGO\n", {},
+         "1" + estimated + "2" + estimated + "3" + estimated, ready, 0, 0, ""},
+        {"no system aperture", "SO 0 1E10\nS 50 5\nS -50 40\nSI 0 0\nGO\n", {},
+         "1" + untraced + "2" + untraced + "3" + untraced, missing, 1, 1, missing.c_str()},
+        // A real ray misses the radius 5: the paraxial beam stands in.
+        {"paraxial fallback", "EPD 20\nSO 0 1E10\nS 5 1\nS -50 40\nSI 0 0\nGO\n", {},
+         "1" + estimated + "2" + estimated + "3" + estimated, ready, 0, 1,
+         "surfaces without an aperture got the default semidiameter"},
+        {"a fixed default", "EPD 10\nSO 0 1E10\nS 50 5\nS -50 40\nSI 0 0\nGO\n", {"--semi-diameter", "2"},
+         "1" + asked + "2" + asked + "3" + asked, missing, 1, 1, missing.c_str()},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), c.lens);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--prescan", "--strict", dir.Path("lens.seq")});
+        const CliResult scan = RunCli(args);
+        EXPECT_EQ(scan.out, "Surface\tCommand\tMessage\tExplanation\n" + c.rows + "\nRecommendation: " +
+                                c.recommendation + "\nwavelengths=0 fields=0 last_surface=3 zoom_positions=1\n")
+            << c.name;
+        EXPECT_EQ(scan.status, c.prescanStatus) << c.name;
+
+        args = c.options;
+        args.insert(args.end(), {"--strict", "-q", dir.Path("lens.seq")});
+        const CliResult run = RunCli(args);
+        EXPECT_EQ(run.status, c.translationStatus) << c.name << run.err;
+        if (*c.strictReason) {
+            EXPECT_NE(run.err.find(std::string("--strict: ") + c.strictReason + "; exit status 1\n"),
+                      std::string::npos)
+                << c.name << run.err;
+        }
+    }
+    // The example whose apertures all come from the rays.
+    const CliResult example = RunCli({"--strict", "-q", "-o", "-", std::string(SEQ2INR_EXAMPLES_DIR) + "/double_gauss.seq"});
+    EXPECT_EQ(example.status, 0) << example.err;
 }
 
 // Each message names its input once and every line carries the program's

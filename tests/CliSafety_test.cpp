@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -435,6 +436,114 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
     }
 }
 
+// Writes text into a FIFO once a reader has opened it; gives up after a
+// while, so that a program that never opens it does not hang the test.
+std::thread FeedFifo(const std::string& path, std::string text)
+{
+    return std::thread([path, text = std::move(text)] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int fd = -1;
+        while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, 0);
+        (void)!write(fd, text.data(), text.size());
+        close(fd);
+    });
+}
+
+// A FIFO or pipe gives its bytes once: the pre-scan, the reading pass and
+// --info all work from one reading, and the outcome is that of a file.
+TEST(Reading, EveryInputIsReadOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* written;  // the file the run writes, compared too; nullptr: none
+    } runs[] = {
+        {"translation", {"-q", "-o", "out.inr"}, "out.inr"},
+        {"pre-scan", {"--prescan"}, nullptr},
+        {"info", {"--info"}, nullptr},
+        {"standard output", {"-o", "-"}, nullptr},
+    };
+    for (const auto& run : runs) {
+        TempDir plain, piped;
+        WriteFile(plain.Path("lens.seq"), kLens);
+        std::vector<std::string> args = run.args;
+        args.push_back("lens.seq");
+        const Outcome expected = RunProgram({args, plain.m_path});
+        ASSERT_EQ(expected.status, 0) << run.name << expected.err;
+
+        ASSERT_EQ(mkfifo(piped.Path("lens.seq").c_str(), 0644), 0);
+        std::thread feed = FeedFifo(piped.Path("lens.seq"), kLens);
+        const Outcome fifo = RunProgram({args, piped.m_path});
+        feed.join();
+        EXPECT_EQ(fifo.status, 0) << run.name;
+        EXPECT_EQ(fifo.out, expected.out) << run.name;
+        EXPECT_EQ(fifo.err, expected.err) << run.name;
+        if (run.written) {
+            EXPECT_EQ(ReadFile(piped.Path(run.written)), ReadFile(plain.Path(run.written))) << run.name;
+        }
+
+        // /dev/stdin fed by a pipe is one reading too; only its name differs.
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        (void)!write(pipeEnds[1], kLens, std::strlen(kLens));
+        close(pipeEnds[1]);
+        args.back() = "/dev/stdin";
+        Launch viaStdin(args, piped.m_path);
+        viaStdin.stdinFd = pipeEnds[0];
+        const Outcome stdinRun = RunProgram(viaStdin);
+        close(pipeEnds[0]);
+        EXPECT_EQ(stdinRun.status, 0) << run.name << stdinRun.err;
+        auto named = [](std::string text) {
+            for (std::size_t at; (at = text.find("/dev/stdin")) != std::string::npos;) text.replace(at, 10, "lens.seq");
+            // Object names come from the INR name the input would have.
+            for (std::size_t at; (at = text.find("'STDIN.")) != std::string::npos;) text.replace(at, 7, "'LENS.");
+            return text;
+        };
+        EXPECT_EQ(named(stdinRun.out), expected.out) << run.name;
+        EXPECT_EQ(named(stdinRun.err), expected.err) << run.name;
+        if (run.written) {
+            EXPECT_EQ(named(ReadFile(piped.Path(run.written))), ReadFile(plain.Path(run.written))) << run.name;
+        }
+    }
+}
+
+// Input that is no sequence file is refused as soon as that shows: a
+// device of NUL bytes at its first block, a file too large by its size.
+TEST(Reading, InputThatCannotBeALensIsRefusedAtOnce)
+{
+    TempDir dir;
+    // Sparse: it takes no room on the disk, and reading it would take long.
+    {
+        const int fd = open(dir.Path("huge.seq").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t{5} << 30), 0);
+        close(fd);
+    }
+    const struct {
+        const char* name;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {"endless NUL bytes", "/dev/zero", "seq2inr: /dev/zero is not a CODE V sequence file (binary data on line 1)\n"},
+        {"larger than 1 GiB", "huge.seq",
+         "seq2inr: Cannot open CODE V lens (sequence) file: huge.seq: it holds 5368709120 bytes, more than a sequence "
+         "file can (1 GiB at most)\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"", "--prescan", "--info"}) {
+            std::vector<std::string> args = {"-q", "-o", "out.inr", c.input};
+            if (*mode) args.insert(args.begin(), mode);
+            const Outcome r = RunProgram({args, dir.m_path});
+            EXPECT_EQ(r.status, 1) << c.name << mode;
+            EXPECT_EQ(r.err, c.err) << c.name << mode;
+            EXPECT_FALSE(fs::exists(dir.Path("out.inr"))) << c.name << mode;
+        }
+    }
+}
+
 TEST(Messages, WhatTheUserIsTold)
 {
     TempDir catalogs;
@@ -447,6 +556,10 @@ TEST(Messages, WhatTheUserIsTold)
     const std::string noApertures = "SO 0 1E10\nS 10 5\nS 0 0\nGO\n";
     const char* const kDefaults = " without an aperture got the default semidiameter ";
     const char* const kHint = "; use --semi-diameter auto, --semi-diameter X or --prompt\n";
+    // With the estimate in effect (the default) it says why it sized nothing, and the hint is another.
+    const std::string kNoEstimate = "seq2inr: Apertures cannot be estimated: The file gives no aperture (EPD, FNO, NA or "
+                                    "NAO).\nseq2inr: Surfaces without an aperture get the default semidiameter.\n";
+    const char* const kAutoHint = "; give them apertures in the file (CIR), or use --semi-diameter X or --prompt\n";
     const struct {
         const char* name;
         std::string text;  // lens.seq
@@ -462,13 +575,14 @@ TEST(Messages, WhatTheUserIsTold)
         {"missing output folder", kLens, {"-o", "missing/l.inr", "lens.seq"}, {}, 1,
          "seq2inr: Cannot open LUMARA lens file: missing/l.inr: No such file or directory\n"},
         {"default apertures", noApertures, {"lens.seq"}, {}, 0,
-         std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
+         kNoEstimate + "seq2inr: 2 surfaces" + kDefaults + "1.0" + kAutoHint},
         {"default apertures, own value", noApertures, {"--semi-diameter", "2.5", "lens.seq"}, {}, 0,
          std::string("seq2inr: 2 surfaces") + kDefaults + "2.5" + kHint},
         {"one default aperture", "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n", {"--zoom-mode", "2", "lens.seq"}, {}, 0,
-         std::string("seq2inr: 1 surface") + kDefaults + "1.0" + kHint},
+         kNoEstimate + "seq2inr: 1 surface" + kDefaults + "1.0" + kAutoHint},
+        // Said once, not for each zoom file.
         {"default apertures in every zoom file", "SO 0 1E10\nS 10 5\nS 0 0\nZOO 2\nZOO THI S1 5 6\nGO\n",
-         {"--zoom-mode", "2", "lens.seq"}, {}, 0, std::string("seq2inr: 2 surfaces") + kDefaults + "1.0" + kHint},
+         {"--zoom-mode", "2", "lens.seq"}, {}, 0, kNoEstimate + "seq2inr: 2 surfaces" + kDefaults + "1.0" + kAutoHint},
         // The note on unchecked catalog glasses is kept back by -q
         // (CommandLineBatch.CatalogNoteOnlyWhereACatalogWasChecked shows it).
         {"no catalog folder", glassLens, {"lens.seq"}, {}, 0, ""},

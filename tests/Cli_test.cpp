@@ -22,9 +22,10 @@ TEST(CommandLine, PrescanReport)
               "Surface\tCommand\tMessage\tExplanation\n"
               "1\tS 10 5 517.642\tModel (fictitious) glass found\t\n"
               "1\tPIK X\tUnsupported CODE V command\tParameter pickup\n"
-              "2\t\tNo apertures found\t\n"
+              "2\t\tNo apertures found\tCannot be estimated: the file gives no aperture (EPD, FNO, NA or NAO)\n"
               "\n"
-              "Recommendation: Special surface types and/or materials were found; check LUMARA model\n"
+              // The pick-up changes the optics; the model glass does not.
+              "Recommendation: Unsupported commands were found and could affect translation accuracy\n"
               "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n");
     EXPECT_FALSE(std::filesystem::exists(dir.Path("lens.inr")));
 }

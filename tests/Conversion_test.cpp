@@ -32,9 +32,11 @@ TEST(Conversion, HostProtocol)
     for (unsigned command : {1u, 6u, 7u, 8u, 10u, 0xFFFFu}) EXPECT_EQ(Conversion(nullptr, command, 2, buffer), 0);
     EXPECT_EQ(Conversion(nullptr, 3, 0, nullptr), 0);  // no buffer: nothing copied
 
-    // Without a wizard back end, command 0 reports a cancel.
+    // Without a wizard back end, command 0 says so and reports a cancel.
     SetConversionWizard(nullptr);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Conversion(nullptr, 0, 0, nullptr), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "seq2inr: this build has no translation wizard\n");
     SetConversionWizard([](void*) { return 0; });
     EXPECT_EQ(Conversion(nullptr, 0, 0, nullptr), 0);
     SetConversionWizard(nullptr);

@@ -84,6 +84,13 @@ TEST(PreScan, RecommendationOrder)
         {"WL 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nSO\nS\nCIR 1\nGO\n",
          "Special surface types and/or materials were found; check LUMARA model", true},
         {"SO\nS\nCIR 1\nMOD\nS\nGO\n", "Special surface types and/or materials were found; check LUMARA model", true},
+        // What changes the optics comes first, then the table's order.
+        {"SO\nS 10 1 517.642\nCIR 1\nGLB G1\nGO\n",
+         "Unsupported commands were found and could affect translation accuracy", true},
+        {"SO\nS 10 1 517.642\nCIR 1\nTEM 20\nGO\n",
+         "Special surface types and/or materials were found; check LUMARA model", true},
+        {"SO\nS 10 1\nPIK RDY S1\nS 10 1 517.642_SCHOTT\nCIR 1\nGO\n",
+         "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file", true},
     };
     for (const auto& c : cases) {
         const PreScanReport report = Scan(c.text);

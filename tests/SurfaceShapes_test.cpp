@@ -231,7 +231,7 @@ TEST(SpsOdd, TermCountFollowsHighestPower)
 // The array ends at coefficient 84, so no more than 83 powers are written.
 TEST(SpsOdd, HugeHighestPowerStopsAtLastCoefficient)
 {
-    for (double highest : {84.0, 1e300, std::numeric_limits<double>::infinity()}) {
+    for (double highest : {84.0, 1e300}) {
         CODEVSurf s = SpsOdd(highest, 0.0);
         s.m_coeffs[84] = 7.0;
         const std::string text = Write(s, false);
@@ -250,6 +250,19 @@ TEST(SpsOdd, HugeHighestPowerStopsAtLastCoefficient)
         ASSERT_GE(text.size(), tail.size());
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << highest;
     }
+}
+
+TEST(SpsOdd, InfiniteHighestPowerIsRefusedAsATerm)
+{
+    // Coefficient 32 is itself the term of power 31, and inf is no number LUMARA reads.
+    CODEVSurf s = SpsOdd(std::numeric_limits<double>::infinity(), 0.0);
+    s.m_coeffs[84] = 7.0;
+    TestWriter t(false);
+    t.Place(s);
+    t.file.SetPart(1);
+    WriteSurfaceShape(t.w, 1);
+    EXPECT_EQ(t.file.Text(), "");
+    EXPECT_EQ(t.file.Refusal(), "Surface 1: the USERSAG line would hold INF, a number that is not finite");
 }
 
 CODEVSurf Hologram(int substrate)

@@ -23,6 +23,50 @@ void ExpectPlacement(const TransformMatrix& m, double tx, double ty, double tz, 
     EXPECT_NEAR(rc, c, kTol) << what;
 }
 
+// Every angle is taken to within 45 degrees of a multiple of 90 before the
+// library's sine and cosine see it: right angles are exact, and larger
+// angles are those of their remainder of 360 (worked out in integers).
+TEST(TransformMatrix, SineAndCosineOfDegrees)
+{
+    const double k = TransformMatrix::kDegToRad;
+    const struct {
+        double degrees;
+        double sine, cosine;
+    } cases[] = {
+        {0, 0, 1},
+        {90, 1, 0},
+        {180, 0, -1},
+        {270, -1, 0},
+        {360, 0, 1},
+        {-90, -1, 0},
+        {-270, 1, 0},
+        {450, 1, 0},
+        // Up to 45 degrees the library's own values.
+        {45, std::sin(45 * k), std::cos(45 * k)},
+        {-45, std::sin(-45 * k), std::cos(-45 * k)},
+        {12.5, std::sin(12.5 * k), std::cos(12.5 * k)},
+        // 100 = 90 + 10; -100 = -90 - 10; 200 = 180 + 20.
+        {100, std::cos(10 * k), -std::sin(10 * k)},
+        {-100, -std::cos(10 * k), -std::sin(10 * k)},
+        {200, -std::sin(20 * k), -std::cos(20 * k)},
+        // 1e6 = 2777 * 360 + 280, and 280 = 270 + 10.
+        {1e6, -std::cos(10 * k), std::sin(10 * k)},
+        // 3e14 = 833333333333 * 360 + 120, and 120 = 90 + 30.
+        {3e14, std::cos(30 * k), -std::sin(30 * k)},
+        // The double 1e308 leaves 296 = 270 + 26.
+        {1e308, -std::cos(26 * k), std::sin(26 * k)},
+    };
+    for (const auto& c : cases) {
+        const SineCosine angle = SinCosDegrees(c.degrees);
+        EXPECT_EQ(angle.m_sine, c.sine) << c.degrees;
+        EXPECT_EQ(angle.m_cosine, c.cosine) << c.degrees;
+        EXPECT_FALSE(std::signbit(angle.m_sine) && angle.m_sine == 0.0) << c.degrees;
+        EXPECT_FALSE(std::signbit(angle.m_cosine) && angle.m_cosine == 0.0) << c.degrees;
+    }
+    EXPECT_TRUE(std::isnan(SinCosDegrees(INFINITY).m_sine));
+    EXPECT_TRUE(std::isnan(SinCosDegrees(NAN).m_cosine));
+}
+
 TEST(TransformMatrix, OperationsAndDecompose)
 {
     TransformMatrix m;

@@ -75,10 +75,21 @@ fi
 if [[ -e "$prefix/bin/seq2inr-wizard" ]]; then
   test -f "$prefix/share/applications/seq2inr-wizard.desktop"
   ls "$prefix"/share/seq2inr/help/*/*.html >/dev/null
+  # The desktop finds the icon the entry names and the MIME type it opens.
+  grep -qx 'Icon=seq2inr-wizard' "$prefix/share/applications/seq2inr-wizard.desktop"
+  grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/seq2inr-wizard.svg"
+  grep -qx 'MimeType=text/x-codev-sequence;' "$prefix/share/applications/seq2inr-wizard.desktop"
+  grep -q 'type="text/x-codev-sequence"' "$prefix/share/mime/packages/seq2inr.xml"
+  wizard_man=$(zcat "$prefix/share/man/man1/seq2inr-wizard.1.gz")
+  grep -q '^\.SH "*EXIT STATUS"*$' <<<"$wizard_man"
 fi
 if command -v help2man >/dev/null; then
   man=$(zcat "$prefix/share/man/man1/seq2inr.1.gz")
   grep -q 'fB.-.-output' <<<"$man"
+  # Laid out as man-pages(7) orders it, without the build line of --version.
+  [[ $(sed -n 's/^\.SH "*\([^"]*\)"*$/\1/p' <<<"$man" | paste -sd,) == \
+     "NAME,SYNOPSIS,DESCRIPTION,OPTIONS,EXIT STATUS,ENVIRONMENT,FILES,EXAMPLES,SEE ALSO" ]]
+  if grep -q 'build:' <<<"$man"; then echo "the manual page shows the build line" >&2; exit 1; fi
   grep -q 'README.md' <<<"$man"
   if grep -q '/usr/' <<<"$man"; then echo "the manual page names a fixed /usr path" >&2; exit 1; fi
 fi

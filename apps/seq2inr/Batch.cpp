@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +33,7 @@
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileNames.h"
+#include "platform/InputFile.h"
 #include "prescan/PreScan.h"
 #include "text/Scanners.h"
 
@@ -99,7 +102,8 @@ std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
         else
             w.output = input == kStandardStream ? kStandardStream : DefaultInrPath(input);
         const bool writesInr = !o.prescan && !o.inspect.m_info && o.inspect.m_plotPath.empty();
-        if (writesInr && w.output != kStandardStream && !seen.insert(Utf8FromPath(PathFromUtf8(w.output).lexically_normal())).second)
+        // One file reached through two names (a link) is one output too.
+        if (writesInr && w.output != kStandardStream && !seen.insert(WrittenFileKey(w.output)).second)
             return "two inputs would write the same file " + w.output;
         work.push_back(w);
     }
@@ -109,12 +113,6 @@ std::string PlanOutputs(const CliOptions& o, std::vector<Work>& work)
         if (ec) return "cannot make the folder " + o.output + ": " + ec.message();
     }
     return {};
-}
-
-bool ReadAll(std::istream& in, std::string& text)
-{
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string Join(const std::vector<std::string>& items)
@@ -137,24 +135,26 @@ std::string Summary(const std::vector<Work>& work, const std::vector<int>& statu
 
 class Runner {
 public:
-    Runner(const CliOptions& options, const char* argv0, std::string stdinText)
+    Runner(const CliOptions& options, const char* argv0, std::shared_ptr<const std::string> stdinText)
         : m_o(options), m_glassData(options.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argv0)) : options.glassData),
           m_catalogDir(options.haveCatalogDir ? options.catalogDir : DefaultCatalogDir()), m_stdinText(std::move(stdinText))
     {
     }
 
+    // One input; memory that runs out ends that input, not the run.
     // held: where the run notes go when the input is translated side by side
     // with others (nullptr: said at once, once a run).
     int One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held = nullptr);
 
 private:
+    int RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held);
     // The shipped glass table, read once a run, and only by a run that needs it.
     const GlassCatalog* GlassTable();
 
     const CliOptions& m_o;
     std::string m_glassData;
     std::string m_catalogDir;
-    std::string m_stdinText;
+    std::shared_ptr<const std::string> m_stdinText;
     RunNotes m_notes;
     std::once_flag m_glassTableRead;
     GlassCatalog m_glassTable;
@@ -181,6 +181,17 @@ std::string CatalogNote(const std::string& catalogDir)
 }
 
 int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held)
+{
+    try {
+        return RunOne(w, in, out, err, held);
+    } catch (const std::bad_alloc&) {
+        err << "seq2inr: " << (w.input == kStandardStream ? kStdinName : w.input)
+            << ": there is not enough memory to translate it\n";
+        return 1;
+    }
+}
+
+int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held)
 {
     const bool fromStdin = w.input == kStandardStream;
     const std::string inputName = fromStdin ? kStdinName : w.input;
@@ -216,13 +227,23 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
         }
     }
 
-    const GlassTableSource glassTable = [this] { return GlassTable(); };
-    const PreScanReport report = fromStdin ? PreScanText(m_stdinText, m_catalogDir, ui, glassTable)
-                                           : PreScan(w.input, m_catalogDir, ui, glassTable);
-    if (!report.m_opened) {
-        ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + report.m_openError);
-        return 1;
+    // Read once: the scan, the reading pass and the drawing work from these
+    // bytes (a FIFO gives them only once).
+    if (fromStdin) {
+        request.m_inputText = m_stdinText;
+    } else {
+        InputBytes in = ReadInputFile(w.input);
+        if (!in.Ok()) {
+            ui.ShowMessage("Cannot open CODE V lens (sequence) file: " + w.input + ": " + in.m_error);
+            return 1;
+        }
+        request.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
     }
+    const GlassTableSource glassTable = [this] { return GlassTable(); };
+    const MissingApertures apertures =
+        request.SizesAperturesToBeam() ? MissingApertures::kEstimated : MissingApertures::kReported;
+    const PreScanReport report = PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable,
+                                             fromStdin ? std::string() : w.input, apertures);
     if (report.m_stoppedEarly) return 1;  // binary data, already told
     // Only a translation or a pre-scan checks catalog glasses; -q keeps the note
     // back (it is no failure, not even for --strict).
@@ -256,16 +277,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
                            std::to_string(report.m_zoomCount) + " zoom positions; give -o a file or folder name");
             return 2;
         }
-        std::string text;
-        if (fromStdin) {
-            text = m_stdinText;
-        } else {
-            std::ifstream file(PathFromUtf8(w.input), std::ios::binary);
-            if (!file || !ReadAll(file, text)) {
-                ui.ShowMessage("Cannot open CODE V lens file: " + w.input + ": " + std::strerror(errno));
-                return 1;
-            }
-        }
+        const std::string& text = *request.m_inputText;
         // Object names come from the INR name the file would have had. The
         // text goes out as it is written, so memory does not grow with it.
         request.m_outputPath = DefaultInrPath(fromStdin ? "lens.seq" : w.input);
@@ -273,7 +285,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
         });
     } else {
-        result = fromStdin ? TranslateTextToFiles(m_stdinText, request, ui, &counts) : Translate(request, ui, &counts);
+        result = Translate(request, ui, &counts);
     }
     if (!result.m_ok) return 1;
 
@@ -284,7 +296,7 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
             << Join(result.m_media) << "); wrote "
             << (w.output == kStandardStream ? std::string("standard output") : Join(result.m_filesWritten)) << '\n';
     }
-    TellAboutDefaultApertures(result.m_defaultApertures, request.m_defaultSemiDiameter, ui);
+    TellAboutDefaultApertures(result.m_defaultApertures, request, ui);
     // A zoom lens cut to one position is said, unless -q; --strict counts it
     // as a warning and then says it anyway, so that the failure has its reason.
     const bool zoomCut = request.m_zoomMode == kZoomFirst && report.m_zoomCount > 1;
@@ -296,7 +308,9 @@ int Runner::One(const Work& w, std::istream& in, std::ostream& out, std::ostream
     if (m_o.strict && warned) {
         // The pre-scan report is not shown on a translation: its finding is the reason.
         err << "seq2inr: " << inputName << ": --strict: "
-            << (ReportIsClean(report) ? std::string("the translation warned") : report.m_recommendation)
+            << (!ReportIsClean(report)         ? report.m_recommendation
+                : result.m_defaultApertures > 0 ? std::string("surfaces without an aperture got the default semidiameter")
+                                                : std::string("the translation warned"))
             << "; exit status 1\n";
         return 1;
     }
@@ -312,10 +326,14 @@ int RunInputs(const CliOptions& o, const char* argv0)
         std::cerr << "seq2inr: " << error << "\nTry 'seq2inr --help'.\n";
         return 2;
     }
-    std::string stdinText;
-    if (std::find(o.inputs.begin(), o.inputs.end(), kStandardStream) != o.inputs.end() && !ReadAll(std::cin, stdinText)) {
-        std::cerr << "seq2inr: cannot read standard input\n";
-        return 1;
+    std::shared_ptr<const std::string> stdinText;
+    if (std::find(o.inputs.begin(), o.inputs.end(), kStandardStream) != o.inputs.end()) {
+        InputBytes in = ReadStandardInput();
+        if (!in.Ok()) {
+            std::cerr << "seq2inr: cannot read standard input: " << in.m_error << "\n";
+            return 1;
+        }
+        stdinText = std::make_shared<const std::string>(std::move(in.m_bytes));
     }
     Runner runner(o, argv0, std::move(stdinText));
 

@@ -197,7 +197,7 @@ const std::vector<OptionRow>& Rows()
          [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
         {"verbose", 'v', nullptr, "tell what was read and written",
          [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }},
-        {"quiet", 'q', nullptr, "no completion message, zoom notice or summary line",
+        {"quiet", 'q', nullptr, "no completion message, zoom notice, catalog note or\nsummary line",
          [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
         {"help", 'h', nullptr, "show this help",
          [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},
@@ -313,7 +313,8 @@ std::string UsageText()
         "Usage: seq2inr [options] FILE.seq [FILE.seq ...]\n"
         "Translate lens sequence files into LUMARA INR command scripts.\n"
         "FILE.seq may be - for standard input.\n"
-        "\n";
+        "\n"
+        "Options:\n";
     for (const OptionRow& row : Rows()) {
         std::string left = row.shortName ? std::string("  -") + row.shortName + ", --" : std::string("      --");
         left += row.longName;

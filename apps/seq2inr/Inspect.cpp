@@ -121,15 +121,18 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
     return 0;
 }
 
-void TellAboutDefaultApertures(int count, double defaultSemiDiameter, UserInterface& ui)
+void TellAboutDefaultApertures(int count, const AperturePolicy& apertures, UserInterface& ui)
 {
     if (count <= 0) return;
     // The value as typed: 1.0, 2.5, 0.125.
     char value[40];
-    std::snprintf(value, sizeof value, "%.15g", defaultSemiDiameter);
+    std::snprintf(value, sizeof value, "%.15g", apertures.m_defaultSemiDiameter);
     std::string shown = value;
     if (shown.find_first_of(".eni") == std::string::npos) shown += ".0";
+    // With the estimate in effect its message has said why it could not size them.
     ui.ShowMessage(std::to_string(count) + (count == 1 ? " surface" : " surfaces") +
                    " without an aperture got the default semidiameter " + shown +
-                   "; use --semi-diameter auto, --semi-diameter X or --prompt");
+                   (apertures.SizesAperturesToBeam()
+                        ? "; give them apertures in the file (CIR), or use --semi-diameter X or --prompt"
+                        : "; use --semi-diameter auto, --semi-diameter X or --prompt"));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 struct ReadingContext;
+struct AperturePolicy;
 struct TranslationRequest;
 class UserInterface;
 
@@ -22,4 +23,4 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
 // After a translation: tells the user how many surfaces got the default
 // semidiameter and how to give them another (surface 1 given the entrance
 // pupil's is not counted).
-void TellAboutDefaultApertures(int count, double defaultSemiDiameter, UserInterface& ui);
+void TellAboutDefaultApertures(int count, const AperturePolicy& apertures, UserInterface& ui);

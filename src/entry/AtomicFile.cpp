@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,4 +211,16 @@ bool IsSameFile(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string WrittenFileKey(const std::string& path)
+{
+    std::string target, error;
+    if (!ResolveLinks(path, target, error)) target = path;
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0)
+        return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+    return "path " + (ec ? std::filesystem::path(target) : absolute).lexically_normal().string();
 }

@@ -53,3 +53,8 @@ bool IsWriteProtected(const std::string& path);
 // True when both paths name one existing file (same device and inode; on
 // Windows the same volume serial number and file index).
 bool IsSameFile(const std::string& a, const std::string& b);
+
+// The file a write to path ends in, comparable between outputs: its identity
+// as IsSameFile sees it when it exists (links followed), otherwise the
+// absolute path it would be made at.
+std::string WrittenFileKey(const std::string& path);

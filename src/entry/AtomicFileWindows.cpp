@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -281,4 +283,24 @@ bool IsSameFile(const std::string& a, const std::string& b)
     }
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+std::string WrittenFileKey(const std::string& path)
+{
+    const std::wstring wide = WideFromUtf8(path);
+    const HANDLE file = OpenForQuery(wide);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(file, &info) != 0;
+        CloseHandle(file);
+        if (known)
+            return "file " + std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+                   ":" + std::to_string(info.nFileIndexLow);
+    }
+    // Letter case does not tell names apart here.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(wide), ec);
+    std::wstring normal = (ec ? std::filesystem::path(wide) : absolute).lexically_normal().wstring();
+    for (wchar_t& c : normal) c = static_cast<wchar_t>(std::towlower(c));
+    return "path " + Utf8FromWide(normal);
 }

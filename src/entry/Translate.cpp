@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entry/TranslationDriver.h"
+#include "platform/InputFile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "prescan/PreScan.h"
@@ -76,7 +77,16 @@ TranslationResult TranslateToFiles(const std::string* sequenceText, const Transl
 
 TranslationResult Translate(const TranslationRequest& request, UserInterface& ui, const ReadingContext* counts)
 {
-    return TranslateToFiles(nullptr, request, ui, counts);
+    if (request.m_inputText) return TranslateToFiles(request.m_inputText.get(), request, ui, counts);
+    // Read once, for the scan and the reading pass alike.
+    const InputBytes in = ReadInputFile(request.m_inputPath);
+    if (!in.Ok()) {
+        TranslationResult result;
+        RecordingUi recording(ui, result.m_messages);
+        recording.ShowMessage("Cannot open CODE V lens file: " + request.m_inputPath + ": " + in.m_error);
+        return result;
+    }
+    return TranslateToFiles(&in.m_bytes, request, ui, counts);
 }
 
 TranslationResult TranslateTextToFiles(const std::string& sequenceText, const TranslationRequest& options,

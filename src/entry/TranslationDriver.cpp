@@ -61,8 +61,8 @@ void TranslationDriver::PrepareBeamSizing()
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()
 {
     SequenceReader reader(m_ui);
-    if (m_sequenceText) {
-        reader.OpenText(*m_sequenceText);
+    if (m_sequenceText || m_request.m_inputText) {
+        reader.OpenText(m_sequenceText ? *m_sequenceText : *m_request.m_inputText, m_request.m_inputPath);
     } else if (!reader.Open(m_request.m_inputPath)) {
         m_openError = reader.OpenError();
         return ReadOutcome::kCannotOpen;
@@ -179,7 +179,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
         return false;
     }
     for (const PlannedFile& file : plan.m_files)
-        if (!WritePosition(sink, file)) return false;
+        if (!WritePosition(sink, file, toDisk)) return false;
     if (!toDisk) return true;
 
     // A host that named the input goes on with the one file without a word.
@@ -196,7 +196,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
     return true;
 }
 
-bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file)
+bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file, bool toDisk)
 {
     const std::string& path = file.m_path;
     if (!sink.open(path)) return false;
@@ -210,6 +210,14 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file)
     InrStream out;
     if (sink.write) out.SpillTo(sink.write);
     WriteInrScript(m_lens, file.m_writing, out);
+    if (!out.Refusal().empty()) {
+        // Pieces handed to a file are discarded with it; those sent down a
+        // stream are gone.
+        m_ui.ShowMessage(out.Refusal() + (toDisk                ? "; nothing was written to " + path
+                                          : out.Spilled() ? std::string("; the text already written is incomplete")
+                                                          : std::string("; nothing was written")));
+        return false;
+    }
 
     // A piece that could not be handed on fails the file too.
     if (!sink.commit(path, out.Text()) || out.Failed()) return false;

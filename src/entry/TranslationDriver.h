@@ -75,7 +75,7 @@ private:
     bool WantsBeamSizing() const;
     void PrepareBeamSizing();
     bool WriteFiles(const Sink& sink, bool toDisk);
-    bool WritePosition(const Sink& sink, const PlannedFile& file);
+    bool WritePosition(const Sink& sink, const PlannedFile& file, bool toDisk);
 
     TranslationRequest m_request;
     UserInterface& m_ui;

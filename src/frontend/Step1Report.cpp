@@ -61,7 +61,8 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
         std::string error;
         return !glassDataPath.empty() && glassTable.Load(glassDataPath, error) ? &glassTable : nullptr;
     };
-    const PreScanReport scan = PreScan(path, catalogDir, notes, glassTableSource, WizardCatalogAdvice());
+    const PreScanReport scan =
+        PreScan(path, catalogDir, notes, glassTableSource, MissingApertures::kReported, WizardCatalogAdvice());
     if (!scan.m_opened) {
         out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, scan.m_openError});
         out.m_recommendation = "The file cannot be read; " +

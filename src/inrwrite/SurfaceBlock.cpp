@@ -183,6 +183,7 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
     WriterState state;
     InrWriter w{lens, options, state, file};
 
+    file.SetPart(InrStream::kPreamble);
     WriteHeader(w);
     WriteWavelengthsAndCoatings(w);
     WriteModelGlassMedia(w);
@@ -193,6 +194,7 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
         const CODEVSurf* p = w.Surface(i - 1);
         if (s == nullptr || p == nullptr) break;
         const bool last = i == lens.m_lastSurface;
+        file.SetPart(i);
 
         // The surface after a lens module belongs to the module.
         if (p->m_isLensModule && !last) continue;
@@ -222,6 +224,7 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
         w.Comment("\n!!End of CODE V surface / LUMARA object %d specification\n\n", i);
     }
 
+    file.SetPart(InrStream::kRaytrace);
     WriteExampleRaytrace(w);
     file.Printf("\n$CASE");
 }

@@ -25,8 +25,8 @@ void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int i
         b = s.m_decenter[4];
         c = s.m_decenter[5];
         if (mode == kDecenterBend && NonZero(a) && NonZero(b)) {
-            const double ca = std::cos(a * TransformMatrix::kDegToRad);
-            const double cb = std::cos(b * TransformMatrix::kDegToRad);
+            const double ca = SinCosDegrees(a).m_cosine;
+            const double cb = SinCosDegrees(b).m_cosine;
             c = std::acos((ca + cb) / (1.0 + ca * cb)) * TransformMatrix::kRadToDeg;
         }
     }

@@ -4,6 +4,34 @@
 #include <cmath>
 #include <initializer_list>
 
+SineCosine SinCosDegrees(double degrees)
+{
+    // fmod is exact, and so is each subtraction below (the operands are
+    // within a factor of two of each other).
+    double r = std::fmod(degrees, 360.0);
+    int quarter = 0;  // r + 90 * quarter is the angle, modulo 360
+    if (std::fabs(r) > 45.0) {
+        const double size = std::fabs(r);
+        const int turns = size <= 135.0 ? 1 : size <= 225.0 ? 2 : size <= 315.0 ? 3 : 4;
+        if (r > 0.0) {
+            r -= 90.0 * turns;
+            quarter = turns % 4;
+        } else {
+            r += 90.0 * turns;
+            quarter = (4 - turns) % 4;
+        }
+    }
+    const double x = r * TransformMatrix::kDegToRad;
+    const double s = std::sin(x), c = std::cos(x);
+    // 0.0 - v rather than -v: a zero stays +0, as the library's gives it.
+    switch (quarter) {
+    case 1: return {c, 0.0 - s};
+    case 2: return {0.0 - s, 0.0 - c};
+    case 3: return {0.0 - c, s};
+    default: return {s, c};
+    }
+}
+
 void TransformMatrix::SetIdentity()
 {
     for (double& v : m_m) v = 0.0;
@@ -24,7 +52,8 @@ TransformMatrix TransformMatrix::Multiply(const TransformMatrix& b) const
 
 void TransformMatrix::RotateX(double degrees)
 {
-    const double c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    const SineCosine angle = SinCosDegrees(degrees);
+    const double c = angle.m_cosine, s = angle.m_sine;
     for (int col = 0; col < 4; ++col) {
         const double y = At(1, col), z = At(2, col);
         At(1, col) = c * y - s * z;
@@ -34,7 +63,8 @@ void TransformMatrix::RotateX(double degrees)
 
 void TransformMatrix::RotateY(double degrees)
 {
-    const double c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    const SineCosine angle = SinCosDegrees(degrees);
+    const double c = angle.m_cosine, s = angle.m_sine;
     for (int col = 0; col < 4; ++col) {
         const double x = At(0, col), z = At(2, col);
         At(0, col) = c * x + s * z;
@@ -44,7 +74,8 @@ void TransformMatrix::RotateY(double degrees)
 
 void TransformMatrix::RotateZ(double degrees)
 {
-    const double c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    const SineCosine angle = SinCosDegrees(degrees);
+    const double c = angle.m_cosine, s = angle.m_sine;
     for (int col = 0; col < 4; ++col) {
         const double x = At(0, col), y = At(1, col);
         At(0, col) = c * x - s * y;

@@ -1,5 +1,16 @@
 #pragma once
 
+// Sine and cosine of an angle in degrees, with the same bits from every C
+// library: the angle is first brought exactly to within 45 degrees of a
+// multiple of 90 (where the libraries agree; far from 0 and near 90 they do
+// not), so 90, 180 and 270 degrees give exact 0 and 1. Angles of up to 45
+// degrees go to the library as they are.
+struct SineCosine {
+    double m_sine = 0.0;
+    double m_cosine = 1.0;
+};
+SineCosine SinCosDegrees(double degrees);
+
 // 4x4 homogeneous transform, row-major (entry 4r + c), mapping a surface's
 // local frame to global coordinates. Angles are in degrees.
 class TransformMatrix {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "text/Json.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ std::string FormatLength(double value)
 {
     if (std::isnan(value)) return "-";
     if (std::isinf(value)) return "infinite";
-    const std::string text = Printf("%.4f", value);
+    const std::string text = MessageNumber(value, 4);
     return text == "-0.0000" ? "0.0000" : text;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/FileNames.h"
 #include "platform/UserInterface.h"
 #include "text/Keyword.h"
+#include "text/NumberText.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -37,6 +38,21 @@ std::string OriginalMedium(const Lens& lens, const std::string& name)
         return code;
     }
     return name;
+}
+
+// Larger than any lens in any unit: a beam that has run off to such a
+// height is no aperture, and its sag would overflow in the writers.
+constexpr double kLargestAperture = 1e6;
+
+// Why an estimated semi-aperture cannot be used on the surface, or empty.
+std::string UnusableAperture(const CODEVSurf& s, double semi)
+{
+    if (!std::isfinite(semi)) return "the estimate is not a finite number";
+    if (semi > kLargestAperture)
+        return "the estimate " + MessageNumber(semi) + " is larger than any lens (1e6 lens units)";
+    if (semi > 0.0 && (!std::isfinite(SurfaceSag(s, 0.0, semi)) || !std::isfinite(SurfaceSag(s, semi, 0.0))))
+        return "the sag at the estimate " + MessageNumber(semi) + " cannot be evaluated";
+    return {};
 }
 
 }  // namespace
@@ -163,11 +179,19 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
     const RealApertures real = TraceRealApertures(model, lens, trace);
     std::vector<double> semi(lens.m_surfaces.size(), 0.0);
     std::vector<int> fallback;
+    std::string unusable;
     for (std::size_t i = 1; i < semi.size(); ++i) {
         const bool fromRays = i < real.m_fromRays.size() && real.m_fromRays[i];
         semi[i] = fromRays ? real.m_semi[i] : trace.BeamSemiAperture(i);
         const CODEVSurf* s = model.Surface(static_cast<int>(i));
         const bool estimated = s && (s->m_apertureShape == kApertureNone || s->m_apertureAssigned == kApertureEstimated);
+        if (estimated) {
+            if (const std::string why = UnusableAperture(*s, semi[i]); !why.empty()) {
+                unusable += "\nSurface " + std::to_string(i) + ": " + why;
+                semi[i] = 0.0;  // the default instead
+                continue;
+            }
+        }
         if (!fromRays && estimated) fallback.push_back(static_cast<int>(i));
     }
     if (!fallback.empty()) {
@@ -182,6 +206,8 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
         ui.ShowMessage("Apertures from the paraxial beam on surface" + std::string(fallback.size() > 1 ? "s " : " ") +
                        list + ": " + real.m_reason + ".");
     }
+    if (!unusable.empty())
+        ui.ShowMessage("Estimated apertures not used:" + unusable + "\nThese surfaces get the default semidiameter.");
     return semi;
 }
 
@@ -191,13 +217,6 @@ double LargestSemi(const CODEVSurf& s)
 {
     if (s.m_apertureShape == kApertureRectangular) return std::hypot(s.m_aperture[0], s.m_aperture[1]);
     return std::max(s.m_aperture[0], s.m_aperture[1]);
-}
-
-std::string Fixed(double v)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    return text;
 }
 
 }  // namespace
@@ -211,8 +230,8 @@ std::string EdgeProblems(const Lens& lens)
         if (s == nullptr || s->m_apertureShape == kApertureNone) continue;
         const double semi = LargestSemi(*s);
         if (s->m_shapeKind == kShapeSphere && s->m_radiusY != 0.0 && semi > std::fabs(s->m_radiusY)) {
-            out += "Surface " + std::to_string(k) + ": semi-aperture " + Fixed(semi) + " is larger than |radius| " +
-                   Fixed(std::fabs(s->m_radiusY)) + "\n";
+            out += "Surface " + std::to_string(k) + ": semi-aperture " + MessageNumber(semi) + " is larger than |radius| " +
+                   MessageNumber(std::fabs(s->m_radiusY)) + "\n";
             tooWide = true;
         }
         // Two faces of one element: glass after this surface, the next one
@@ -232,7 +251,7 @@ std::string EdgeProblems(const Lens& lens)
         }
         if (worst < 0.0)
             out += "Surfaces " + std::to_string(k) + " and " + std::to_string(k + 1) + " cross: edge thickness " +
-                   Fixed(worst) + " at height " + Fixed(at) + "\n";
+                   MessageNumber(worst) + " at height " + MessageNumber(at) + "\n";
     }
     if (out.empty()) return out;
     bool smallRadii = lens.m_radiusMode == 1;

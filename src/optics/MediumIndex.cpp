@@ -8,6 +8,7 @@
 
 #include "materials/GlassNames.h"
 #include "optics/GlassCatalog.h"
+#include "text/NumberText.h"
 
 namespace {
 
@@ -136,15 +137,15 @@ MediumLookup MediumIndex::Find(const std::string& medium, double nm)
     double nd = 0.0, vd = 0.0;
     if (DecodeGlassCode(medium, nd, vd)) {
         r.m_index = ModelGlassIndex(nd, vd, nm);
-        r.m_source = Format("model glass nd %.4f vd %.2f", nd, vd);
+        r.m_source = "model glass nd " + MessageNumber(nd, 4) + " vd " + MessageNumber(vd, 2);
         if (r.m_index > 0.0) return r;
         // A code without a fraction (517642) reads with vd 0, which gives no
         // dispersion formula: nd is still its index.
         if (nd > 1.0 && vd == 0.0) {
-            Warn("Model glass " + medium + " has Abbe number 0; traced with index " + Format("%.6f", nd, 0.0) +
+            Warn("Model glass " + medium + " has Abbe number 0; traced with index " + MessageNumber(nd, 6) +
                  " at every wavelength");
             r.m_index = nd;
-            r.m_source = Format("model glass nd %.4f without dispersion", nd, 0.0);
+            r.m_source = "model glass nd " + MessageNumber(nd, 4) + " without dispersion";
             return r;
         }
     }

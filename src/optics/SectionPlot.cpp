@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/NumberText.h"
+
 namespace {
 
 constexpr int kSamples = 48;
@@ -49,9 +51,7 @@ Point Direction(const OpticalSurface& s, double dy, double dz)
 
 std::string Number(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
+    return MessageNumber(v, 2);
 }
 
 std::string Escape(const std::string& text)

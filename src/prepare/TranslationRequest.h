@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "inrwrite/WriteOptions.h"
@@ -11,8 +12,8 @@
 struct AperturePolicy {
     int m_promptApertures = 1;
     double m_defaultSemiDiameter = 1.0;
-    // 1: asked for; 2: the command line's default, which gives the default
-    // semidiameter without a word when the lens cannot be traced at all.
+    // 1: asked for; 2: the command line's default (not asked for, so it
+    // does not conflict with asking).
     int m_estimateApertures = 0;
     std::string m_glassDataPath;
     // Edge points of an SPS CPC surface when the user is not asked.
@@ -43,6 +44,10 @@ struct OutputChoice {
     // A host program named the input file: a run that writes one file ends
     // without a completion message, as the host goes on with that file.
     bool m_hostNamedInput = false;
+    // The input's bytes when a front end has read them already: every pass
+    // works from one reading (a FIFO gives its bytes once). None: Translate
+    // reads m_inputPath.
+    std::shared_ptr<const std::string> m_inputText;
 };
 
 // What one translation is asked to do, as the wizard's pages or the command
@@ -51,7 +56,7 @@ struct TranslationRequest : ContentOptions, AperturePolicy, ZoomChoice, OutputCh
     // What the wizard shows when it opens: asks for missing apertures.
     static TranslationRequest ForWizard() { return {}; }
     // What the command line does unless told otherwise: sizes missing
-    // apertures to the rays, without a word when the lens cannot be traced.
+    // apertures to the rays.
     static TranslationRequest ForCommandLine()
     {
         TranslationRequest request;

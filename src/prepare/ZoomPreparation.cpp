@@ -48,7 +48,7 @@ void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy
         ForgetEstimatedApertures(lens);
         // Only a lens that lacks apertures is traced (and can fail to be).
         if (AnySurfaceWithoutAperture(lens))
-            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui, apertures.m_estimateApertures == 2);
+            estimates = EstimateSemiApertures(lens, *beamSizing, position, ui);
     } else if (beamSizing != nullptr && apertures.m_promptApertures && AnySurfaceWithoutAperture(lens)) {
         // Shown in the prompt beside its values; a lens the rays cannot pass
         // is the prompt's business, not a message of its own.

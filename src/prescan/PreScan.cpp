@@ -1,6 +1,7 @@
 #include "prescan/PreScan.h"
 
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -14,19 +15,26 @@
 
 namespace {
 
-// Findings that set the recommendation.
-enum Flag { kNoFlag, kMaterialNotFound, kSpecial, kMissingAperture, kUnsupported, kTooManyWavelengths, kFlagCount };
-
 struct Recommendation {
-    Flag flag;
+    Concern concern;
     const char* text;
 };
+// In the order they are named when nothing sets one finding before another.
 const Recommendation kRecommendations[] = {
-    {kMaterialNotFound, "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file"},
-    {kSpecial, "Special surface types and/or materials were found; check LUMARA model"},
-    {kMissingAperture, "Missing apertures on some surfaces; correct SEQ file or set default in next dialog"},
-    {kUnsupported, "Unsupported commands were found and could affect translation accuracy"},
+    {Concern::kMaterialNotFound, "Unknown material encountered; correct SEQ file or manually add to LUMARA INR file"},
+    {Concern::kSpecial, "Special surface types and/or materials were found; check LUMARA model"},
+    {Concern::kMissingAperture, "Missing apertures on some surfaces; correct SEQ file or set default in next dialog"},
+    {Concern::kUnsupported, "Unsupported commands were found and could affect translation accuracy"},
 };
+
+// The place of a finding in the recommendation's order, lower first: those
+// that change the optics, then the others, each in table order.
+int Rank(Concern concern, bool changesOptics)
+{
+    int place = 0;
+    while (kRecommendations[place].concern != concern) ++place;
+    return (changesOptics ? 0 : static_cast<int>(std::size(kRecommendations))) + place;
+}
 
 // Not a warning: the lens itself may well be ready, but its catalog glasses
 // were not checked; this tells how to let them be.
@@ -54,12 +62,19 @@ bool IsSurfaceStatement(const std::string& t)
            keyword::Is(t.substr(1, 1), "I");
 }
 
+// The statements the real rays can be sized by.
+bool SizesTheBeam(const CommandRow& row)
+{
+    return row.m_handler == &CommandParser::EntrancePupil || row.m_handler == &CommandParser::ObjectNA ||
+           row.m_handler == &CommandParser::ImageFNumber || row.m_handler == &CommandParser::ImageNA;
+}
+
 class Scanner {
 public:
-    Scanner(const std::string& catalogDir, const std::string& catalogAdvice, const GlassTableSource& glassTable,
-            PreScanReport& report)
+    Scanner(const std::string& catalogDir, const GlassTableSource& glassTable, MissingApertures apertures,
+            const std::string& catalogAdvice, PreScanReport& report)
         : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_catalogAdvice(catalogAdvice),
-          m_glassTableSource(glassTable), m_report(report)
+          m_glassTableSource(glassTable), m_apertures(apertures), m_report(report)
     {
     }
 
@@ -72,29 +87,55 @@ public:
             if (tokens.empty()) continue;
             if (!Handle(statement, tokens)) break;
         }
-        for (const Recommendation& r : kRecommendations)
-            if (m_flags[r.flag] || (r.flag == kSpecial && m_flags[kTooManyWavelengths])) {
-                m_report.m_recommendation = r.text;
-                m_report.m_warning = true;
-                break;
+        // Without a system aperture the rays have nothing to be sized by, so
+        // those surfaces get the default after all.
+        if (!m_systemAperture)
+            for (const std::size_t k : m_estimatedRows) {
+                PreScanRow& row = m_report.m_rows[k];
+                row.m_message = "No apertures found";
+                row.m_explanation = "Cannot be estimated: the file gives no aperture (EPD, FNO, NA or NAO)";
+                row.m_concern = Concern::kMissingAperture;
+                Raise(row.m_concern, row.m_changesOptics);
             }
-        if (!m_report.m_warning)
+        if (m_first) {
+            m_report.m_recommendation = m_first->text;
+            m_report.m_warning = true;
+        } else {
             m_report.m_recommendation = m_report.m_catalogGlassesUnchecked ? UncheckedRecommendation(m_catalogDir, m_catalogAdvice)
                                                                            : "CODE V lens is ready for translation";
+        }
         m_report.m_lastSurface = m_surface;
         m_report.m_zoomCount = m_zoomCount;
     }
 
 private:
-    void Row(const std::string& command, const std::string& message, const std::string& explanation = {})
+    void Row(const std::string& command, const std::string& message, const std::string& explanation = {},
+             Concern concern = Concern::kNone, bool changesOptics = false)
     {
-        m_report.m_rows.push_back({m_surface, command, message, explanation});
+        m_report.m_rows.push_back({m_surface, command, message, explanation, concern, changesOptics});
+        Raise(concern, changesOptics);
     }
 
+    // A finding for the recommendation, with or without a row of its own.
+    void Raise(Concern concern, bool changesOptics)
+    {
+        if (concern == Concern::kNone) return;
+        const int rank = Rank(concern, changesOptics);
+        if (m_first && m_firstRank <= rank) return;
+        m_first = &kRecommendations[rank % std::size(kRecommendations)];
+        m_firstRank = rank;
+    }
+
+    // Sized to the rays, a surface without an aperture needs nothing of the
+    // user; otherwise the user must give one.
     void MissingAperture()
     {
-        m_report.m_rows.push_back({m_surface, "", "No apertures found", ""});
-        m_flags[kMissingAperture] = true;
+        if (m_apertures == MissingApertures::kEstimated) {
+            m_estimatedRows.push_back(m_report.m_rows.size());
+            Row("", "Aperture estimated from the real rays");
+        } else {
+            Row("", "No apertures found", "", Concern::kMissingAperture);
+        }
     }
 
     // False when the scan ends with this statement.
@@ -111,6 +152,9 @@ private:
             return true;
         }
         if (keyword::Is(t, "ZOO")) {
+            // A zoomed pupil sizes the beam as well as a plain one.
+            if (const CommandRow* zoomed = tokens.size() > 1 ? CommandParser::FindExact(tokens[1]) : nullptr)
+                m_systemAperture = m_systemAperture || SizesTheBeam(*zoomed);
             if (!m_zoomSeen) {
                 m_zoomSeen = true;
                 m_zoomCount = tokens.size() > 1 ? ToInt(tokens[1]) : 0;
@@ -125,6 +169,7 @@ private:
         // Every other word as the command table describes it, named in full.
         const CommandRow* row = CommandParser::FindExact(t);
         if (row == nullptr) return true;
+        if (SizesTheBeam(*row) && tokens.size() > 1 && ToReal(tokens[1]) > 0.0) m_systemAperture = true;
         switch (row->m_role) {
         case ScanRole::kAperture:
             if (m_apertureSeen) Row(statement, "Multiple aperture found");
@@ -135,8 +180,7 @@ private:
             if (m_report.m_wavelengthCount > 15) {
                 char message[64];
                 std::snprintf(message, sizeof message, "More than %d wavelengths", 15);
-                Row(statement, message);
-                m_flags[kTooManyWavelengths] = true;
+                Row(statement, message, "", Concern::kSpecial);
             }
             return true;
         case ScanRole::kField:
@@ -150,13 +194,13 @@ private:
             Row(statement, row->m_report);
             break;
         case Finding::kSpecial:
+            Row(statement, row->m_report, "", Concern::kSpecial, row->m_changesOptics);
+            break;
         case Finding::kSpecialKind:
-            if (row->m_finding == Finding::kSpecial) Row(statement, row->m_report);
-            m_flags[kSpecial] = true;
+            Raise(Concern::kSpecial, row->m_changesOptics);
             break;
         case Finding::kUnsupported:
-            Row(statement, "Unsupported CODE V command", row->m_report);
-            m_flags[kUnsupported] = true;
+            Row(statement, "Unsupported CODE V command", row->m_report, Concern::kUnsupported, row->m_changesOptics);
             break;
         case Finding::kNone:
             break;
@@ -183,8 +227,7 @@ private:
             m_privateGlasses.insert(name);
             return;
         }
-        Row(statement, "Private glass formula " + formula + " not supported");
-        m_flags[kMaterialNotFound] = true;
+        Row(statement, "Private glass formula " + formula + " not supported", "", Concern::kMaterialNotFound, true);
     }
 
     void SurfaceStatement(const std::string& statement, const std::vector<std::string>& tokens)
@@ -195,19 +238,15 @@ private:
         if (tokens.size() < 4) return;
         const std::string& glass = tokens[3];
         if (ToReal(glass) != 0.0) {
-            if (HasCatalogSuffix(glass)) {
-                Row(statement, "GLASS NOT FOUND");
-                m_flags[kMaterialNotFound] = true;
-            } else {
-                Row(statement, "Model (fictitious) glass found");
-                m_flags[kSpecial] = true;
-            }
+            if (HasCatalogSuffix(glass))
+                GlassNotFound(statement);
+            else
+                Row(statement, "Model (fictitious) glass found", "", Concern::kSpecial);
             return;
         }
         if (keyword::Is(glass, "AIR") || keyword::Is(glass, "REFL") || glass[0] == '\'') return;
         if (keyword::Contains(glass, "_SPECIAL")) {
-            Row(statement, "Special material found");
-            m_flags[kSpecial] = true;
+            Row(statement, "Special material found", "", Concern::kSpecial);
             return;
         }
         // A glass the file defines itself is no catalog glass.
@@ -216,10 +255,13 @@ private:
             UncheckedGlass(statement, glass);
             return;
         }
-        if (!m_catalogs.Find(glass)) {
-            Row(statement, "GLASS NOT FOUND");
-            m_flags[kMaterialNotFound] = true;
-        }
+        if (!m_catalogs.Find(glass)) GlassNotFound(statement);
+    }
+
+    // The INR file names a medium the target program may not know.
+    void GlassNotFound(const std::string& statement)
+    {
+        Row(statement, "GLASS NOT FOUND", "", Concern::kMaterialNotFound, true);
     }
 
     bool CatalogsReadable()
@@ -260,22 +302,26 @@ private:
     const GlassTableSource& m_glassTableSource;
     bool m_glassTableAsked = false;
     const GlassCatalog* m_glassTable = nullptr;
+    MissingApertures m_apertures;
     PreScanReport& m_report;
+    std::vector<std::size_t> m_estimatedRows;  // surfaces whose aperture the rays are to give
+    bool m_systemAperture = false;             // EPD, NAO, FNO or NA
+    const Recommendation* m_first = nullptr;   // what the recommendation names
+    int m_firstRank = 0;
     int m_surface = -1;
     bool m_apertureSeen = false;
     bool m_zoomSeen = false;
     bool m_inPrivateGlasses = false;
     std::set<std::string> m_privateGlasses;  // names of the PRV glasses read so far
     int m_zoomCount = 1;
-    bool m_flags[kFlagCount] = {};
 };
 
 PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir, const GlassTableSource& glassTable,
-                   const std::string& catalogAdvice)
+                   MissingApertures apertures, const std::string& catalogAdvice)
 {
     PreScanReport report;
     report.m_opened = true;
-    Scanner(catalogDir, catalogAdvice, glassTable, report).Run(reader);
+    Scanner(catalogDir, glassTable, apertures, catalogAdvice, report).Run(reader);
     report.m_stoppedEarly = reader.BinaryLine() > 0;
     return report;
 }
@@ -287,7 +333,8 @@ const char* const kCommandLineCatalogAdvice =
     "--catalog-dir";
 
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
-                      const GlassTableSource& glassTable, const std::string& catalogAdvice)
+                      const GlassTableSource& glassTable, MissingApertures apertures,
+                      const std::string& catalogAdvice)
 {
     SequenceReader reader(ui);
     if (!reader.Open(path)) {
@@ -295,18 +342,19 @@ PreScanReport PreScan(const std::string& path, const std::string& catalogDir, Us
         PreScanReport report;
         SequenceReader empty(ui);
         empty.OpenText("");
-        report = Scan(empty, catalogDir, glassTable, catalogAdvice);
+        report = Scan(empty, catalogDir, glassTable, apertures, catalogAdvice);
         report.m_opened = false;
         report.m_openError = reader.OpenError();
         return report;
     }
-    return Scan(reader, catalogDir, glassTable, catalogAdvice);
+    return Scan(reader, catalogDir, glassTable, apertures, catalogAdvice);
 }
 
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable, const std::string& catalogAdvice)
+                          const GlassTableSource& glassTable, const std::string& name, MissingApertures apertures,
+                          const std::string& catalogAdvice)
 {
     SequenceReader reader(ui);
-    reader.OpenText(text);
-    return Scan(reader, catalogDir, glassTable, catalogAdvice);
+    reader.OpenText(text, name);
+    return Scan(reader, catalogDir, glassTable, apertures, catalogAdvice);
 }

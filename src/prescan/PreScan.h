@@ -9,12 +9,27 @@
 class GlassCatalog;
 class UserInterface;
 
+// What a finding asks of the user, in the order the recommendation names
+// them; kNone for a row that only informs.
+enum class Concern : unsigned char { kNone, kMaterialNotFound, kSpecial, kMissingAperture, kUnsupported };
+
 // One finding of the pre-scan.
 struct PreScanRow {
     int m_surface = -1;
     std::string m_command;  // the statement text
     std::string m_message;
     std::string m_explanation;
+    Concern m_concern = Concern::kNone;
+    // Unless the user acts, the INR file models another lens than the file
+    // describes: such a finding is named in the recommendation before any
+    // that does not.
+    bool m_changesOptics = false;
+};
+
+// How the translation will complete surfaces without an aperture of their own.
+enum class MissingApertures : unsigned char {
+    kReported,   // the user gives them (the wizard's next step, a prompt or a default)
+    kEstimated,  // sized to the real rays: nothing for the user to do
 };
 
 // What the pre-scan found: the report, its recommendation and the counts
@@ -49,7 +64,10 @@ extern const char* const kCommandLineCatalogAdvice;
 // not translate cleanly; it builds no surface records.
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
                       const GlassTableSource& glassTable = {},
+                      MissingApertures apertures = MissingApertures::kReported,
                       const std::string& catalogAdvice = kCommandLineCatalogAdvice);
+// The same on text read before; name (its file, if any) is what messages call it.
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable = {},
+                          const GlassTableSource& glassTable = {}, const std::string& name = {},
+                          MissingApertures apertures = MissingApertures::kReported,
                           const std::string& catalogAdvice = kCommandLineCatalogAdvice);

@@ -100,6 +100,12 @@ CommandRow Unsupported(const char* word, const char* explanation, P::Handler han
     return {word, handler, 0, 0, handler ? V::kNumber : V::kNone, handler ? 1 : 0, nullptr, ScanRole::kNone,
             Finding::kUnsupported, explanation};
 }
+// A finding that, left as it is, gives the INR file another lens.
+CommandRow ChangesOptics(CommandRow row)
+{
+    row.m_changesOptics = true;
+    return row;
+}
 CommandRow Note(const char* word, const char* message)
 {
     return {word, nullptr, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kNote, message};
@@ -250,7 +256,7 @@ const std::vector<CommandRow>& Rows()
         Unsupported("FRW", "Fringe measurement wavelength"),
         Unsupported("GCH", "Glass characteristics"),
         Unsupported("GDP", "Glass dispersion model"),
-        Unsupported("GLB", "Surface coordinates relative to global surface"),
+        ChangesOptics(Unsupported("GLB", "Surface coordinates relative to global surface")),
         Unsupported("IC", "Alternate surface intersection"),
         Unsupported("INT", "Interferogram file"),
         Unsupported("MLT", "Multilayer coating from coating library"),
@@ -258,7 +264,7 @@ const std::vector<CommandRow>& Rows()
         Unsupported("NA", "Image space numerical aperture", &P::ImageNA),
         Unsupported("NSS", "Designates range of nonsequential surfaces"),
         Unsupported("ORA", "Logical OR between apertures"),
-        Unsupported("PIK", "Parameter pickup"),
+        ChangesOptics(Unsupported("PIK", "Parameter pickup")),
         Unsupported("PIM", "Paraxial image distance solve"),
         Unsupported("PRE", "System pressure"),
         Unsupported("RED", "Reduction ratio solve"),

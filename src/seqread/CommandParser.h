@@ -173,4 +173,7 @@ struct CommandRow {
     Finding m_finding = Finding::kNone;
     const char* m_report = nullptr;  // the message of a note or special row, the explanation of an unsupported one
     std::span<const ArgumentFinding> m_argumentFindings = {};
+    // Left as it is, the finding means the INR file models another lens than
+    // the file describes: the recommendation names it first.
+    bool m_changesOptics = false;
 };

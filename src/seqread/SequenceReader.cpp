@@ -1,12 +1,9 @@
 #include "seqread/SequenceReader.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
 
-#include "platform/FileNames.h"
+#include "platform/InputFile.h"
 #include "platform/UserInterface.h"
 #include "text/Scanners.h"
 
@@ -103,42 +100,17 @@ bool SequenceReader::Open(const std::string& path)
 {
     Close();
     m_path = path;
-    m_text.clear();
-    m_openError.clear();
-    std::FILE* file = OpenFileUtf8(path, "rb");
-    if (file == nullptr) {
-        m_openError = std::strerror(errno);
-#ifdef _WIN32
-        // Windows refuses a folder as "permission denied"; say what it is.
-        std::error_code ec;
-        if (std::filesystem::is_directory(PathFromUtf8(path), ec)) m_openError = std::strerror(EISDIR);
-#endif
-        Start();
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        m_openError = std::strerror(EISDIR);
-    } else {
-        char buffer[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) m_text.append(buffer, n);
-        if (std::ferror(file)) m_openError = std::strerror(errno);
-    }
-    std::fclose(file);
-    if (!m_openError.empty()) {
-        m_text.clear();
-        Start();
-        return false;
-    }
+    InputBytes in = ReadInputFile(path);
+    m_openError = in.m_error;
+    m_text = in.Ok() ? std::move(in.m_bytes) : std::string();
     Start();
-    return true;
+    return in.Ok();
 }
 
-void SequenceReader::OpenText(const std::string& text)
+void SequenceReader::OpenText(const std::string& text, const std::string& name)
 {
     Close();
-    m_path.clear();
+    m_path = name;
     m_openError.clear();
     m_text = text;
     Start();

@@ -15,11 +15,13 @@ public:
     SequenceReader(const SequenceReader&) = delete;
     SequenceReader& operator=(const SequenceReader&) = delete;
 
-    // False when the file cannot be read; OpenError() then says why. A file
-    // holding binary data opens, reads as empty and is reported.
+    // False when the file cannot be read (ReadInputFile's refusals);
+    // OpenError() then says why. A file holding binary data opens, reads as
+    // empty and is reported.
     bool Open(const std::string& path);
-    // Read from text in memory instead of a file.
-    void OpenText(const std::string& text);
+    // Read from text in memory instead of a file; name (the file it came
+    // from, if any) is what messages call it.
+    void OpenText(const std::string& text, const std::string& name = {});
     // Tells the user once about the blank lines skipped.
     void Close();
 

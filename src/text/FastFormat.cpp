@@ -56,6 +56,8 @@ public:
         return m_data + m_used;
     }
     void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_data); }
+    // Where the next character will stand in the string.
+    std::size_t Position() const { return m_out.size() + m_used; }
     void Flush()
     {
         m_out.append(m_data, m_used);
@@ -236,15 +238,19 @@ void FormatInteger(Buffer& out, const Directive& s, long long value, unsigned lo
 
 }  // namespace
 
-void AppendFormatV(std::string& text, const char* format, va_list args)
+std::size_t AppendFormatV(std::string& text, const char* format, va_list args)
 {
+    std::size_t nonFinite = std::string::npos;
     Buffer out(text);
+    const auto note = [&](double value, std::size_t at) {
+        if (!std::isfinite(value) && nonFinite == std::string::npos) nonFinite = at;
+    };
     const char* f = format;
     while (*f) {
         const char* literal = f;
         f += std::strcspn(f, "%");
         out.Append(literal, static_cast<std::size_t>(f - literal));
-        if (!*f) return;
+        if (!*f) return nonFinite;
         ++f;
         if (*f == '%') {
             out.Append("%", 1);
@@ -297,7 +303,7 @@ void AppendFormatV(std::string& text, const char* format, va_list args)
             }
         }
         s.conversion = *f;
-        if (!*f) return;  // a lone '%' at the end prints nothing
+        if (!*f) return nonFinite;  // a lone '%' at the end prints nothing
         ++f;
         switch (s.conversion) {
         case 'n':
@@ -338,12 +344,17 @@ void AppendFormatV(std::string& text, const char* format, va_list args)
         case 'F':
         case 'e':
         case 'E':
+        {
             if (s.alt) goto fallback;
-            FormatDouble(out, s, va_arg(args, double));
+            const double value = va_arg(args, double);
+            note(value, out.Position());
+            FormatDouble(out, s, value);
             break;
+        }
         default:
         fallback: {
             // Rare conversions (g, x, p, '#'): the C library formats the one directive.
+            const std::size_t at = out.Position();
             char one[48];
             std::snprintf(one, sizeof one, "%%%s%s%s%s%s%d.%d%s%c", s.left ? "-" : "", s.plus ? "+" : "",
                           s.space ? " " : "", s.zero ? "0" : "", s.alt ? "#" : "", s.width, s.precision,
@@ -368,7 +379,7 @@ void AppendFormatV(std::string& text, const char* format, va_list args)
             // Consume the argument the directive used.
             if (s.conversion == 'g' || s.conversion == 'G' || s.conversion == 'a' || s.conversion == 'A' ||
                 s.conversion == 'f' || s.conversion == 'F' || s.conversion == 'e' || s.conversion == 'E')
-                (void)va_arg(args, double);
+                note(va_arg(args, double), at);
             else if (s.conversion == 'p' || s.conversion == 's')
                 (void)va_arg(args, void*);
             else if (s.conversion == 'x' || s.conversion == 'X' || s.conversion == 'o') {
@@ -381,12 +392,14 @@ void AppendFormatV(std::string& text, const char* format, va_list args)
         }
         }
     }
+    return nonFinite;
 }
 
-void AppendFormat(std::string& out, const char* format, ...)
+std::size_t AppendFormat(std::string& out, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    AppendFormatV(out, format, args);
+    const std::size_t nonFinite = AppendFormatV(out, format, args);
     va_end(args);
+    return nonFinite;
 }
