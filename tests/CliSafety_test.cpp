@@ -353,6 +353,49 @@ TEST(OutputFiles, SignalsLeaveNoTemporaryFile)
     }
 }
 
+// A run killed while its temporary file is open leaves that file; the next
+// run that writes into the folder removes it and says so. Files of a run
+// still going, and other programs' files, stay.
+TEST(OutputFiles, TemporaryFilesOfKilledRunsAreRemovedByTheNext)
+{
+    TempDir dir, io;
+    // Surface 2 has no aperture: the program waits for the answer.
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+    int answers[2];
+    ASSERT_EQ(pipe(answers), 0);
+    Launch l{{"--prompt", "lens.seq"}, dir.m_path};
+    l.stdinFd = answers[0];
+    const pid_t pid = Spawn(l, io.Path("out"), io.Path("err"));
+    close(answers[0]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(io.Path("err")).find("Aperture type") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGKILL);
+    EXPECT_EQ(Wait(pid, io.Path("out"), io.Path("err")).signal, SIGKILL);
+    close(answers[1]);
+    std::set<std::string> left = Entries(dir.m_path);
+    left.erase("lens.seq");
+    ASSERT_EQ(left.size(), 1u) << "no temporary file was left";
+    const std::string debris = *left.begin();
+    const std::string prefix = "lens.inr.tmp-seq2inr-" + std::to_string(pid) + "-";
+    EXPECT_EQ(debris.rfind(prefix, 0), 0u) << debris;
+    EXPECT_EQ(debris.size(), prefix.size() + 6) << debris;
+
+    const std::string live = "other.inr.tmp-seq2inr-" + std::to_string(getpid()) + "-a1B2c3";
+    WriteFile(dir.Path(live), "still being written\n");
+    WriteFile(dir.Path("other.inr.tmpa1B2c3"), "another program's\n");
+    WriteFile(dir.Path("a.seq"), kLens);
+    const Outcome r = RunProgram({{"-q", "-o", "a.inr", "a.seq"}, dir.m_path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "seq2inr: Removed " + debris + ", left by a translation that was ended before it finished\n");
+    EXPECT_EQ(Entries(dir.m_path),
+              (std::set<std::string>{"a.inr", "a.seq", "lens.seq", live, "other.inr.tmpa1B2c3"}));
+    // Once removed, nothing more is said.
+    const Outcome again = RunProgram({{"-q", "-o", "a.inr", "a.seq"}, dir.m_path});
+    EXPECT_EQ(again.err, "");
+}
+
 TEST(OutputFiles, ObjectNamesStayWellFormed)
 {
     TempDir dir;

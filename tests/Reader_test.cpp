@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "TestSupport.h"
+#include "platform/InputFile.h"
 #include "platform/ScriptedUi.h"
 #include "seqread/SequenceReader.h"
 #include "text/Keyword.h"
@@ -314,5 +325,70 @@ TEST(Scanners, Qualifiers)
     EXPECT_EQ(ApertureKind("HOL"), 3);
     EXPECT_EQ(ApertureKind("CIR"), 0);
 }
+
+// An input is read once, in blocks, each checked as it comes: reading stops
+// after the first block with a NUL byte, and an input larger than the limit
+// is refused, a file at once by its size.
+TEST(InputFile, LimitsAndBinaryDataWhileReading)
+{
+    TempDir dir;
+    const std::string block(65536, 'x');
+    WriteFile(dir.Path("binary.seq"), block + std::string("S 1 2\0\n", 7) + block + block);
+    WriteFile(dir.Path("large.seq"), block);
+    const InputLimits small{1000, 1000};
+    const struct {
+        const char* name;
+        std::string path;
+        InputLimits limits;
+        std::size_t bytes;  // read
+        std::string error;
+    } cases[] = {
+        // The second block holds the NUL byte; the third is never read.
+        {"binary data", dir.Path("binary.seq"), {}, 2 * 65536, ""},
+        {"larger than the limit", dir.Path("large.seq"), small, 0,
+         "it holds 65536 bytes, more than a sequence file can (1000 bytes at most)"},
+        {"at the limit", dir.Path("large.seq"), InputLimits{65536, 1000}, 65536, ""},
+        {"folder", dir.m_path, {}, 0, "Is a directory"},
+        {"missing", dir.Path("missing.seq"), {}, 0, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const InputBytes in = ReadInputFile(c.path, c.limits);
+        EXPECT_EQ(in.m_error, c.error) << c.name;
+        EXPECT_EQ(in.m_bytes.size(), c.bytes) << c.name;
+    }
+    EXPECT_EQ(ReadInputFile(dir.Path("large.seq"), InputLimits{kLargestInput, 1000}).m_bytes, block);
+}
+
+#ifndef _WIN32
+// A FIFO is opened without waiting for a writer, and one that gives nothing
+// for the wait limit, or more than the size limit, is refused.
+TEST(InputFile, FifosAreWaitedOnOnlySoLong)
+{
+    TempDir dir;
+    const std::string fifo = dir.Path("lens.seq");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_TRUE(CanOpenForReading(fifo));
+    const InputBytes silent = ReadInputFile(fifo, InputLimits{kLargestInput, 200});
+    EXPECT_EQ(silent.m_error, "nothing came from it for 0.2 seconds");
+
+    // A writer that never ends: refused once it gave more than the limit.
+    std::thread endless([&fifo] {
+        // The reader that leaves makes the next write fail, not end the tests.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const std::string lines(4096, 'S');
+        while (write(fd, lines.data(), lines.size()) > 0) {
+        }
+        close(fd);
+    });
+    const InputBytes flood = ReadInputFile(fifo, InputLimits{100000, 5000});
+    endless.join();  // its next write fails once the reader is gone
+    EXPECT_EQ(flood.m_error, "it gave more than 100000 bytes without an end, more than a sequence file can hold");
+}
+#endif
 
 }  // namespace

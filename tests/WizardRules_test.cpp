@@ -8,6 +8,7 @@
 #include "frontend/DriverSheet.h"
 #include "frontend/FinishMessages.h"
 #include "frontend/PageRules.h"
+#include "frontend/WizardTranslation.h"
 #include "frontend/Step1Report.h"
 #include "platform/ScriptedUi.h"
 
@@ -75,6 +76,29 @@ TEST(PageRules, Step1ScansATypedPathBeforeLeaving)
     EXPECT_TRUE(d.m_leave);
     EXPECT_EQ(sheet.m_wavelengthCount, 3);
     EXPECT_EQ(sheet.m_fieldCount, 2);
+}
+
+// Finish translates the bytes step 1 scanned: the lens reported is the
+// lens translated, also when the file changed or went away since (a FIFO
+// gives its bytes once). A different file chosen is read anew.
+TEST(PageRules, FinishTranslatesWhatStep1Read)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n");
+    SheetValues sheet;
+    sheet.SetInputFile(dir.Path("lens.seq"));
+    Step1Fields page;
+    ASSERT_TRUE(ScanForStep1(page, sheet, true).m_haveLens);
+    std::filesystem::remove(dir.Path("lens.seq"));
+    ScriptedUi ui;
+    ASSERT_TRUE(TranslateFromWizard(sheet, ui, nullptr)) << ::testing::PrintToString(ui.m_messages);
+    // Surface 1 of radius 10 and conic 0.
+    EXPECT_NE(ReadTextFile(dir.Path("lens.inr")).find("\n  OPTICAL  Z  0  10.000000  0.000000,\n"), std::string::npos)
+        << ReadTextFile(dir.Path("lens.inr"));
+
+    WriteFile(dir.Path("other.seq"), "SO 0 1E10\nS 20 5\nCIR 4\nS 0 0\nCIR 4\nGO\n");
+    sheet.SetInputFile(dir.Path("other.seq"));
+    EXPECT_EQ(sheet.m_request.m_inputText, nullptr);
 }
 
 // Leaving step 1 with the same sequence file keeps the INR path step 2 was

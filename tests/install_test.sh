@@ -33,7 +33,7 @@ complete_words() {
     _seq2inr; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
 }
 [[ $(complete_words --fo) == --force ]]
-[[ $(complete_words --ver) == "$(printf -- '--verbose\n--version')" ]]
+[[ $(complete_words --ver) == "$(printf -- '--verify\n--verbose\n--version')" ]]
 [[ $(complete_words --zoom-mode "") == "$(printf '0\n1\n2\n3')" ]]
 mkdir -p "$prefix/pick/cats" && touch "$prefix/pick/lens.seq" "$prefix/pick/notes.txt"
 [[ $(cd "$prefix/pick" && complete_words --catalog-dir "") == cats ]]

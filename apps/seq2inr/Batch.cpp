@@ -35,6 +35,7 @@
 #include "platform/FileNames.h"
 #include "platform/InputFile.h"
 #include "prescan/PreScan.h"
+#include "text/Keyword.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -288,6 +289,10 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
         result = Translate(request, ui, &counts);
     }
     if (!result.m_ok) return 1;
+    // The completion carries the verdicts; -q keeps them, as they were asked for.
+    if (m_o.quiet)
+        for (const std::string& verdict : result.m_verdicts) err << "seq2inr: " << verdict << '\n';
+    if (!result.m_verified) return 1;
 
     if (m_o.verbose) {
         err << "seq2inr: " << inputName << ": read " << result.m_surfaceCount << " surfaces, " << report.m_zoomCount
@@ -319,8 +324,35 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
 
 }  // namespace
 
+namespace {
+
+bool HasInrExtension(const std::string& path)
+{
+    return path.size() > 4 && keyword::Is(path.substr(path.size() - 4), ".INR");
+}
+
+// --verify with a sequence file and an INR file: that INR file is traced
+// against the lens; nothing is written.
+int VerifyExisting(const CliOptions& o, const char* argv0)
+{
+    const bool inrFirst = HasInrExtension(o.inputs[0]);
+    TranslationRequest request = o.translation;
+    request.m_inputPath = o.inputs[inrFirst ? 1 : 0];
+    request.m_glassDataPath = o.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argv0)) : o.glassData;
+    ConsoleUi ui(std::cin, std::cerr, std::cerr);
+    ui.m_quiet = o.quiet;
+    const TranslationResult result =
+        VerifyInrFile(request, o.inputs[inrFirst ? 0 : 1], o.zoomPositionGiven, o.originGiven, ui);
+    for (const std::string& verdict : result.m_verdicts) std::cout << verdict << '\n';
+    return result.m_ok && result.m_verified ? 0 : 1;
+}
+
+}  // namespace
+
 int RunInputs(const CliOptions& o, const char* argv0)
 {
+    if (o.translation.m_verify && o.inputs.size() == 2 && HasInrExtension(o.inputs[0]) != HasInrExtension(o.inputs[1]))
+        return VerifyExisting(o, argv0);
     std::vector<Work> work;
     if (const std::string error = PlanOutputs(o, work); !error.empty()) {
         std::cerr << "seq2inr: " << error << "\nTry 'seq2inr --help'.\n";

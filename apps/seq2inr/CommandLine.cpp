@@ -110,6 +110,10 @@ const std::vector<OptionRow>& Rows()
              o.inspect.m_plotPath = v;
              return {};
          }},
+        {"verify", '\0', nullptr, "trace each INR file written against the lens and say whether\n"
+                                 "they agree (exit status 1 if not); with a .seq and an .inr\n"
+                                 "file, check that INR file and write nothing",
+         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_verify = true; return {}; }},
         {"annotate", '\0', nullptr, "write the annotated (wordier) INR templates",
          [](CliOptions& o, const std::string&) -> std::string { o.translation.m_annotate = 1; return {}; }},
         {"dummies", '\0', nullptr, "translate dummy surfaces",

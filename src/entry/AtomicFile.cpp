@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "entry/LeftoverFiles.h"
 #include "platform/SignalCleanup.h"
 
 namespace {
@@ -80,6 +81,7 @@ void AtomicFile::Discard()
 bool AtomicFile::Open(const std::string& path, std::string& error)
 {
     Discard();
+    m_removedLeftovers.clear();
     struct stat info {};
     const bool exists = stat(path.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
@@ -107,7 +109,9 @@ bool AtomicFile::Open(const std::string& path, std::string& error)
     }
 
     if (!ResolveLinks(path, m_target, error)) return false;
-    std::string temp = m_target + ".tmpXXXXXX";
+    const auto slash = m_target.find_last_of('/');
+    m_removedLeftovers = RemoveLeftoverTempFiles(slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1));
+    std::string temp = TempFilePrefix(m_target) + "XXXXXX";
     {
         CleanupSignalBlock block;
         const int fd = mkstemp(temp.data());

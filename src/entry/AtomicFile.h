@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 // An output file written whole or not at all. A regular file (or a new one)
 // is written to a temporary file beside it and renamed over it on Commit; a
@@ -10,7 +11,8 @@
 // permission bits (and owner and group where allowed). A pipe or a terminal
 // is written directly. A file never committed is removed, also when a
 // signal ends the program, so a failed run leaves an earlier file of the
-// same name untouched. On Windows the text is written as a text-mode
+// same name untouched; one left by a run that was killed is removed by the
+// next write into that folder (LeftoverFiles.h). On Windows the text is written as a text-mode
 // stream writes it (each LF as CR LF) and the file put in place with
 // MoveFileExW; a read-only file (replaced only when the caller has decided
 // so, see IsWriteProtected) stays read-only.
@@ -26,6 +28,8 @@ public:
     bool Write(std::string_view text, std::string& error);
     // Appends the rest of the text and puts the file in place.
     bool Commit(std::string_view text, std::string& error);
+    // The temporary files of ended runs that Open removed beside the target.
+    const std::vector<std::string>& RemovedLeftovers() const { return m_removedLeftovers; }
 
 private:
     void Discard();
@@ -41,6 +45,7 @@ private:
 #endif
     int m_slot = -1;
     bool m_direct = false;
+    std::vector<std::string> m_removedLeftovers;
 };
 
 // True when path names an existing regular file (links followed) that its

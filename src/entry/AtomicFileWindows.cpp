@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "entry/LeftoverFiles.h"
 #include "platform/FileNames.h"
 #include "platform/SignalCleanup.h"
 
@@ -125,6 +126,7 @@ void AtomicFile::Discard()
 bool AtomicFile::Open(const std::string& path, std::string& error)
 {
     Discard();
+    m_removedLeftovers.clear();
     m_readOnly = false;
     const std::wstring wide = WideFromUtf8(path);
     // Devices (CON, NUL, a pipe: \\.\...) take the text as it comes.
@@ -171,12 +173,14 @@ bool AtomicFile::Open(const std::string& path, std::string& error)
         m_readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
     m_target = Utf8FromWide(target);
+    const auto slash = m_target.find_last_of("\\/");
+    m_removedLeftovers = RemoveLeftoverTempFiles(slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1));
 
     std::random_device seed;
     std::mt19937 random(seed());
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = m_target + ".tmp";
+        std::string temp = TempFilePrefix(m_target);
         for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
         CleanupSignalBlock block;
         // Shared for deletion, so that the console handler can remove it

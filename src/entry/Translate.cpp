@@ -1,12 +1,18 @@
 #include "entry/Translate.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "entry/TranslationDriver.h"
+#include "platform/FileNames.h"
 #include "platform/InputFile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "prescan/PreScan.h"
+#include "text/Keyword.h"
+#include "text/Paths.h"
 
 namespace {
 
@@ -69,6 +75,8 @@ TranslationResult TranslateToFiles(const std::string* sequenceText, const Transl
     result.m_filesWritten = driver.FilesWritten();
     result.m_stoppedEarly = driver.ReadingStoppedEarly();
     result.m_defaultApertures = driver.DefaultApertureCount();
+    result.m_verdicts = driver.Verdicts();
+    result.m_verified = driver.Verified();
     result.m_aborted = ui.Aborted();
     return result;
 }
@@ -95,6 +103,45 @@ TranslationResult TranslateTextToFiles(const std::string& sequenceText, const Tr
     return TranslateToFiles(&sequenceText, options, ui, counts);
 }
 
+TranslationResult VerifyInrFile(const TranslationRequest& request, const std::string& inrPath, bool positionGiven,
+                                bool originGiven, UserInterface& ui)
+{
+    TranslationResult result;
+    result.m_verified = false;
+    RecordingUi recording(ui, result.m_messages);
+    std::ifstream in(PathFromUtf8(inrPath), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        recording.ShowMessage("Cannot read LUMARA lens file: " + inrPath);
+        return result;
+    }
+    ScriptedUi quiet;
+    TranslationDriver driver(request, PreScan(request.m_inputPath, "", quiet).Counts(), recording);
+    switch (driver.ReadInput()) {
+    case TranslationDriver::ReadOutcome::kRead: break;
+    case TranslationDriver::ReadOutcome::kCannotOpen:
+        recording.ShowMessage("Cannot open CODE V lens file: " + request.m_inputPath + ": " + driver.OpenError());
+        return result;
+    case TranslationDriver::ReadOutcome::kNoSurfaces:
+        recording.ShowMessage("Did not read any CODE V surfaces!");
+        return result;
+    default: return result;
+    }
+    int position = request.m_zoomPosition;
+    if (!positionGiven) {
+        const std::string name = keyword::Upper(inrPath.substr(FileNameStart(inrPath)));
+        const std::size_t at = name.rfind("_ZOOM");
+        // A file without a position in its name holds the lens as read, as
+        // the first zoom mode writes it.
+        position = at == std::string::npos ? 0 : std::max(1, std::atoi(name.c_str() + at + 5));
+    }
+    if (driver.ZoomCount() <= 1) position = 0;
+    result.m_ok = true;
+    result.m_verified = driver.VerifyText(text, position, originGiven ? request.m_originSurface : 0, inrPath);
+    result.m_verdicts = driver.Verdicts();
+    return result;
+}
+
 LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
 {
     LensRead read;
@@ -119,6 +166,8 @@ TranslationResult TranslateText(const std::string& sequenceText, const Translati
     result.m_filesWritten = driver.FilesWritten();
     result.m_stoppedEarly = driver.ReadingStoppedEarly();
     result.m_defaultApertures = driver.DefaultApertureCount();
+    result.m_verdicts = driver.Verdicts();
+    result.m_verified = driver.Verified();
     result.m_aborted = ui.Aborted();
     return result;
 }

@@ -22,6 +22,9 @@ struct TranslationResult {
     int m_defaultApertures = 0;               // surfaces of the last file that got the default semidiameter
     int m_surfaceCount = 0;                   // surfaces read, object and image surface included
     std::vector<std::string> m_media;         // media the surfaces name, each once, in order of first use
+    // With m_verify: one verdict line per INR file, and whether each agrees.
+    std::vector<std::string> m_verdicts;
+    bool m_verified = true;
 };
 
 // The one way through the engine: pre-scan counts, reading pass, then per
@@ -58,6 +61,14 @@ struct LensRead {
     bool m_stoppedEarly = false;
 };
 LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui);
+
+// Traces an existing INR file against the lens of request.m_inputPath as
+// the request prepares it: the zoom position is m_zoomPosition when
+// positionGiven, else the one its name gives ("_ZOOM2"), else the lens as
+// read; the origin
+// m_originSurface when originGiven. m_verdicts gets the one verdict.
+TranslationResult VerifyInrFile(const TranslationRequest& request, const std::string& inrPath, bool positionGiven,
+                                bool originGiven, UserInterface& ui);
 
 // Why a write-protected INR file is kept when the user was not asked.
 std::string WriteProtectedMessage(const std::string& outputPath);

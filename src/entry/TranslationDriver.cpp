@@ -8,6 +8,7 @@
 #include "entry/AtomicFile.h"
 #include "entry/CheckRequest.h"
 #include "entry/OutputPlan.h"
+#include "inrread/Verification.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "platform/ScriptedUi.h"
@@ -15,6 +16,7 @@
 #include "prepare/ZoomPreparation.h"
 #include "seqread/ReadingPass.h"
 #include "seqread/SequenceReader.h"
+#include "text/Paths.h"
 
 namespace {
 
@@ -119,7 +121,10 @@ bool TranslationDriver::Run()
             std::string error;
             writeError.clear();
             out.emplace();
-            if (out->Open(path, error)) return true;
+            const bool opened = out->Open(path, error);
+            for (const std::string& removed : out->RemovedLeftovers())
+                m_ui.ShowMessage("Removed " + removed + ", left by a translation that was ended before it finished");
+            if (opened) return true;
             m_ui.ShowMessage("Cannot open LUMARA lens file: " + path + ": " + error);
             return false;
         },
@@ -187,11 +192,15 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
     if (!hostQuiet) {
         const std::string& first = m_filesWritten.front();
         const std::string& last = m_filesWritten.back();
-        m_ui.ShowCompletion(plan.m_oneFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s",
-                                                    m_request.m_inputPath, first)
-                                           : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are "
-                                                    "%s\nthrough %s",
-                                                    m_request.m_inputPath, first, last));
+        std::string completion =
+            plan.m_oneFile ? Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA file is %s",
+                                    m_request.m_inputPath, first)
+                           : Format("Translation is complete!\n\nCODE V file is %s\n\nLUMARA files are "
+                                    "%s\nthrough %s",
+                                    m_request.m_inputPath, first, last);
+        if (!m_verdicts.empty()) completion += "\n";
+        for (const std::string& verdict : m_verdicts) completion += "\n" + verdict;
+        m_ui.ShowCompletion(completion);
     }
     return true;
 }
@@ -208,7 +217,11 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file,
         return false;
     }
     InrStream out;
-    if (sink.write) out.SpillTo(sink.write);
+    std::string spilled;  // what went out in pieces, kept when the text is to be verified
+    if (sink.write && m_request.m_verify)
+        out.SpillTo([&](std::string_view piece) { return spilled.append(piece), sink.write(piece); });
+    else if (sink.write)
+        out.SpillTo(sink.write);
     WriteInrScript(m_lens, file.m_writing, out);
     if (!out.Refusal().empty()) {
         // Pieces handed to a file are discarded with it; those sent down a
@@ -222,11 +235,36 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file,
     // A piece that could not be handed on fails the file too.
     if (!sink.commit(path, out.Text()) || out.Failed()) return false;
     m_filesWritten.push_back(path);
+    if (m_request.m_verify) Verify(spilled + out.Text(), file.m_position, file.m_writing.m_translateDummies != 0, path);
     m_defaultApertures = 0;
     for (int i = 1; i <= m_lens.m_lastSurface; ++i)
         if (const CODEVSurf* s = m_lens.Surface(i); s && s->m_apertureAssigned == kApertureDefault)
             ++m_defaultApertures;
     return true;
+}
+
+void TranslationDriver::Verify(const std::string& inrText, int position, bool dummiesTranslated,
+                               const std::string& name)
+{
+    if (!m_beamSizing && !m_verifySizing) {
+        ScriptedUi quiet;
+        m_verifySizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), quiet);
+    }
+    const BeamSizing& sizing = m_beamSizing ? *m_beamSizing : *m_verifySizing;
+    const Verification v = VerifyInrText(m_lens, sizing, position, inrText, dummiesTranslated);
+    const char unit = m_lens.m_unitLetter;
+    std::string line = VerdictLine(v, unit);
+    if (PlanOutput(m_request, ZoomCount()).m_files.size() > 1) line = name.substr(FileNameStart(name)) + ": " + line;
+    m_verdicts.push_back(line);
+    m_verified = m_verified && v.Agrees();
+}
+
+bool TranslationDriver::VerifyText(const std::string& inrText, int position, int origin, const std::string& name)
+{
+    PrepareZoomPosition(m_lens, m_parser, m_request, m_ui, position, origin, m_beamSizing ? &*m_beamSizing : nullptr);
+    if (m_ui.Aborted()) return false;
+    Verify(inrText, position, m_request.m_translateDummies != 0, name);
+    return m_verified;
 }
 
 std::string WriteProtectedMessage(const std::string& outputPath)

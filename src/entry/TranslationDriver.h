@@ -44,6 +44,12 @@ public:
     bool ReadingStoppedEarly() const { return m_stoppedEarly; }
     // Surfaces of the last file written that got the default semidiameter.
     int DefaultApertureCount() const { return m_defaultApertures; }
+    // With m_verify: one verdict line per INR file, and whether all agree.
+    const std::vector<std::string>& Verdicts() const { return m_verdicts; }
+    bool Verified() const { return m_verified; }
+    // Traces an INR text (written earlier, perhaps by another run) against
+    // the lens as prepared for position and origin; false when it disagrees.
+    bool VerifyText(const std::string& inrText, int position, int origin, const std::string& name);
 
     // For looking at the lens instead of translating it: reads
     // options.m_inputPath (the caller says what went wrong), then applies one
@@ -75,6 +81,7 @@ private:
     bool WantsBeamSizing() const;
     void PrepareBeamSizing();
     bool WriteFiles(const Sink& sink, bool toDisk);
+    void Verify(const std::string& inrText, int position, bool dummiesTranslated, const std::string& name);
     bool WritePosition(const Sink& sink, const PlannedFile& file, bool toDisk);
 
     TranslationRequest m_request;
@@ -86,5 +93,8 @@ private:
     std::vector<std::string> m_filesWritten;
     bool m_stoppedEarly = false;
     int m_defaultApertures = 0;
+    std::vector<std::string> m_verdicts;
+    bool m_verified = true;
+    std::optional<BeamSizing> m_verifySizing;  // the glass table when nothing else loaded it
     std::string m_openError;
 };

@@ -33,6 +33,7 @@ struct SheetValues {
         if (path == m_request.m_inputPath) return false;
         m_request.m_inputPath = path;
         m_request.m_outputPath = DefaultInrPath(path);
+        m_request.m_inputText.reset();  // read again by the next scan
         ++m_lensChoices;
         return true;
     }

@@ -119,6 +119,7 @@ Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
     page.m_prescanned = true;
     sheet.m_lastSurface = report.m_lastSurface;
     sheet.m_zoomCount = report.m_zoomCount;
+    sheet.m_request.m_inputText = report.m_inputText;
     // Finish leaves out what the report already shows.
     sheet.m_scanNotes = report.m_notes;
     return report;

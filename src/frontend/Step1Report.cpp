@@ -1,8 +1,11 @@
 #include "frontend/Step1Report.h"
 
+#include <new>
+
 #include <algorithm>
 
 #include "optics/GlassCatalog.h"
+#include "platform/InputFile.h"
 #include "platform/ScriptedUi.h"
 #include "prescan/PreScan.h"
 
@@ -61,12 +64,23 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
         std::string error;
         return !glassDataPath.empty() && glassTable.Load(glassDataPath, error) ? &glassTable : nullptr;
     };
-    const PreScanReport scan =
-        PreScan(path, catalogDir, notes, glassTableSource, MissingApertures::kReported, WizardCatalogAdvice());
-    if (!scan.m_opened) {
-        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, scan.m_openError});
+    InputBytes in = ReadInputFile(path);
+    if (!in.Ok()) {
+        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, in.m_error});
         out.m_recommendation = "The file cannot be read; " +
                                (canBrowse ? std::string("correct the path or ") + another : another);
+        out.m_warning = true;
+        return out;
+    }
+    PreScanReport scan;
+    try {
+        out.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
+        scan = PreScanText(*out.m_inputText, catalogDir, notes, glassTableSource, path, MissingApertures::kReported,
+                           WizardCatalogAdvice());
+    } catch (const std::bad_alloc&) {
+        out = {};
+        out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, "there is not enough memory to scan it"});
+        out.m_recommendation = "The file cannot be read; " + another;
         out.m_warning = true;
         return out;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Step1Report {
     int m_fieldCount = 0;
     int m_lastSurface = -1;
     int m_zoomCount = 1;
+    // The bytes scanned: the translation and the drawing work from them, so
+    // the file is read once (a FIFO gives its bytes once) and the lens
+    // translated is the one reported. None when the file could not be read.
+    std::shared_ptr<const std::string> m_inputText;
 
     ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }
 };

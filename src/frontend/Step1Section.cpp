@@ -1,6 +1,7 @@
 #include "frontend/Step1Section.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "entry/TranslationDriver.h"
 #include "optics/GlassCatalog.h"
@@ -28,10 +29,12 @@ std::string FileName(const std::string& path)
 
 }  // namespace
 
-SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath,
+                                  std::shared_ptr<const std::string> text)
 {
     TranslationRequest options;
     options.m_inputPath = path;
+    options.m_inputText = std::move(text);
     options.m_promptApertures = 0;
     options.m_estimateApertures = 1;
     options.m_glassDataPath = glassDataPath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "optics/SectionPlot.h"
@@ -9,8 +10,10 @@
 // its first zoom position, placed as the INR file places it, with every
 // surface that has no aperture sized to the paraxial beam. Asks nothing and
 // says nothing; no lines when the file holds no lens.
+// text: the file's bytes as step 1 read them (none: the file is read).
 SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
-                                  const std::string& glassDataPath);
+                                  const std::string& glassDataPath,
+                                  std::shared_ptr<const std::string> text = nullptr);
 // The same as an SVG file's text; empty when the file holds no lens.
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
 

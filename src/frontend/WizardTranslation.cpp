@@ -1,6 +1,7 @@
 #include "frontend/WizardTranslation.h"
 
 #include <clocale>
+#include <new>
 #include <string>
 
 #include "entry/Conversion.h"
@@ -40,7 +41,14 @@ bool TranslateFromWizard(const SheetValues& sheet, UserInterface& ui, HostState*
     const ReadingContext counts = sheet.Counts();
     ClassicNumbers numbers;
     FinishMessages messages(ui, sheet.m_scanNotes);
-    const TranslationResult result = TranslateForHost(sheet.m_request, messages, &counts, host);
+    TranslationResult result;
+    try {
+        result = TranslateForHost(sheet.m_request, messages, &counts, host);
+    } catch (const std::bad_alloc&) {
+        // A lens too large for the memory ends its translation, not the host.
+        messages.ShowMessage("There is not enough memory to translate " + sheet.m_request.m_inputPath);
+        return false;
+    }
     if (result.m_ok) messages.End(result.m_defaultApertures, sheet.m_request.m_defaultSemiDiameter);
     return result.m_ok;
 }

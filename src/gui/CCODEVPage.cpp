@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 
 #include "entry/Translate.h"
 #include "frontend/PageRules.h"
 #include "frontend/Step1Report.h"
 #include "gui/CDriverSheet.h"
 #include "gui/LensSection.h"
+#include "platform/InputFile.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ bool CanRead(const std::string& path)
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return false;
-    return std::ifstream(path).is_open();
+    // A FIFO is not waited on here: the scan reads it.
+    return CanOpenForReading(path);
 }
 
 // Rows as high as the wrapped text of their cells at the columns' widths
@@ -240,7 +241,7 @@ void CCODEVPage::PreScan()
     ShowReport(report);
     const TranslationRequest& request = m_sheet.m_values.m_request;
     m_section->SetDrawing(report.m_haveLens
-                              ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath)
+                              ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath, request.m_inputText)
                               : SectionDrawing());
 }
 

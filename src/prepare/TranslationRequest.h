@@ -44,6 +44,8 @@ struct OutputChoice {
     // A host program named the input file: a run that writes one file ends
     // without a completion message, as the host goes on with that file.
     bool m_hostNamedInput = false;
+    // Trace each INR file written against the lens it was written from.
+    bool m_verify = false;
     // The input's bytes when a front end has read them already: every pass
     // works from one reading (a FIFO gives its bytes once). None: Translate
     // reads m_inputPath.

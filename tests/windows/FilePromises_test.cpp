@@ -228,6 +228,57 @@ TEST(WindowsFiles, ConsoleInterruptsLeaveNoTemporaryFile)
     }
 }
 
+// A run ended by force while its temporary file is open leaves that file;
+// the next run that writes into the folder removes it and says so, and
+// leaves the file of a run still going.
+TEST(WindowsFiles, TemporaryFilesOfKilledRunsAreRemovedByTheNext)
+{
+    TempDir dir, io;
+    // Surface 2 has no aperture: the program waits for the answer.
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE err = CreateFileW(WideFromUtf8(io.Path("err")).c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readEnd;
+    startup.hStdOutput = err;
+    startup.hStdError = err;
+    std::wstring line = WideFromUtf8(Quote(SEQ2INR_BINARY) + " --prompt " + Quote(dir.Path("lens.seq")));
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process));
+    CloseHandle(readEnd);
+    CloseHandle(err);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Entries(dir.m_path).size() < 2 || ReadFile(io.Path("err")).find("Aperture type") == std::string::npos) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TerminateProcess(process.hProcess, 9);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const DWORD pid = process.dwProcessId;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(writeEnd);
+    std::set<std::string> left = Entries(dir.m_path);
+    left.erase("lens.seq");
+    ASSERT_EQ(left.size(), 1u) << "no temporary file was left";
+    const std::string debris = *left.begin();
+    EXPECT_EQ(debris.rfind("lens.inr.tmp-seq2inr-" + std::to_string(pid) + "-", 0), 0u) << debris;
+
+    const std::string live = "other.inr.tmp-seq2inr-" + std::to_string(GetCurrentProcessId()) + "-a1B2c3";
+    WriteFile(dir.Path(live), "still being written\n");
+    WriteFile(dir.Path("a.seq"), kLens);
+    const CliResult r = RunCli({"-q", "-o", dir.Path("a.inr"), dir.Path("a.seq")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "seq2inr: Removed " + dir.Path(debris) +
+                         ", left by a translation that was ended before it finished\n");
+    EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"a.inr", "a.seq", "lens.seq", live}));
+}
+
 TEST(WindowsFiles, InstallationFolderFromTheEnvironmentFirst)
 {
     // The value itself is the host installation's; with the variable set it

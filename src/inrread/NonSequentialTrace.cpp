@@ -1,0 +1,570 @@
+#include "inrread/NonSequentialTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "optics/MediumIndex.h"
+
+namespace {
+
+Point3 Apply(const TransformMatrix& m, const Point3& v, double w)
+{
+    Point3 r{};
+    for (int i = 0; i < 3; ++i)
+        r[i] = m.Element(i, 0) * v[0] + m.Element(i, 1) * v[1] + m.Element(i, 2) * v[2] + m.Element(i, 3) * w;
+    return r;
+}
+
+double Dot(const Point3& a, const Point3& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+Point3 Normalized(const Point3& v)
+{
+    const double n = std::sqrt(Dot(v, v));
+    return {v[0] / n, v[1] / n, v[2] / n};
+}
+
+// Smallest root above tMin of a t^2 + b t + c that `valid` accepts.
+template <class Valid>
+bool SmallestRoot(double a, double b, double c, double tMin, Valid valid, double& t)
+{
+    double roots[2];
+    int n = 0;
+    if (std::fabs(a) < 1e-14 * (std::fabs(b) + std::fabs(c)) || a == 0.0) {
+        if (b == 0.0) return false;
+        roots[n++] = -c / b;
+    } else {
+        const double disc = b * b - 4.0 * a * c;
+        if (disc < 0.0) return false;
+        // The stable pair of roots.
+        const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
+        roots[n++] = q / a;
+        if (q != 0.0) roots[n++] = c / q;
+    }
+    std::sort(roots, roots + n);
+    for (int k = 0; k < n; ++k)
+        if (roots[k] > tMin && std::isfinite(roots[k]) && valid(roots[k])) {
+            t = roots[k];
+            return true;
+        }
+    return false;
+}
+
+// The conic part of a surface's sag at squared radius rho2; false off the shape.
+bool ConicSag(double c, double k, double rho2, double& sag)
+{
+    const double root = 1.0 - (1.0 + k) * c * c * rho2;
+    if (root < 0.0) return false;
+    sag = c * rho2 / (1.0 + std::sqrt(root));
+    return true;
+}
+
+double Power(double r, int n)
+{
+    double p = 1.0;
+    for (int k = 0; k < n; ++k) p *= r;
+    return p;
+}
+
+// Sag of an entity's surface at (x, y) of its frame, from its vertex.
+bool EntitySag(const InrEntity& e, double x, double y, double& sag)
+{
+    const double c = e.m_kind == InrEntity::Kind::kUserSag ? e.m_curvature
+                                                           : (e.m_radius == 0.0 ? 0.0 : 1.0 / e.m_radius);
+    if (e.m_kind == InrEntity::Kind::kPlane) {
+        sag = 0.0;
+        return true;
+    }
+    if (!ConicSag(c, e.m_conic, e.m_scaleX * x * x + e.m_scaleY * y * y, sag)) return false;
+    const double r = std::hypot(x, y);
+    for (std::size_t j = 0; j < e.m_powers.size(); ++j)
+        if (e.m_powers[j] != 0.0) sag += e.m_powers[j] * Power(r, static_cast<int>(j) + 1);
+    return true;
+}
+
+bool InsideBounds(const InrEntity& e, double x, double y, double slack)
+{
+    const double dx = std::fabs(x - e.m_boundX), dy = std::fabs(y - e.m_boundY);
+    switch (e.m_bound) {
+    case InrEntity::Bound::kNone: return true;
+    case InrEntity::Bound::kRectangle: return dx <= e.m_semiX + slack && dy <= e.m_semiY + slack;
+    case InrEntity::Bound::kEllipse: {
+        const double a = e.m_semiX + slack, b = e.m_semiY + slack;
+        if (a <= 0.0 || b <= 0.0) return false;
+        return (dx / a) * (dx / a) + (dy / b) * (dy / b) <= 1.0;
+    }
+    }
+    return false;
+}
+
+// Meets a ruled wall between the ellipse (z0, a0, b0) and (z1, a1, b1): the
+// semi-axes change in proportion along z (as the x semi-axis does).
+bool MeetWall(double z0, double a0, double b0, double z1, double a1, double, const Point3& p, const Point3& d,
+              double tMin, double& t, Point3& normal)
+{
+    if (a0 <= 0.0 || b0 <= 0.0) return false;
+    const double lo = std::min(z0, z1), hi = std::max(z0, z1);
+    if (hi - lo < 1e-12) return false;
+    const double g = (a1 / a0 - 1.0) / (z1 - z0);  // growth of the scale per unit z
+    const double X = p[0] / a0, Xd = d[0] / a0, Y = p[1] / b0, Yd = d[1] / b0;
+    const double S = 1.0 + g * (p[2] - z0), Sd = g * d[2];
+    auto within = [&](double tt) {
+        const double z = p[2] + tt * d[2];
+        return z >= lo - 1e-9 && z <= hi + 1e-9;
+    };
+    if (!SmallestRoot(Xd * Xd + Yd * Yd - Sd * Sd, 2.0 * (X * Xd + Y * Yd - S * Sd), X * X + Y * Y - S * S, tMin,
+                      within, t))
+        return false;
+    const double x = p[0] + t * d[0], y = p[1] + t * d[1], z = p[2] + t * d[2];
+    const double s = 1.0 + g * (z - z0);
+    normal = Normalized({x / (a0 * a0), y / (b0 * b0), -s * g});
+    return true;
+}
+
+}  // namespace
+
+InrTracer::InrTracer(const InrModel& model, MediumIndex& media, double nanometres, double slack)
+    : m_model(model), m_media(media), m_nanometres(nanometres), m_slack(slack)
+{
+    for (int o = 0; o < static_cast<int>(model.m_objects.size()); ++o) {
+        const InrObject& object = model.m_objects[o];
+        std::vector<int> rings;
+        for (int e : object.m_entities) {
+            const InrEntity& entity = model.m_entities[e];
+            const TransformMatrix toGlobal = object.m_placement.Multiply(entity.m_place);
+            if (entity.m_kind == InrEntity::Kind::kOval) {
+                rings.push_back(e);
+                continue;
+            }
+            m_placed.push_back({o, e, -1, toGlobal.Inverse(), toGlobal, TransformMatrix()});
+        }
+        // Two rings make a band (a bevel); in the first ring's frame.
+        if (rings.size() == 2) {
+            const TransformMatrix first = object.m_placement.Multiply(model.m_entities[rings[0]].m_place);
+            const TransformMatrix second = object.m_placement.Multiply(model.m_entities[rings[1]].m_place);
+            m_placed.push_back({o, rings[0], rings[1], first.Inverse(), first, first.Inverse().Multiply(second)});
+        }
+    }
+    BuildTree();
+}
+
+namespace {
+
+constexpr double kHuge = 1e300;
+
+// The entity's extent in its own frame: its bounds and the range of its sag
+// over them, sampled, with a margin.
+bool LocalBox(const InrEntity& e, const InrEntity* second, const TransformMatrix& secondToFirst, double slack,
+              double lo[3], double hi[3])
+{
+    switch (e.m_kind) {
+    case InrEntity::Kind::kTube: {
+        const double r = std::max({e.m_semiX, e.m_semiY, e.m_endX, e.m_endY}) + slack;
+        lo[0] = lo[1] = -r;
+        hi[0] = hi[1] = r;
+        lo[2] = std::min(e.m_z, e.m_zEnd);
+        hi[2] = std::max(e.m_z, e.m_zEnd);
+        break;
+    }
+    case InrEntity::Kind::kOval: {
+        if (second == nullptr) return false;
+        const Point3 shift = Apply(secondToFirst, {0.0, 0.0, 0.0}, 1.0);
+        lo[0] = std::min(-e.m_semiX, shift[0] - second->m_semiX);
+        hi[0] = std::max(e.m_semiX, shift[0] + second->m_semiX);
+        lo[1] = std::min(-e.m_semiY, shift[1] - second->m_semiY);
+        hi[1] = std::max(e.m_semiY, shift[1] + second->m_semiY);
+        lo[2] = std::min(e.m_z, second->m_z + shift[2]);
+        hi[2] = std::max(e.m_z, second->m_z + shift[2]);
+        break;
+    }
+    default: {
+        if (e.m_bound == InrEntity::Bound::kNone) return false;
+        const double a = e.m_semiX + slack, b = e.m_semiY + slack;
+        lo[0] = e.m_boundX - a;
+        hi[0] = e.m_boundX + a;
+        lo[1] = e.m_boundY - b;
+        hi[1] = e.m_boundY + b;
+        double zLo = 0.0, zHi = 0.0;
+        constexpr int kSteps = 8;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                double sag = 0.0;
+                const double x = lo[0] + (hi[0] - lo[0]) * i / kSteps, y = lo[1] + (hi[1] - lo[1]) * j / kSteps;
+                if (!EntitySag(e, x, y, sag)) continue;
+                zLo = std::min(zLo, sag);
+                zHi = std::max(zHi, sag);
+            }
+        // Between the samples a sag can bulge a little further.
+        const double pad = 0.05 * (zHi - zLo) + 1e-6 * (1.0 + a + b);
+        lo[2] = e.m_z + zLo - pad;
+        hi[2] = e.m_z + zHi + pad;
+        break;
+    }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double pad = 1e-9 * (1.0 + std::fabs(lo[k]) + std::fabs(hi[k]));
+        lo[k] -= pad;
+        hi[k] += pad;
+    }
+    return true;
+}
+
+// Where the ray is inside the box: false when it misses it.
+bool Slabs(const double lo[3], const double hi[3], const Point3& p, const Point3& d, double tMin, double tMax,
+           double& enter)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0.0) {
+            if (p[k] < lo[k] || p[k] > hi[k]) return false;
+            continue;
+        }
+        double t0 = (lo[k] - p[k]) / d[k], t1 = (hi[k] - p[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        tMin = std::max(tMin, t0);
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) return false;
+    }
+    enter = tMin;
+    return true;
+}
+
+}  // namespace
+
+void InrTracer::BuildTree()
+{
+    const int n = static_cast<int>(m_placed.size());
+    m_boxes.assign(n, Box{});
+    m_byObject.assign(m_model.m_objects.size(), {});
+    std::vector<int> bounded;
+    for (int k = 0; k < n; ++k) {
+        const Placed& p = m_placed[k];
+        m_byObject[p.m_object].push_back(k);
+        const InrEntity& e = m_model.m_entities[p.m_entity];
+        const InrEntity* second = p.m_secondRing >= 0 ? &m_model.m_entities[p.m_secondRing] : nullptr;
+        double lo[3], hi[3];
+        if (!LocalBox(e, second, p.m_secondToLocal, m_slack, lo, hi)) {
+            m_unbounded.push_back(k);
+            continue;
+        }
+        Box& box = m_boxes[k];
+        for (int i = 0; i < 3; ++i) {
+            box.m_lo[i] = kHuge;
+            box.m_hi[i] = -kHuge;
+        }
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point3 local{corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]};
+            const Point3 g = Apply(p.m_toGlobal, local, 1.0);
+            for (int i = 0; i < 3; ++i) {
+                box.m_lo[i] = std::min(box.m_lo[i], g[i]);
+                box.m_hi[i] = std::max(box.m_hi[i], g[i]);
+            }
+        }
+        bounded.push_back(k);
+    }
+    m_order = bounded;
+    m_nodes.clear();
+    if (m_order.empty()) return;
+    // Split each run at its median along the longest side of its centres.
+    std::function<int(int, int)> build = [&](int first, int count) -> int {
+        Node node;
+        for (int i = 0; i < 3; ++i) {
+            node.m_box.m_lo[i] = kHuge;
+            node.m_box.m_hi[i] = -kHuge;
+        }
+        double cLo[3] = {kHuge, kHuge, kHuge}, cHi[3] = {-kHuge, -kHuge, -kHuge};
+        for (int j = first; j < first + count; ++j) {
+            const Box& b = m_boxes[m_order[j]];
+            for (int i = 0; i < 3; ++i) {
+                node.m_box.m_lo[i] = std::min(node.m_box.m_lo[i], b.m_lo[i]);
+                node.m_box.m_hi[i] = std::max(node.m_box.m_hi[i], b.m_hi[i]);
+                const double c = 0.5 * (b.m_lo[i] + b.m_hi[i]);
+                cLo[i] = std::min(cLo[i], c);
+                cHi[i] = std::max(cHi[i], c);
+            }
+        }
+        const int at = static_cast<int>(m_nodes.size());
+        m_nodes.push_back(node);
+        if (count <= 4) {
+            m_nodes[at].m_first = first;
+            m_nodes[at].m_count = count;
+            return at;
+        }
+        int axis = 0;
+        for (int i = 1; i < 3; ++i)
+            if (cHi[i] - cLo[i] > cHi[axis] - cLo[axis]) axis = i;
+        const int half = count / 2;
+        std::nth_element(m_order.begin() + first, m_order.begin() + first + half, m_order.begin() + first + count,
+                         [&](int a, int b) {
+                             return m_boxes[a].m_lo[axis] + m_boxes[a].m_hi[axis] <
+                                    m_boxes[b].m_lo[axis] + m_boxes[b].m_hi[axis];
+                         });
+        const int left = build(first, half);
+        const int right = build(first + half, count - half);
+        m_nodes[at].m_left = left;
+        m_nodes[at].m_right = right;
+        return at;
+    };
+    build(0, static_cast<int>(m_order.size()));
+}
+
+int InrTracer::NearestPlaced(const Point3& point, const Point3& direction, double tMin, int skip, double skipMin,
+                             double& t, Point3& normal) const
+{
+    int best = -1;
+    double tBest = std::numeric_limits<double>::infinity();
+    auto test = [&](int k) {
+        double tt = 0.0;
+        Point3 n{};
+        if (Meet(m_placed[k], point, direction, k == skip ? skipMin : tMin, tt, n) && tt < tBest) {
+            tBest = tt;
+            best = k;
+            normal = n;
+        }
+    };
+    for (int k : m_unbounded) test(k);
+    if (!m_nodes.empty()) {
+        std::vector<int> stack{0};
+        while (!stack.empty()) {
+            const Node& node = m_nodes[stack.back()];
+            stack.pop_back();
+            double enter = 0.0;
+            if (!Slabs(node.m_box.m_lo, node.m_box.m_hi, point, direction, -1e-9, tBest, enter)) continue;
+            if (node.m_left < 0) {
+                for (int j = node.m_first; j < node.m_first + node.m_count; ++j) test(m_order[j]);
+            } else {
+                stack.push_back(node.m_right);
+                stack.push_back(node.m_left);
+            }
+        }
+    }
+    t = tBest;
+    return best;
+}
+
+std::string InrTracer::StartMedium() const
+{
+    for (const InrObject& o : m_model.m_objects)
+        if (o.m_hasInterface && !o.m_mediumBefore.empty()) return o.m_mediumBefore;
+    return "AIR";
+}
+
+double InrTracer::Index(const std::string& medium) const
+{
+    if (medium == "AIR") return 1.0;
+    for (const InrMedium& m : m_model.m_media) {
+        if (m.m_name != medium) continue;
+        ListedMedium listed{m.m_name, m.m_wavelengths, m.m_indices};
+        const std::vector<ListedMedium> one{listed};
+        MediumIndex own(nullptr, one);
+        return own.Index(m.m_name, m_nanometres);
+    }
+    // A catalog medium is named maker first; the glass table knows it maker last.
+    const std::size_t cut = medium.find('_');
+    if (cut != std::string::npos) return m_media.Index(medium.substr(cut + 1) + "_" + medium.substr(0, cut), m_nanometres);
+    return m_media.Index(medium, m_nanometres);
+}
+
+bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double& t,
+                     Point3& normal) const
+{
+    const InrEntity& e = m_model.m_entities[p.m_entity];
+    const Point3 q = Apply(p.m_toLocal, point, 1.0);
+    const Point3 d = Apply(p.m_toLocal, direction, 0.0);
+    Point3 n{};
+    switch (e.m_kind) {
+    case InrEntity::Kind::kTube:
+        if (!MeetWall(e.m_z, e.m_semiX, e.m_semiY, e.m_zEnd, e.m_endX, e.m_endY, q, d, tMin, t, n)) return false;
+        break;
+    case InrEntity::Kind::kOval: {
+        const InrEntity& f = m_model.m_entities[p.m_secondRing];
+        const Point3 shift = Apply(p.m_secondToLocal, {0.0, 0.0, 0.0}, 1.0);
+        const double z1 = f.m_z + shift[2];
+        if (std::fabs(z1 - e.m_z) > 1e-9) {
+            if (!MeetWall(e.m_z, e.m_semiX, e.m_semiY, z1, f.m_semiX, f.m_semiY, q, d, tMin, t, n)) return false;
+            break;
+        }
+        // A flat ring between the two ovals.
+        if (d[2] == 0.0) return false;
+        t = (e.m_z - q[2]) / d[2];
+        if (!(t > tMin)) return false;
+        const double x = q[0] + t * d[0], y = q[1] + t * d[1];
+        auto inside = [](double x0, double y0, double a, double b) {
+            return a > 0.0 && b > 0.0 && (x0 / a) * (x0 / a) + (y0 / b) * (y0 / b) <= 1.0;
+        };
+        const bool inFirst = inside(x, y, e.m_semiX, e.m_semiY);
+        const bool inSecond = inside(x - shift[0], y - shift[1], f.m_semiX, f.m_semiY);
+        if (inFirst == inSecond) return false;
+        n = {0.0, 0.0, 1.0};
+        break;
+    }
+    case InrEntity::Kind::kPlane: {
+        if (d[2] == 0.0) return false;
+        t = (e.m_z - q[2]) / d[2];
+        if (!(t > tMin)) return false;
+        const double x = q[0] + t * d[0], y = q[1] + t * d[1];
+        if (!InsideBounds(e, x, y, m_slack)) return false;
+        n = {0.0, 0.0, 1.0};
+        break;
+    }
+    case InrEntity::Kind::kConicoid:
+    case InrEntity::Kind::kUserSag: {
+        const double c = e.m_kind == InrEntity::Kind::kUserSag ? e.m_curvature
+                                                               : (e.m_radius == 0.0 ? 0.0 : 1.0 / e.m_radius);
+        const double k1 = 1.0 + e.m_conic, sx = e.m_scaleX, sy = e.m_scaleY;
+        const Point3 r{q[0], q[1], q[2] - e.m_z};
+        // The conic's branch through its vertex: 1 - (1 + k) c z >= 0.
+        auto onBranch = [&](double tt) {
+            const double z = r[2] + tt * d[2];
+            return 1.0 - k1 * c * z >= -1e-12;
+        };
+        bool met = false;
+        if (c == 0.0) {
+            if (d[2] != 0.0) {
+                t = -r[2] / d[2];
+                met = t > tMin;
+            }
+        } else {
+            const double A = c * (sx * d[0] * d[0] + sy * d[1] * d[1] + k1 * d[2] * d[2]);
+            const double B = 2.0 * c * (sx * r[0] * d[0] + sy * r[1] * d[1] + k1 * r[2] * d[2]) - 2.0 * d[2];
+            const double C = c * (sx * r[0] * r[0] + sy * r[1] * r[1] + k1 * r[2] * r[2]) - 2.0 * r[2];
+            met = SmallestRoot(A, B, C, tMin, onBranch, t);
+        }
+        bool polynomial = false;
+        for (double v : e.m_powers) polynomial = polynomial || v != 0.0;
+        if (polynomial) {
+            // Newton's method on z - sag from the conic's (or the vertex plane's) point.
+            if (!met) {
+                if (d[2] == 0.0) return false;
+                t = -r[2] / d[2];
+            }
+            met = false;
+            for (int iteration = 0; iteration < 60 && std::isfinite(t); ++iteration) {
+                const double x = r[0] + t * d[0], y = r[1] + t * d[1], z = r[2] + t * d[2];
+                const double h = 1e-6 * std::max(1.0, std::hypot(x, y));
+                double s0, sxp, sxm, syp, sym;
+                if (!EntitySag(e, x, y, s0) || !EntitySag(e, x + h, y, sxp) || !EntitySag(e, x - h, y, sxm) ||
+                    !EntitySag(e, x, y + h, syp) || !EntitySag(e, x, y - h, sym))
+                    return false;
+                const double slope = d[2] - (sxp - sxm) / (2 * h) * d[0] - (syp - sym) / (2 * h) * d[1];
+                if (slope == 0.0) return false;
+                const double step = (z - s0) / slope;
+                t -= step;
+                if (std::fabs(step) <= 1e-13 * (1.0 + std::fabs(t))) {
+                    met = true;
+                    break;
+                }
+            }
+            met = met && t > tMin;
+        }
+        if (!met) return false;
+        const double x = r[0] + t * d[0], y = r[1] + t * d[1];
+        double sag = 0.0;
+        if (!EntitySag(e, x, y, sag) || !InsideBounds(e, x, y, m_slack)) return false;
+        // Slopes by central differences with the step the lens's own trace
+        // takes, so that the two traces round alike.
+        const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
+        double sxp, sxm, syp, sym;
+        EntitySag(e, x + h, y, sxp);
+        EntitySag(e, x - h, y, sxm);
+        EntitySag(e, x, y + h, syp);
+        EntitySag(e, x, y - h, sym);
+        n = Normalized({-(sxp - sxm) / (2 * h), -(syp - sym) / (2 * h), 1.0});
+        break;
+    }
+    }
+    normal = Normalized(Apply(p.m_toGlobal, n, 0.0));
+    return true;
+}
+
+bool InrTracer::MeetObject(int object, const Point3& point, const Point3& direction, double& t, Point3& normal) const
+{
+    bool met = false;
+    for (int k : m_byObject[object]) {
+        const Placed& p = m_placed[k];
+        double tt = 0.0;
+        Point3 n{};
+        // A surface where the last one was (no space between) is met at once.
+        if (Meet(p, point, direction, -1e-9, tt, n) && (!met || tt < t)) {
+            met = true;
+            t = tt;
+            normal = n;
+        }
+    }
+    return met;
+}
+
+int InrTracer::Nearest(const Point3& point, const Point3& direction, double tMin, double& t) const
+{
+    Point3 normal{};
+    const int k = NearestPlaced(point, direction, tMin, -1, tMin, t, normal);
+    return k < 0 ? -1 : m_placed[k].m_object;
+}
+
+bool InrTracer::Transparent(int object) const
+{
+    const InrObject& o = m_model.m_objects[object];
+    return o.m_hasInterface && !o.m_reflect && o.m_mediumBefore == o.m_mediumAfter;
+}
+
+InrRayEnd InrTracer::Interact(int object, Point3 normal, Point3& direction, std::string& medium) const
+{
+    const InrObject& o = m_model.m_objects[object];
+    if (!o.m_hasInterface) return InrRayEnd::kStopped;
+    double cosI = Dot(normal, direction);
+    if (cosI < 0.0) {
+        normal = {-normal[0], -normal[1], -normal[2]};
+        cosI = -cosI;
+    }
+    if (o.m_reflect) {
+        for (int i = 0; i < 3; ++i) direction[i] -= 2.0 * cosI * normal[i];
+        direction = Normalized(direction);
+        return InrRayEnd::kEscaped;
+    }
+    std::string next;
+    if (medium == o.m_mediumBefore) next = o.m_mediumAfter;
+    else if (medium == o.m_mediumAfter) next = o.m_mediumBefore;
+    else return InrRayEnd::kWrongMedium;
+    const double n1 = Index(medium), n2 = Index(next);
+    medium = next;
+    if (n1 == n2) return InrRayEnd::kEscaped;
+    const double mu = n1 / n2;
+    const double k = 1.0 - mu * mu * (1.0 - cosI * cosI);
+    if (k < 0.0) return InrRayEnd::kTotalReflection;
+    const double g = std::sqrt(k) - mu * cosI;
+    for (int i = 0; i < 3; ++i) direction[i] = mu * direction[i] + g * normal[i];
+    direction = Normalized(direction);
+    return InrRayEnd::kEscaped;
+}
+
+InrRayPath InrTracer::Trace(Point3 point, Point3 direction, const std::string& medium) const
+{
+    InrRayPath path;
+    path.m_medium = medium;
+    direction = Normalized(direction);
+    int lastPlaced = -1;
+    for (int step = 0; step < 4 * static_cast<int>(m_placed.size()) + 8; ++step) {
+        double best = 0.0;
+        Point3 normal{};
+        // Leaving a surface, the ray must not meet it again where it stands.
+        const int hit = NearestPlaced(point, direction, 1e-10, lastPlaced, 1e-7, best, normal);
+        if (hit < 0) {
+            path.m_end = InrRayEnd::kEscaped;
+            return path;
+        }
+        for (int i = 0; i < 3; ++i) point[i] += best * direction[i];
+        path.m_hits.push_back({m_placed[hit].m_object, point});
+        lastPlaced = hit;
+        // Escaped here means: the ray goes on.
+        const InrRayEnd end = Interact(m_placed[hit].m_object, normal, direction, path.m_medium);
+        if (end != InrRayEnd::kEscaped) {
+            path.m_end = end;
+            return path;
+        }
+    }
+    path.m_end = InrRayEnd::kTooManyHits;
+    return path;
+}

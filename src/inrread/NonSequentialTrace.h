@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "inrread/InrModel.h"
+
+class MediumIndex;
+
+using Point3 = std::array<double, 3>;
+
+// Where a ray traced through an INR model ended.
+enum class InrRayEnd {
+    kStopped,         // at an object without an interface: the image, a wall, an edge
+    kEscaped,         // it met nothing more
+    kTotalReflection, // at an interface it cannot pass
+    kWrongMedium,     // it meets an interface whose media do not include the one it is in
+    kTooManyHits,
+};
+
+struct InrHit {
+    int m_object = -1;  // index into InrModel::m_objects
+    Point3 m_point{};   // global
+};
+
+struct InrRayPath {
+    std::vector<InrHit> m_hits;
+    InrRayEnd m_end = InrRayEnd::kEscaped;
+    std::string m_medium;  // the medium the ray was in at its end
+};
+
+// Traces rays through the objects of an INR model in no set order: each ray
+// goes to the nearest entity it meets inside its bounds, refracts between
+// the media its object's interface names, reflects at REFLECT and stops at
+// an object without an interface. slack widens every bound (lens units), so
+// that a rim ray of an aperture printed to six decimals still passes.
+class InrTracer {
+public:
+    InrTracer(const InrModel& model, MediumIndex& media, double nanometres, double slack);
+    InrRayPath Trace(Point3 point, Point3 direction, const std::string& medium) const;
+
+    // The steps of a trace, for one that follows a given order of objects.
+    // Where the ray next meets the object (nearest of its entities); false
+    // when it does not meet it within its bounds.
+    bool MeetObject(int object, const Point3& point, const Point3& direction, double& t, Point3& normal) const;
+    // The object the ray next meets of all (-1: none), and at what distance.
+    int Nearest(const Point3& point, const Point3& direction, double tMin, double& t) const;
+    // What the object does to a ray meeting it with that normal: reflects or
+    // refracts it (changing direction and medium), or ends it.
+    InrRayEnd Interact(int object, Point3 normal, Point3& direction, std::string& medium) const;
+    // Whether the object bends no ray: an interface with the same medium on both sides.
+    bool Transparent(int object) const;
+    // The medium in front of the first interface of the file.
+    std::string StartMedium() const;
+
+private:
+    struct Placed {
+        int m_object;
+        int m_entity;          // the entity, or the first ring of a band
+        int m_secondRing = -1; // a band between two rings (a bevel)
+        TransformMatrix m_toLocal, m_toGlobal;
+        TransformMatrix m_secondToLocal;  // the second ring's frame to the first's
+    };
+    bool Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double& t,
+              Point3& normal) const;
+    // The nearest placed entity the ray meets beyond tMin (-1: none).
+    int NearestPlaced(const Point3& point, const Point3& direction, double tMin, int skip, double skipMin, double& t,
+                      Point3& normal) const;
+    void BuildTree();
+
+    // A box around each placed entity in global coordinates, in a tree of
+    // boxes, so that a ray tests only the entities near its path.
+    struct Box {
+        double m_lo[3], m_hi[3];
+    };
+    struct Node {
+        Box m_box;
+        int m_left = -1, m_right = -1;  // children, or -1 for a leaf
+        int m_first = 0, m_count = 0;   // a leaf's entities in m_order
+    };
+    std::vector<Box> m_boxes;      // by placed entity
+    std::vector<int> m_order;      // placed entities, leaves' runs
+    std::vector<Node> m_nodes;     // [0] the root
+    std::vector<int> m_unbounded;  // entities without a finite box: always tested
+    std::vector<std::vector<int>> m_byObject;  // placed entities of each object
+    double Index(const std::string& medium) const;
+
+    const InrModel& m_model;
+    MediumIndex& m_media;
+    double m_nanometres;
+    double m_slack;
+    std::vector<Placed> m_placed;
+};

@@ -1,0 +1,427 @@
+#include "inrread/Verification.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "inrread/InrModel.h"
+#include "inrread/NonSequentialTrace.h"
+#include "geometry/SagGeometry.h"
+#include "inrwrite/SurfaceBlock.h"
+#include "lens/GlobalTransform.h"
+#include "lens/Lens.h"
+#include "optics/LensView.h"
+#include "optics/MediumIndex.h"
+#include "optics/ParaxialTrace.h"
+#include "optics/RealRays.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kRing = 18;  // pupil points per ring; two rings and the chief ray make 37 rays a field
+
+double At(const std::vector<double>& v, std::size_t i)
+{
+    return i < v.size() && std::isfinite(v[i]) ? v[i] : 0.0;
+}
+
+Vec3 Apply(const TransformMatrix& m, const Vec3& v, double w)
+{
+    Vec3 r{};
+    for (int i = 0; i < 3; ++i)
+        r[i] = m.Element(i, 0) * v[0] + m.Element(i, 1) * v[1] + m.Element(i, 2) * v[2] + m.Element(i, 3) * w;
+    return r;
+}
+
+Vec3 Normalized(const Vec3& v)
+{
+    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return {v[0] / n, v[1] / n, v[2] / n};
+}
+
+double Distance(const Vec3& a, const Vec3& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A value as "%f" prints it, and as "%E" does.
+double PrintedFixed(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", v);
+    return std::strtod(text, nullptr);
+}
+double PrintedExponent(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%E", v);
+    return std::strtod(text, nullptr);
+}
+
+TransformMatrix PrintedPlacement(const TransformMatrix& m)
+{
+    double tx, ty, tz, a, b, c;
+    m.Decompose(tx, ty, tz, a, b, c);
+    return TransformMatrix::Translation(PrintedFixed(tx), PrintedFixed(ty), PrintedFixed(tz))
+        .Multiply(TransformMatrix::Rotation('X', PrintedFixed(a)))
+        .Multiply(TransformMatrix::Rotation('Y', PrintedFixed(b)))
+        .Multiply(TransformMatrix::Rotation('Z', PrintedFixed(c)));
+}
+
+// The surface as the templates print it: radius and conic to six decimals;
+// the polynomial asphere's curvature and coefficients to seven digits.
+CODEVSurf PrintedSurface(const CODEVSurf& s)
+{
+    CODEVSurf p = s;
+    p.m_placement = PrintedPlacement(s.m_placement);
+    p.m_conicY = PrintedFixed(s.m_conicY);
+    p.m_conicX = PrintedFixed(s.m_conicX);
+    if (s.m_shapeKind == kShapeAsphere) {
+        if (s.m_radiusY != 0.0) p.m_radiusY = 1.0 / PrintedExponent(1.0 / s.m_radiusY);
+        for (double& c : p.m_coeffs) c = PrintedExponent(c);
+    } else {
+        p.m_radiusY = PrintedFixed(s.m_radiusY);
+        p.m_radiusX = PrintedFixed(s.m_radiusX);
+    }
+    return p;
+}
+
+bool InsideAperture(const CODEVSurf& s, const Vec3& local, double slack)
+{
+    if (s.m_apertureShape == kApertureNone) return true;
+    const double dx = std::fabs(local[0] - s.m_aperture[2]), dy = std::fabs(local[1] - s.m_aperture[3]);
+    const double a = s.m_aperture[0] + slack, b = s.m_aperture[1] + slack;
+    if (s.m_apertureShape == kApertureRectangular) return dx <= a && dy <= b;
+    if (a <= 0.0 || b <= 0.0) return false;
+    return (dx / a) * (dx / a) + (dy / b) * (dy / b) <= 1.0;
+}
+
+// One ray through the lens: the global meeting point at each surface, up to
+// where it ends.
+struct LensPath {
+    std::vector<Vec3> m_points;  // by surface index; [0] the start
+    int m_end = 0;               // the last surface it met (and passed, unless lost there)
+    bool m_lost = false;         // stopped at m_end + 1: outside its aperture, missed, totally reflected
+    std::string m_why;
+    bool m_backwards = false;    // the sequence takes it backwards to surface m_end + 1
+};
+
+struct SurfaceSet {
+    std::vector<const CODEVSurf*> m_surfaces;
+    std::vector<double> m_index;
+    std::vector<bool> m_inFile;  // the INR file has an object for it
+};
+
+LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
+{
+    LensPath path;
+    const int last = static_cast<int>(set.m_surfaces.size()) - 1;
+    path.m_points.assign(last + 1, Vec3{});
+    path.m_points[0] = ray.m_point;
+    // The last surface of the file the ray met, and its direction from there.
+    Vec3 from = ray.m_point, before = ray.m_direction;
+    for (int k = 1; k <= last; ++k) {
+        const CODEVSurf& s = *set.m_surfaces[k];
+        Vec3 local{};
+        const RayStop stop = PassSurface(s, s.m_placement, std::fabs(set.m_index[k - 1]), std::fabs(set.m_index[k]),
+                                         k < last, ray, local);
+        if (stop == RayStop::kTotalReflection) {
+            // Met, but not passed.
+            path.m_points[k] = Apply(s.m_placement, local, 1.0);
+            path.m_end = k;
+            path.m_lost = true;
+            path.m_why = "totally reflected";
+            return path;
+        }
+        if (stop != RayStop::kPassed || (set.m_inFile[k] && !InsideAperture(s, local, slack))) {
+            path.m_end = k - 1;
+            path.m_lost = true;
+            path.m_why = stop == RayStop::kPassed ? "outside its aperture" : "misses it";
+            return path;
+        }
+        // A ray the sequence takes backwards to its next surface (a virtual
+        // stretch) is one no model of real objects follows: compared up to here.
+        const Vec3 step{ray.m_point[0] - from[0], ray.m_point[1] - from[1], ray.m_point[2] - from[2]};
+        if (set.m_inFile[k] && step[0] * before[0] + step[1] * before[1] + step[2] * before[2] < -1e-9) {
+            path.m_backwards = true;
+            return path;
+        }
+        if (set.m_inFile[k]) {
+            before = ray.m_direction;
+            from = ray.m_point;
+        }
+        path.m_points[k] = ray.m_point;
+        path.m_end = k;
+    }
+    return path;
+}
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomPosition, const std::string& inrText,
+                           bool dummiesTranslated)
+{
+    Verification v;
+    const InrModel model = ReadInrText(inrText);
+    v.m_unread = model.m_unread;
+    const int last = lens.m_lastSurface;
+    v.m_bySurface.assign(std::max(last + 1, 1), 0.0);
+
+    const OpticalLens view = ViewOfLens(lens, sizing.Apertures(), zoomPosition);
+    MediumIndex media(sizing.Catalog(), view.m_listedMedia);
+    const ParaxialTrace trace = TraceParaxial(view, media);
+    if (!trace.m_ok || last < 1 || static_cast<int>(trace.m_index.size()) != last + 1) {
+        v.m_reason = trace.m_ok ? "the lens has no surfaces" : trace.m_reason;
+        return v;
+    }
+    for (int k = 1; k < last; ++k) {
+        const CODEVSurf* s = lens.Surface(k);
+        std::string why;
+        if (s == nullptr) why = "no surface record";
+        else if (!RealTraceable(*s, why)) {}
+        else if (!view.m_surfaces[k].m_ignoredPower.empty()) why = view.m_surfaces[k].m_ignoredPower;
+        if (!why.empty()) {
+            v.m_reason = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
+            return v;
+        }
+    }
+    const FirstOrderData& fo = trace.m_firstOrder;
+    const double E = fo.m_entrancePupil, R = 0.5 * fo.m_entrancePupilDiameter;
+    if (!std::isfinite(E) || !std::isfinite(R) || !(R > 0.0)) {
+        v.m_reason = "the entrance pupil is at infinity";
+        return v;
+    }
+
+    // Which object of the file stands for which surface.
+    std::vector<int> objectOf(last + 1, -1);
+    for (int o = 0; o < static_cast<int>(model.m_objects.size()); ++o) {
+        const int k = model.m_objects[o].m_surface;
+        if (k >= 1 && k <= last && objectOf[k] < 0) objectOf[k] = o;
+    }
+    SurfaceSet exact, printed;
+    std::vector<std::unique_ptr<CODEVSurf>> printedSurfaces;
+    for (int k = 0; k <= last; ++k) {
+        const CODEVSurf* s = lens.Surface(k);
+        exact.m_surfaces.push_back(s);
+        printedSurfaces.push_back(std::make_unique<CODEVSurf>(PrintedSurface(*s)));
+        printed.m_surfaces.push_back(printedSurfaces.back().get());
+        exact.m_index.push_back(trace.m_index[k]);
+        printed.m_index.push_back(PrintedFixed(trace.m_index[k]));
+        const bool dummy = k > 0 && k < last && IsDummySurface(*s) && !dummiesTranslated;
+        if (k > 0 && objectOf[k] < 0 && !dummy)
+            v.m_partings.push_back("surface " + std::to_string(k) + " has no object in the INR file");
+        exact.m_inFile.push_back(k > 0 && !dummy);
+    }
+    printed.m_inFile = exact.m_inFile;
+    if (!v.m_partings.empty()) {
+        v.m_traced = true;
+        return v;
+    }
+
+    // Rays start where the aperture estimate starts them, in the frame the
+    // file is written in (the origin surface's, when one is chosen).
+    const std::vector<TransformMatrix> placements = PlaceSurfaces(lens);
+    const TransformMatrix toFile = lens.Surface(1)->m_placement.Multiply(placements[1].Inverse());
+    const double t0 = view.m_surfaces[0].m_thickness;
+    const bool infinite = fo.m_objectAtInfinity;
+    TransformMatrix objectFrame = placements[0];
+    if (std::fabs(t0) < 1e8) objectFrame = objectFrame.Multiply(TransformMatrix::Translation(0, 0, t0));
+    double toObject = 1.0;
+    if (view.m_fieldKind == kFieldParaxialImage || view.m_fieldKind == kFieldRealImage) {
+        const double side = infinite ? At(trace.m_uChief, 0) : At(trace.m_yChief, 0);
+        toObject = fo.m_field > 0.0 ? side / fo.m_field : 0.0;
+    }
+    // A collimated ray starts just in front of surface 1 (its vertex plane
+    // less the sag at its rim): from farther away it could meet, in the INR
+    // file, a mirror that the sequence passes it by.
+    const CODEVSurf& first = *lens.Surface(1);
+    const double rim = std::max(first.m_aperture[0], first.m_aperture[1]);
+    const double lead = std::max(std::fabs(SurfaceSag(first, 0.0, rim)), std::fabs(SurfaceSag(first, rim, 0.0))) + 1e-3;
+
+    // Apertures printed to six decimals; the lens's own check is the tighter.
+    const double slack = 1e-6;
+    InrTracer tracer(model, media, lens.m_refWavelength, 2.0 * slack);
+    const std::string startMedium = tracer.StartMedium();
+    double printedLargest = 0.0, scale = 1.0;
+
+    const std::size_t fields = std::max<std::size_t>(1, std::max(lens.m_fieldX.size(), lens.m_fieldY.size()));
+    for (std::size_t f = 0; f < fields; ++f) {
+        double fx = At(lens.m_fieldX, f), fy = At(lens.m_fieldY, f);
+        Vec3 direction{}, objectPoint{};
+        if (view.m_fieldKind == kFieldAngle) {
+            if (std::fabs(fx) >= 90.0 || std::fabs(fy) >= 90.0) continue;
+            direction = Normalized({std::tan(fx * kPi / 180.0), std::tan(fy * kPi / 180.0), 1.0});
+        } else {
+            if (view.m_fieldKind != kFieldObject) fx *= toObject, fy *= toObject;
+            if (infinite && view.m_fieldKind == kFieldObject) continue;
+            if (infinite) direction = Normalized({fx, fy, 1.0});
+            else objectPoint = {fx, fy, 0.0};
+        }
+        ++v.m_fields;
+        const double vux = At(lens.m_vignetUpX, f), vlx = At(lens.m_vignetLowX, f);
+        const double vuy = At(lens.m_vignetUpY, f), vly = At(lens.m_vignetLowY, f);
+        std::vector<std::array<double, 2>> pupil = PupilPoints(vux, vlx, vuy, vly, kRing);
+        for (int j = 1; j <= kRing; ++j) pupil.push_back({0.5 * pupil[j][0], 0.5 * pupil[j][1]});
+        for (const auto& p : pupil) {
+            const Vec3 aim = Apply(objectFrame, {p[0] * R, p[1] * R, E}, 1.0);
+            RealRay ray;
+            if (infinite) {
+                ray.m_direction = Normalized(Apply(objectFrame, direction, 0.0));
+                // Back from the pupil point to the plane lead in front of surface 1's vertex.
+                const Vec3 axis = Normalized(Apply(placements[1], {0.0, 0.0, 1.0}, 0.0));
+                const Vec3 vertex = Apply(placements[1], {0.0, 0.0, -lead}, 1.0);
+                const double along = ((aim[0] - vertex[0]) * axis[0] + (aim[1] - vertex[1]) * axis[1] +
+                                      (aim[2] - vertex[2]) * axis[2]) /
+                                     (ray.m_direction[0] * axis[0] + ray.m_direction[1] * axis[1] +
+                                      ray.m_direction[2] * axis[2]);
+                for (int i = 0; i < 3; ++i) ray.m_point[i] = aim[i] - along * ray.m_direction[i];
+            } else {
+                ray.m_point = Apply(placements[0], objectPoint, 1.0);
+                ray.m_direction = Normalized({aim[0] - ray.m_point[0], aim[1] - ray.m_point[1], aim[2] - ray.m_point[2]});
+            }
+            ray.m_point = Apply(toFile, ray.m_point, 1.0);
+            ray.m_direction = Normalized(Apply(toFile, ray.m_direction, 0.0));
+            ++v.m_rays;
+
+            const LensPath want = TraceLens(exact, ray, slack);
+            if (want.m_backwards) ++v.m_backwards;
+            const LensPath twin = TraceLens(printed, ray, slack);
+            for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
+                if (exact.m_inFile[k]) printedLargest = std::max(printedLargest, Distance(want.m_points[k], twin.m_points[k]));
+
+            // The file's model, surface after surface in the lens's order.
+            Point3 at = ray.m_point, heading = ray.m_direction;
+            std::string medium = startMedium;
+            std::string parting;
+            int partingSurface = 0;
+            bool obscured = false;
+            InrRayEnd lastEnd = InrRayEnd::kEscaped;
+            for (int k = 1; k <= want.m_end && parting.empty(); ++k) {
+                if (!exact.m_inFile[k]) continue;
+                scale = std::max(scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
+                                            std::fabs(want.m_points[k][2]));
+                double t = 0.0;
+                Point3 normal{};
+                if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
+                    partingSurface = k;
+                    parting = "the INR file loses a ray that the lens takes to surface " + std::to_string(k);
+                    break;
+                }
+                // Something the sequence passes by may stand in the way.
+                double tNear = 0.0;
+                const int nearest = tracer.Nearest(at, heading, 1e-7, tNear);
+                if (!obscured && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
+                    !tracer.Transparent(nearest)) {
+                    obscured = true;
+                    ++v.m_obscured;
+                    if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[nearest].m_name;
+                }
+                for (int i = 0; i < 3; ++i) at[i] += t * heading[i];
+                const double d = Distance(want.m_points[k], at);
+                v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
+                v.m_largest = std::max(v.m_largest, d);
+                if (k == last) break;
+                const std::string before = medium;
+                const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
+                lastEnd = end;
+                if (end == InrRayEnd::kWrongMedium) {
+                    partingSurface = k;
+                    parting = "in the INR file the ray in " + before + " meets surface " + std::to_string(k) +
+                              ", an interface between " + model.m_objects[objectOf[k]].m_mediumBefore + " and " +
+                              model.m_objects[objectOf[k]].m_mediumAfter;
+                } else if (end == InrRayEnd::kStopped) {
+                    partingSurface = k;
+                    parting = "the INR file stops at surface " + std::to_string(k) + " a ray the lens passes";
+                } else if (end == InrRayEnd::kTotalReflection && !(want.m_lost && want.m_end == k)) {
+                    partingSurface = k;
+                    parting = "the INR file reflects totally at surface " + std::to_string(k) + " a ray the lens passes";
+                }
+            }
+            if (parting.empty() && want.m_lost && want.m_end < last) {
+                int next = want.m_end + 1;
+                while (next < last && !exact.m_inFile[next]) ++next;
+                double t = 0.0;
+                Point3 normal{};
+                if (want.m_why == "totally reflected") {
+                    if (lastEnd != InrRayEnd::kTotalReflection) {
+                        partingSurface = want.m_end;
+                        parting = "the lens reflects totally at surface " + std::to_string(want.m_end) +
+                                  " a ray the INR file passes";
+                    }
+                } else if (tracer.MeetObject(objectOf[next], at, heading, t, normal) && want.m_why == "outside its aperture") {
+                    partingSurface = next;
+                    parting = "the INR file takes a ray to surface " + std::to_string(next) +
+                              " that is outside its aperture in the lens";
+                }
+            }
+            if (!parting.empty() && (v.m_firstPartingSurface == 0 || partingSurface < v.m_firstPartingSurface)) {
+                v.m_firstPartingSurface = partingSurface;
+                v.m_partings.insert(v.m_partings.begin(), parting);
+            } else if (!parting.empty() && v.m_partings.size() < 20) {
+                v.m_partings.push_back(parting);
+            }
+        }
+    }
+    v.m_traced = true;
+    // Twice what the printed digits alone make of the same rays, and never
+    // below the trace's own rounding.
+    v.m_tolerance = std::max(2.0 * printedLargest, 1e-9 * scale);
+
+    // Whether the file's own example grid reaches the image: its centre ray.
+    const InrExampleTrace& x = model.m_example;
+    if (x.m_given && x.m_hasSource) {
+        const Vec3 centre{0.5 * (x.m_xMin + x.m_xMax), 0.5 * (x.m_yMin + x.m_yMax), x.m_gridZ};
+        bool reached = false;
+        for (double gx : {0.0, -0.5, 0.5})
+            for (double gy : {0.0, -0.5, 0.5}) {
+                const Vec3 at{centre[0] + gx * (x.m_xMax - x.m_xMin), centre[1] + gy * (x.m_yMax - x.m_yMin), x.m_gridZ};
+                Vec3 d = x.m_sourceIsDirection ? Vec3{x.m_source[0], x.m_source[1], x.m_source[2]}
+                                               : Vec3{at[0] - x.m_source[0], at[1] - x.m_source[1], at[2] - x.m_source[2]};
+                d = Normalized(d);
+                Vec3 start{at[0] - lead * d[0], at[1] - lead * d[1], at[2] - lead * d[2]};
+                if (!x.m_sourceIsDirection) start = {x.m_source[0], x.m_source[1], x.m_source[2]};
+                const InrRayPath path = tracer.Trace(start, d, startMedium);
+                reached = reached || (path.m_end == InrRayEnd::kStopped && !path.m_hits.empty() &&
+                                      model.m_objects[path.m_hits.back().m_object].m_surface == last);
+            }
+        v.m_exampleReachesImage = reached;
+    }
+    return v;
+}
+
+std::string VerdictLine(const Verification& v, char unitLetter)
+{
+    const char* unit = unitLetter == 'C' ? "cm" : unitLetter == 'I' ? "in" : "mm";
+    if (!v.m_traced) return "Not verified: " + v.m_reason;
+    if (!v.m_unread.empty())
+        return "Not verified: the INR file holds what the reader cannot read (" + v.m_unread.front() + ")";
+    // The first surface where the rays differ by more than the digits allow.
+    int differs = 0;
+    for (std::size_t k = 1; k < v.m_bySurface.size() && differs == 0; ++k)
+        if (v.m_bySurface[k] > v.m_tolerance) differs = static_cast<int>(k);
+    if (!v.m_partings.empty() && (differs == 0 || v.m_firstPartingSurface <= differs))
+        return "Not verified: the models part at surface " + std::to_string(v.m_firstPartingSurface) + ": " +
+               v.m_partings.front();
+    if (differs != 0)
+        return "Not verified: the models part at surface " + std::to_string(differs) + ": rays differ by " +
+               Format("%.1e", v.m_bySurface[differs]) + " " + unit + ", more than the " +
+               Format("%.1e", v.m_tolerance) + " " + unit + " the printed digits allow";
+    std::string line = "Verified: " + std::to_string(v.m_rays) + " rays at " + std::to_string(v.m_fields) +
+                       (v.m_fields == 1 ? " field" : " fields");
+    line += ", the INR file agrees with the lens to " + Format("%.1e", v.m_tolerance) + " " + unit;
+    if (v.m_obscured > 0)
+        line += "\n" + std::to_string(v.m_obscured) + " of them meet '" + v.m_obscuredBy +
+                "' first in the INR file, which the sequence passes them by";
+    if (v.m_backwards > 0)
+        line += "\n" + std::to_string(v.m_backwards) +
+                " of them the sequence takes backwards to a surface, compared as far as that";
+    return line;
+}

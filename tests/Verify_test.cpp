@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+// seq2inr --verify through the real program: translations that agree with
+// their lens, and INR files edited so that they must not.
+
+namespace {
+
+const std::string kExamples = SEQ2INR_EXAMPLES_DIR;
+const std::string kGlassData = SEQ2INR_GLASS_DATA;
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<std::string> Lenses()
+{
+    std::vector<std::string> lenses;
+    for (const std::string& folder : {kExamples, std::string(SEQ2INR_CORPUS_DIR)}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".seq") lenses.push_back(entry.path().string());
+    }
+    return lenses;
+}
+
+// The option sets of scripts/option-sets.sh that translate (the pre-scan
+// translates nothing; a position or a prompt some lenses refuse is tried
+// where the lens has it).
+const char* const kOptionSets[] = {
+    "",
+    "--annotate",
+    "--dummies",
+    "--no-edges",
+    "--no-colour",
+    "--fresnel --reflectivity 0.9",
+    "--semi-diameter 2.5",
+    "--zoom-mode 2",
+    "--zoom-mode 3 --origin 2",
+    "--annotate --dummies --fresnel --zoom-mode 2",
+};
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ') word += c;
+        else if (!word.empty()) words.push_back(word), word.clear();
+    }
+    return words;
+}
+
+class VerifyEveryLens : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(VerifyEveryLens, InEveryOptionSet)
+{
+    const std::string lens = GetParam();
+    TempDir dir;
+    for (const char* set : kOptionSets) {
+        std::vector<std::string> args = {"--verify", "-q", "--glass-data", kGlassData, "--semi-diameter", "1.0"};
+        for (const std::string& w : Words(set)) args.push_back(w);
+        args.insert(args.end(), {lens, "-o", dir.Path("")});
+        const CliResult run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << lens << " [" << set << "]\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, "Verified: ")) << lens << " [" << set << "]\n" << run.err;
+        EXPECT_FALSE(Contains(run.err, "Not verified")) << lens << " [" << set << "]\n" << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExamplesAndCorpus, VerifyEveryLens, ::testing::ValuesIn(Lenses()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+TEST(Verify, VerdictLineOfALens)
+{
+    // Three fields of 37 rays each: the chief ray and two rings of 18.
+    TempDir dir;
+    const CliResult run = RunCli({"--verify", "--glass-data", kGlassData, kExamples + "/cemented_doublet.seq", "-o",
+                                  dir.Path("d.inr")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "\nseq2inr: Verified: 111 rays at 3 fields, the INR file agrees with the lens to "))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, " mm\n")) << run.err;
+}
+
+TEST(Verify, ConstructLenses)
+{
+    const std::string head = "RDM\nDIM M\nWL 550\nEPD 10\nYAN 0 1\nSO 0 1E10\n";
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"folds of 22 and 23 degrees",
+         "S 0 30\n  STO\nS 0 -40 REFL\n  BDE 22\n  BEN\nS 0 40 REFL\n  BDE 23\n  BEN\nS 0 20\nSI 0 0\n"},
+        {"five folds of 9 degrees", "S 0 30\n  STO\nS 0 -40 REFL\n  BDE 9\n  BEN\nS 0 40 REFL\n  BDE 9\n  BEN\n"
+                                    "S 0 -40 REFL\n  BDE 9\n  BEN\nS 0 40 REFL\n  BDE 9\n  BEN\nS 0 -40 REFL\n"
+                                    "  BDE 9\n  BEN\nS 0 -20\nSI 0 0\n"},
+        {"tilted and decentred mirror", "S 0 30\n  STO\nS -200 -50 REFL\n  YDE 2\n  ADE 3\nS 0 0\nSI 0 0\n"},
+        {"DAR", "S 50 5 N-BK7_SCHOTT\n  STO\nS -50 10\n  YDE 0.5\n  ADE 2\n  DAR\nS 0 40\nSI 0 0\n"},
+        {"REV", "S 50 5 N-BK7_SCHOTT\n  STO\n  XDE 0.3\n  BDE 1\n  REV\nS -50 40\nSI 0 0\n"},
+        {"RET", "S 50 5 N-BK7_SCHOTT\n  STO\n  YDE 0.4\nS -50 10\nS 0 30\n  RET S1\nSI 0 0\n"},
+        {"fold with a decentred aperture", "S 0 30\n  STO\nS 0 -40 REFL\n  ADE 45\n  BEN\n  CIR 8\n  ADY 1\nS 0 0\n"
+                                           "SI 0 0\n"},
+        {"asphere", "S 40 5 N-BK7_SCHOTT\n  STO\n  K -0.6\n  A 2E-6\n  B -1E-9\nS -80 45\nSI 0 0\n"},
+        {"cylinder", "S 0 5 N-BK7_SCHOTT\n  STO\nS 0 45\n  CYL\n  RDX -40\nSI 0 0\n"},
+        {"parabolic mirror", "S 0 30\n  STO\nS -200 -100 REFL\n  K -1\nSI 0 0\n"},
+        {"2e8 space inside the lens", "S 0 30\n  STO\nS 0 2E8\nS 0 -5\nSI 0 0\n"},
+        {"finite object", "S 50 5 N-BK7_SCHOTT\n  STO\nS -50 40\nSI 0 0\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::string text = head + c.body;
+        if (std::string(c.name) == "finite object") text = Replaced(text, "SO 0 1E10", "SO 0 200");
+        WriteFile(dir.Path("lens.seq"), text);
+        const CliResult run = RunCli({"--verify", "-q", "--glass-data", kGlassData, dir.Path("lens.seq"), "-o",
+                                      dir.Path("lens.inr")});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, "seq2inr: Verified: 74 rays at 2 fields")) << c.name << "\n" << run.err;
+    }
+}
+
+TEST(Verify, ZoomedGlassInEveryPosition)
+{
+    TempDir dir;
+    WriteFile(dir.Path("zg.seq"), "RDM\nDIM M\nWL 587.6\nEPD 10\nYAN 0\nSO 0 1E10\nS 40 4 N-BK7_SCHOTT\n  CIR 12\n"
+                                  "  STO\nS -60 50\n  CIR 12\nSI 0 0\n  CIR 10\nZOO 2\n"
+                                  "ZOO GLA S1 N-BK7_SCHOTT N-SF5_SCHOTT\n");
+    const CliResult run = RunCli({"--verify", "-q", "--glass-data", kGlassData, "--zoom-mode", "2", dir.Path("zg.seq"),
+                                  "-o", dir.Path("zg.inr")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "seq2inr: ZG_ZOOM1.INR: Verified: 37 rays at 1 field")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "seq2inr: ZG_ZOOM2.INR: Verified: 37 rays at 1 field")) << run.err;
+
+    // The second position as written before the next surface took the zoomed glass.
+    const std::string stale = Replaced(ReadFile(dir.Path("ZG_ZOOM2.INR")), "\"SCHOTT_N-SF5\"  \"AIR\"",
+                                       "\"SCHOTT_N-BK7\"  \"AIR\"");
+    WriteFile(dir.Path("STALE_ZOOM2.INR"), stale);
+    const CliResult caught = RunCli({"--verify", "--glass-data", kGlassData, dir.Path("zg.seq"), dir.Path("STALE_ZOOM2.INR")});
+    EXPECT_EQ(caught.status, 1) << caught.out << caught.err;
+    EXPECT_TRUE(Contains(caught.out, "Not verified: the models part at surface 2: in the INR file the ray in "
+                                     "SCHOTT_N-SF5 meets surface 2, an interface between SCHOTT_N-BK7 and AIR\n"))
+        << caught.out;
+}
+
+TEST(Verify, EditedFilesAreCaught)
+{
+    TempDir dir;
+    const std::string lens = kExamples + "/cemented_doublet.seq";
+    ASSERT_EQ(RunCli({"-q", lens, "-o", dir.Path("d.inr")}).status, 0);
+    const std::string inr = ReadFile(dir.Path("d.inr"));
+    // The file as written agrees.
+    const CliResult same = RunCli({"--verify", "--glass-data", kGlassData, lens, dir.Path("d.inr")});
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    EXPECT_TRUE(Contains(same.out, "Verified: 111 rays at 3 fields")) << same.out;
+
+    const struct {
+        const char* name;
+        std::string edited;
+        const char* verdict;
+    } cases[] = {
+        {"the second radius's sign flipped", Replaced(inr, "OPTICAL  Z  0  -45.000000", "OPTICAL  Z  0  45.000000"),
+         "Not verified: the models part at surface 2: rays differ by "},
+        {"the medium between the glasses swapped for another glass",
+         Replaced(Replaced(inr, "\"MODEL1\"  \"SCHOTT_N-SF5\"", "\"MODEL1\"  \"SCHOTT_N-BK7\""),
+                  "\"SCHOTT_N-SF5\"  \"AIR\"", "\"SCHOTT_N-BK7\"  \"AIR\""),
+         "Not verified: the models part at surface 3: rays differ by "},
+        {"the front medium named air", Replaced(inr, "\"MODEL1\"  \"SCHOTT_N-SF5\"", "\"AIR\"  \"SCHOTT_N-SF5\""),
+         "Not verified: the models part at surface 2: in the INR file the ray in MODEL1 meets surface 2, an interface "
+         "between AIR and SCHOTT_N-SF5"},
+        {"the first aperture moved 3 mm in y",
+         Replaced(inr, "ELLI   12.500000   12.500000\n  OBJECT 'D.ELEMENT_1.SURF_1.ASTOP'",
+                  "ELLI   12.500000   12.500000   0.0   0.000000   3.000000\n  OBJECT 'D.ELEMENT_1.SURF_1.ASTOP'"),
+         "Not verified: the models part at surface 1: the INR file loses a ray that the lens takes to surface 1"},
+        {"the last element 0.1 mm further back", Replaced(inr, "SHIFT   Z  8.500000", "SHIFT   Z  8.600000"),
+         "Not verified: the models part at surface 3: rays differ by "},
+        {"a construct the reader does not know", Replaced(inr, "  REDEFINE COLOR 2\n", "  REDEFINE NORMAL .2\n"),
+         "Not verified: the INR file holds what the reader cannot read (line "},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.Path("edited.inr"), c.edited);
+        const CliResult run = RunCli({"--verify", "--glass-data", kGlassData, lens, dir.Path("edited.inr")});
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, c.verdict)) << c.name << "\n" << run.out;
+    }
+}
+
+TEST(Verify, PlacementsOfTheFaultsAreCaught)
+{
+    // Files as they were written before the placements were mended: the
+    // rotation of a 90 degree fold left out, a long space inside the lens taken as none.
+    TempDir dir;
+    const std::string head = "RDM\nDIM M\nWL 550\nEPD 10\nYAN 0\nSO 0 1E10\nS 0 30\n  STO\n";
+    const struct {
+        const char* name;
+        std::string lens;
+        std::string from, to;
+        const char* verdict;
+    } cases[] = {
+        {"rotation lost after BDE 22 and 23",
+         head + "S 0 -40 REFL\n  BDE 22\n  BEN\nS 0 40 REFL\n  BDE 23\n  BEN\nS 0 20\nSI 0 0\n",
+         "    ROTATE  Y  -90.000000  0  0\n", "", "Not verified: the models part at surface 4: "},
+        {"2e8 counted as zero", head + "S 0 2E8\nS 0 -5\nSI 0 0\n", "SHIFT   Z  200000030.000000", "SHIFT   Z  30.000000",
+         "Not verified: the models part at surface 3: "},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir.Path("f.seq"), c.lens);
+        ASSERT_EQ(RunCli({"-q", dir.Path("f.seq"), "-o", dir.Path("f.inr")}).status, 0) << c.name;
+        WriteFile(dir.Path("old.inr"), Replaced(ReadFile(dir.Path("f.inr")), c.from, c.to));
+        const CliResult run = RunCli({"--verify", dir.Path("f.seq"), dir.Path("old.inr")});
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, c.verdict)) << c.name << "\n" << run.out;
+    }
+}
