@@ -41,6 +41,16 @@ for binary in "$exe" "$dll" "$build/src/win32/seq2inr-wizard.exe"; do
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | sort -u)
 done
 
+# The zip holds what the README lists and nothing a Windows host does not
+# need (no import library).
+(cd "$build" && cpack -G ZIP >/dev/null)
+zips=("$build"/seq2inr-*-win64.zip)
+zipped=$(cmake -E tar tf "${zips[0]}" | sed 's|^[^/]*/||; /^$/d; /\/$/d' | sort | paste -sd' ')
+helps=$(cd "$root" && ls help/Task/* | sort | paste -sd' ')
+expected=$(printf '%s\n' LICENSE-glasses-CC0.txt LICENSE.txt README.md glasses.tsv include/seq2inr/Conversion.h \
+  seq2inr-wizard.exe seq2inr.exe seq2inr_plugin.dll $helps | sort | paste -sd' ')
+[[ $zipped == "$expected" ]] || fail "the zip holds: $zipped"
+
 # One Wine prefix per run, and one wine server kept for all the runs.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
@@ -52,8 +62,12 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # A test that fails is run once more on its own, and both runs are shown: a
 # second failure fails the run, a pass is reported as a failure under Wine
 # that did not repeat.
-suite_log=$build/suite.log
-if ! (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1) 2>&1 | tee "$suite_log"; then
+# The tests the suite skipped, with their reasons, one "Suite.Test<TAB>reason"
+# a line, for ./run tests to name in its closing line.
+suite_log=$build/suite.log skipped=$build/skipped.tsv
+rm -f "$skipped" "$build/tests/suite.xml"
+if ! (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1 --gtest_output=xml:suite.xml) 2>&1 |
+  tee "$suite_log"; then
   failed=$(sed -nE 's/^\[  FAILED  \] ([A-Za-z0-9_/]+\.[A-Za-z0-9_/]+).*/\1/p' "$suite_log" | sort -u | paste -sd:)
   if [[ -z $failed ]]; then
     fail "the test suite under Wine"
@@ -64,9 +78,24 @@ if ! (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1)
   fi
 fi
 
+if [[ -f $build/tests/suite.xml ]]; then
+  awk '
+    function attribute(name) { return match($0, " " name "=\"[^\"]*\"") ? substr($0, RSTART + length(name) + 3, RLENGTH - length(name) - 4) : "" }
+    /<testcase / { test = attribute("result") == "skipped" ? attribute("classname") "." attribute("name") : ""; next }
+    test != "" && /<skipped / {
+      why = attribute("message"); sub(/^[^&]*&#x0A;/, "", why); gsub(/&#x0A;/, " ", why)
+      gsub(/&quot;/, "\"", why); gsub(/&apos;/, "'"'"'", why); gsub(/&lt;/, "<", why); gsub(/&gt;/, ">", why); gsub(/&amp;/, "\\&", why)
+      print test "\t" why; test = ""
+    }' "$build/tests/suite.xml" >"$skipped"
+fi
+
 # The wizard of command 0, driven by a host program of ours through window
 # messages: it needs a display.
-timeout 300 wine "$build/tests/windows/seq2inr_win32_host.exe" "$dll" "$exe" "$root/examples" "$build/host-work" ||
+# Wine says there that it cannot read the volume serial of Z: (the root
+# folder, whose device it may not open); files are then told apart by their
+# file index alone, which is no failure, so the line is kept out of the log.
+timeout 300 wine "$build/tests/windows/seq2inr_win32_host.exe" "$dll" "$exe" "$root/examples" "$build/host-work" \
+  2> >(grep -v '^wine: Read access denied for device .*Z:.*FS volume label and serial are not available' >&2) ||
   fail "the plug-in's wizard driven by a host under Wine"
 
 . "$root/scripts/option-sets.sh"

@@ -38,7 +38,7 @@ void Check(const Form& f)
 
     const CliResult run = RunCli({"--semi-diameter", "1.0", "-o", inr, seq});
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string text = ReadFile(inr);
+    const std::string text = ReadTextFile(inr);
     for (const std::string& line : f.inrHas) EXPECT_TRUE(Has(text, "\n" + line + "\n")) << line << "\n" << text;
     for (const std::string& line : f.inrLacks) EXPECT_FALSE(Has(text, "\n" + line + "\n")) << line << "\n" << text;
 

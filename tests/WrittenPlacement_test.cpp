@@ -85,7 +85,7 @@ TEST(WrittenPlacement, RebuildsEveryTransform)
         WriteFile(dir.Path("lens.seq"), c.lens);
         const CliResult run = RunCli({"-q", "--no-edges", dir.Path("lens.seq"), "-o", dir.Path("lens.inr")});
         ASSERT_EQ(run.status, 0) << c.name << run.err;
-        const auto rebuilt = RebuiltPlacements(ReadFile(dir.Path("lens.inr")));
+        const auto rebuilt = RebuiltPlacements(ReadTextFile(dir.Path("lens.inr")));
         auto read = ReadLens(c.lens);
         ComputeAllPlacements(read->lens);
         for (int i = 1; i <= read->lens.m_lastSurface; ++i) {
@@ -108,7 +108,7 @@ TEST(WrittenPlacement, LongSpaceInsideTheLensIsKept)
     TempDir dir;
     WriteFile(dir.Path("relay.seq"), Folds("S 0 2E8\nS 0 -5\n"));
     ASSERT_EQ(RunCli({"-q", "--no-edges", dir.Path("relay.seq"), "-o", dir.Path("relay.inr")}).status, 0);
-    const std::string inr = ReadFile(dir.Path("relay.inr"));
+    const std::string inr = ReadTextFile(dir.Path("relay.inr"));
     EXPECT_NE(inr.find("'RELAY.ELEMENT_3.SURF_3'\n  REDEFINE COLOR 3\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"AIR\"\n"
                        "    SHIFT   Z  200000030.000000"),
               std::string::npos)
@@ -123,7 +123,7 @@ TEST(WrittenPlacement, ZoomedGlassIsTheNextSurfacesMediumBefore)
                                   "ZOO GLA S1 N-BK7_SCHOTT N-SF5_SCHOTT\n");
     ASSERT_EQ(RunCli({"-q", "--no-edges", "--zoom-mode", "2", dir.Path("zg.seq"), "-o", dir.Path("zg.inr")}).status,
               0);
-    const std::string first = ReadFile(dir.Path("ZG_ZOOM1.INR")), second = ReadFile(dir.Path("ZG_ZOOM2.INR"));
+    const std::string first = ReadTextFile(dir.Path("ZG_ZOOM1.INR")), second = ReadTextFile(dir.Path("ZG_ZOOM2.INR"));
     EXPECT_NE(first.find("\"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-BK7\""), std::string::npos);
     EXPECT_NE(first.find("\"TRANSMIT\"  \"SCHOTT_N-BK7\"  \"AIR\""), std::string::npos);
     EXPECT_NE(second.find("\"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-SF5\""), std::string::npos);
@@ -140,8 +140,8 @@ TEST(WrittenPlacement, FiniteObjectRaysRiseLikeDistantOnes)
     WriteFile(dir.Path("near.seq"), base + "200" + rest);
     WriteFile(dir.Path("far.seq"), base + "1E10" + rest);
     ASSERT_EQ(RunCli({"-q", dir.Path("near.seq"), dir.Path("far.seq"), "-o", dir.Path("")}).status, 0);
-    EXPECT_NE(ReadFile(dir.Path("near.inr")).find("\nSOURCE POSITION 0.000000 -10.481556 0.000000\n"),
+    EXPECT_NE(ReadTextFile(dir.Path("near.inr")).find("\nSOURCE POSITION 0.000000 -10.481556 0.000000\n"),
               std::string::npos);
-    EXPECT_NE(ReadFile(dir.Path("far.inr")).find("\nSOURCE DIRECTION 0.000000 0.052336 0.998630\n"),
+    EXPECT_NE(ReadTextFile(dir.Path("far.inr")).find("\nSOURCE DIRECTION 0.000000 0.052336 0.998630\n"),
               std::string::npos);
 }

@@ -75,7 +75,7 @@ grep -q "^Glass data: $work/seq2inr/usr/bin/../share/seq2inr/glasses.tsv" <<<"$i
 # are installed already are left as they are (and this part is not run).
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-installed=$(dpkg-query -W -f '${Package} ${db:Status-Status}\n' seq2inr seq2inr-wizard libseq2inr-plugin 2>/dev/null |
+installed=$({ dpkg-query -W -f '${Package} ${db:Status-Status}\n' seq2inr seq2inr-wizard libseq2inr-plugin 2>/dev/null || true; } |
   awk '$2 == "installed" { print $1 }')
 if [[ -n $installed ]]; then
   echo "package test: $(echo $installed) already installed here, so the packages were not installed and removed"

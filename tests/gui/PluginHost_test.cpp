@@ -6,8 +6,13 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QWizard>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +65,13 @@ void OnApplication()
         Qt::QueuedConnection);
 }
 
+void AddHostRoutine()
+{
+    static bool added = false;
+    if (!added) qAddPreRoutine(OnApplication);
+    added = true;
+}
+
 // A watcher whose one handler drives the wizard with the given steps.
 void DriveWizard(std::function<void(QWizard*)> steps)
 {
@@ -90,7 +102,7 @@ TEST(PluginHost, WizardOnItsOwnApplication)
 {
     ConversionFunction conversion = LoadConversion();
     ASSERT_NE(conversion, nullptr) << dlerror();
-    qAddPreRoutine(OnApplication);
+    AddHostRoutine();
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
 
     TempDir dir;
@@ -145,6 +157,61 @@ TEST(PluginHost, WizardOnItsOwnApplication)
     EXPECT_TRUE(g_watcher->m_messages.empty());
     ASSERT_EQ(conversion(nullptr, 5, 0, buffer), 0);
     EXPECT_EQ(std::string(buffer), dir.Path("host.inr"));
+    g_watcher.reset();
+    g_onApplication = nullptr;
+}
+
+// A FIFO preset as the input gives its bytes once: step 1 scans them and
+// Finish translates them, without opening it again (which would wait for a
+// writer that is gone). The file written is the one a plain file gives.
+TEST(PluginHost, FifoPresetIsReadOnce)
+{
+    ConversionFunction conversion = LoadConversion();
+    ASSERT_NE(conversion, nullptr) << dlerror();
+    AddHostRoutine();
+    std::string written[2];
+    for (const bool fifo : {false, true}) {
+        TempDir dir;
+        const std::string lens = std::string(SEQ2INR_EXAMPLES_DIR) + "/cooke_triplet.seq";
+        std::thread feed;
+        if (fifo) {
+            ASSERT_EQ(mkfifo(dir.Path("host.seq").c_str(), 0644), 0);
+            feed = std::thread([&dir, &lens] {
+                // Once, when the plug-in opens it; not at all if it never does.
+                for (int attempt = 0; attempt < 3000; ++attempt) {
+                    const int fd = open(dir.Path("host.seq").c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd < 0) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        continue;
+                    }
+                    fcntl(fd, F_SETFL, 0);
+                    std::stringstream text;
+                    text << std::ifstream(lens).rdbuf();
+                    (void)!write(fd, text.str().data(), text.str().size());
+                    close(fd);
+                    return;
+                }
+            });
+        } else {
+            CopyFile(lens, dir.Path("host.seq"));
+        }
+        char buffer[4096] = {};
+        std::strcpy(buffer, dir.Path("host.seq").c_str());
+        ASSERT_EQ(conversion(nullptr, 2, 0, buffer), 0);
+        DriveWizard(Finish);
+        EXPECT_EQ(conversion(nullptr, 0, 0, nullptr), 0) << fifo;
+        if (feed.joinable()) feed.join();
+        EXPECT_TRUE(g_watcher->m_messages.empty()) << fifo;
+        std::stringstream text;
+        text << std::ifstream(dir.Path("host.inr")).rdbuf();
+        written[fifo] = text.str();
+        // The first line holds the time of the run, the header the input file.
+        written[fifo].erase(0, written[fifo].find('\n'));
+        const std::size_t at = written[fifo].find(dir.m_path);
+        if (at != std::string::npos) written[fifo].replace(at, dir.m_path.size(), "DIR");
+    }
+    EXPECT_NE(written[0], "");
+    EXPECT_EQ(written[1], written[0]);
     g_watcher.reset();
     g_onApplication = nullptr;
 }
