@@ -115,13 +115,12 @@ double SpecialMaterialIndex(const std::string& base, double l)
 MediumIndex::MediumIndex(const GlassCatalog* catalog, const std::vector<ListedMedium>& listed)
     : m_catalog(catalog), m_listed(listed)
 {
+    for (std::size_t k = 0; k < listed.size(); ++k) m_listedByName.emplace(Upper(listed[k].m_name), k);
 }
 
 void MediumIndex::Warn(const std::string& text)
 {
-    for (const std::string& w : m_warnings)
-        if (w == text) return;
-    m_warnings.push_back(text);
+    if (m_warned.insert(text).second) m_warnings.push_back(text);
 }
 
 MediumLookup MediumIndex::Find(const std::string& medium, double nm)
@@ -150,12 +149,10 @@ MediumLookup MediumIndex::Find(const std::string& medium, double nm)
         }
     }
 
-    for (const ListedMedium& m : m_listed) {
-        if (Upper(m.m_name) != upper) continue;
-        r.m_index = ListedIndex(m, nm);
+    if (const auto listed = m_listedByName.find(upper); listed != m_listedByName.end()) {
+        r.m_index = ListedIndex(m_listed[listed->second], nm);
         r.m_source = "private glass";
         if (r.m_index > 0.0) return r;
-        break;
     }
 
     // NAME_SPECIAL as the file gives it, UNUSUAL_NAME once the writer renamed it.

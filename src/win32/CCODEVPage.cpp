@@ -258,7 +258,7 @@ void CCODEVPage::PreScan()
     const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
     const TranslationRequest& request = m_sheet.m_values.m_request;
-    m_drawing = report.m_haveLens ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath,
+    m_drawing = report.m_haveLens ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassTable,
                                                        request.m_inputText)
                                   : SectionDrawing();
     InvalidateRect(GetDlgItem(m_window, IDC_SECTION), nullptr, TRUE);

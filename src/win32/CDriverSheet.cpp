@@ -105,6 +105,7 @@ CDriverSheet::CDriverSheet(HostState& host, const std::string& presetPath)
     m_chooseCatalogDir = &BrowseForCatalogDir;
     m_showHelp = &OpenHelp;
     m_values.m_request.m_glassDataPath = DefaultGlassDataPath(ModuleDir());
+    m_values.m_request.m_glassTable = std::make_shared<SharedGlassTable>(m_values.m_request.m_glassDataPath);
 }
 
 void CDriverSheet::Attach(HWND window)
