@@ -32,6 +32,10 @@ public:
     // A glass of one vendor, or of any vendor (empty vendor) in the order
     // SCHOTT, OHARA, HOYA, CDGM, SUMITA, HIKARI, then any other.
     const CatalogGlass* Find(std::string_view vendor, std::string_view name) const;
+    // The lead-free successor of an older glass no longer listed (BK7 gives
+    // N-BK7): the same name with its maker's N-, S-, E- or P- prefix, of one
+    // vendor or of any; nullptr when there is none.
+    const CatalogGlass* FindSuccessor(std::string_view vendor, std::string_view name) const;
     bool HasVendor(std::string_view vendor) const;
     std::size_t Size() const { return m_glasses.size(); }
     const std::string& Path() const { return m_path; }

@@ -17,10 +17,11 @@ std::string Printf(const char* format, double value)
     return text;
 }
 
+// A column of at least width characters; a text that fills it keeps one
+// blank toward its neighbour, so that no value runs into the next.
 std::string Padded(const std::string& text, std::size_t width, bool right)
 {
-    if (text.size() >= width) return text;
-    const std::string pad(width - text.size(), ' ');
+    const std::string pad(text.size() < width ? width - text.size() : 1, ' ');
     return right ? pad + text : text + pad;
 }
 
@@ -115,6 +116,9 @@ std::string FormatLength(double value)
 {
     if (std::isnan(value)) return "-";
     if (std::isinf(value)) return "infinite";
+    // Distances of an object or image far away, and the ray heights there,
+    // in exponent form, which fits the columns.
+    if (std::fabs(value) >= 1e8) return Printf("%.4e", value);
     const std::string text = MessageNumber(value, 4);
     return text == "-0.0000" ? "0.0000" : text;
 }
@@ -175,6 +179,11 @@ std::string FormatInfoText(const InfoReport& report)
                    (semi != "-" ? std::string(" ") + origin : "") + "\n";
         }
     }
+    for (std::size_t k = 0; k < report.m_verdicts.size() && k < report.m_positions.size(); ++k)
+        out += (report.m_positions.size() > 1
+                    ? "Position " + std::to_string(report.m_positions[k].m_lens.m_zoomPosition) + ": "
+                    : std::string()) +
+               report.m_verdicts[k] + "\n";
     for (const std::string& w : report.m_warnings) out += "Warning: " + w + "\n";
     return out;
 }
@@ -200,6 +209,9 @@ std::string FormatInfoJson(const InfoReport& report)
         out += "      \"objectAtInfinity\": " + std::string(fo.m_objectAtInfinity ? "true" : "false") + ",\n";
         out += "      \"objectDistance\": " + JsonNumber(fo.m_objectDistance) + ",\n";
         out += "      \"stop\": " + std::to_string(p.m_lens.m_stop) + ",\n";
+        if (k < report.m_verdicts.size() && k < report.m_verified.size())
+            out += "      \"verification\": {\"agrees\": " + std::string(report.m_verified[k] ? "true" : "false") +
+                   ", \"verdict\": " + JsonString(report.m_verdicts[k]) + "},\n";
         out += "      \"firstOrder\": ";
         if (!t.m_ok) {
             out += "null,\n";

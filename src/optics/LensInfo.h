@@ -20,6 +20,9 @@ struct InfoReport {
     std::vector<std::string> m_warnings;
     int m_zoomCount = 1;
     std::vector<InfoPosition> m_positions;
+    // With --verify, by position: what tracing its INR file against the lens found.
+    std::vector<std::string> m_verdicts;
+    std::vector<bool> m_verified;
 };
 
 // The first-order data and the surface table as plain text.
@@ -31,5 +34,6 @@ std::string FormatInfoJson(const InfoReport& report);
 // The JSON answer for a file that holds no lens.
 std::string FormatInfoJsonError(const std::string& file, const std::string& message);
 
-// A number with four decimals, or "infinite".
+// A number with four decimals (from 1e8 on in exponent form, 1.0000e+08),
+// or "infinite".
 std::string FormatLength(double value);

@@ -81,13 +81,6 @@ double ListedIndex(const ListedMedium& m, double nm)
 
 bool DecodeGlassCode(const std::string& name, double& nd, double& vd)
 {
-    if (const auto colon = name.find(':'); colon != std::string::npos) {
-        char* end = nullptr;
-        nd = std::strtod(name.c_str(), &end);
-        if (end != name.c_str() + colon) return false;
-        vd = std::strtod(name.c_str() + colon + 1, &end);
-        return *end == '\0' && nd >= 1.0 && vd > 0.0 && std::isfinite(nd) && std::isfinite(vd);
-    }
     // A name of the file reads as the writer reads it, so that the trace
     // sees the medium the INR file defines.
     return DecodeModelGlass(name, nd, vd);
@@ -182,6 +175,11 @@ MediumLookup MediumIndex::Find(const std::string& medium, double nm)
             if (vendorShipped) glass = m_catalog->Find(vendor, upper.substr(0, underscore));
         }
         if (glass == nullptr && vendor.empty()) glass = m_catalog->Find({}, upper);
+        if (glass == nullptr && vendorShipped) {
+            glass = m_catalog->FindSuccessor(vendor, vendor.empty() ? upper : upper.substr(0, underscore));
+            if (glass != nullptr)
+                Warn(medium + " is not in the glass table; traced as " + glass->m_vendor + " " + glass->m_name);
+        }
         if (glass != nullptr) {
             r.m_index = glass->Index(microns);
             r.m_source = glass->m_vendor + " " + glass->m_name;
