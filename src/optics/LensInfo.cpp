@@ -166,7 +166,7 @@ std::string FormatInfoText(const InfoReport& report)
             else if (i + 1 == count) number += " IMG";
             const bool traced = i < t.m_index.size() && i < t.m_yMarginal.size();
             const std::string medium = MediumWord(p, i);
-            const std::string index = i < t.m_index.size() && i + 1 < count ? Printf("%.5f", t.m_index[i]) : "";
+            const std::string index = i < t.m_index.size() && i + 1 < count ? MessageNumber(t.m_index[i], 5) : "";
             const bool infiniteObject = i == 0 && t.m_firstOrder.m_objectAtInfinity;
             const char* origin = "";
             double value = 0.0;
