@@ -174,8 +174,9 @@ TEST(FirstOrderListing, PhasePolynomialPower)
 TEST(RealApertures, SingletByHand)
 {
     // Rim heights worked out by intersecting the two spheres in closed form
-    // and refracting by the vector law of refraction, 16 ring points and the
-    // chief ray per field.
+    // and refracting by the vector law of refraction: the largest over the
+    // rim of the pupil (found by golden sections between 720 rim points) and
+    // the chief ray per field.
     struct Case {
         const char* what;
         std::string fields;
@@ -186,7 +187,8 @@ TEST(RealApertures, SingletByHand)
         {"and 5 degrees", "YAN 0 5\n", 5.022122074204, 5.251627208318, 4.708477463355},
         {"5 degrees vignetted", "YAN 0 5\nVUY F2 0.2\nVLY F2 0.3\nVUX F2 0.1\nVLX F2 0.1\n", 5.000000000000,
          4.681098348908, 4.612180471179},
-        {"one vignetted field", "YAN 5\nVUY 0.2\nVLY 0.3\nVUX 0.1\nVLX 0.1\n", 4.500035017668, 4.384545094958,
+        // The rim's largest heights on both faces lie between ring points.
+        {"one vignetted field", "YAN 5\nVUY 0.2\nVLY 0.3\nVUX 0.1\nVLX 0.1\n", 4.500166866041, 4.392025907885,
          4.612180471179},
     };
     for (const Case& c : cases) {
@@ -199,6 +201,45 @@ TEST(RealApertures, SingletByHand)
         EXPECT_NEAR(semi[3], c.image, 1e-9) << c.what;
         EXPECT_TRUE(read->ui.m_messages.empty()) << c.what << ": " << read->ui.m_messages.front();
     }
+}
+
+TEST(RealApertures, RimMaximumAgainstADenseRim)
+{
+    // Vignetted off-axis fields: each surface's largest rim height lies
+    // between the 16 ring points. The estimate is the rim's maximum: at least
+    // that of 720 rim points, and above it by no more than such a rim can miss.
+    auto read = ReadLens(Singlet("YAN 0 5 10\nVUY 0.3 0.3 0.3\nVLY 0.2 0.2 0.2\n"));
+    const std::vector<double> semi = Estimate(*read);
+    ASSERT_EQ(semi.size(), 4u);
+    const std::vector<TransformMatrix> placements = PlaceSurfaces(read->lens);
+    auto denseRim = [&](int ring) {
+        std::vector<double> largest(4, 0.0);
+        for (const double angle : {0.0, 5.0, 10.0}) {
+            const Vec3 direction{0.0, std::sin(angle * M_PI / 180.0), std::cos(angle * M_PI / 180.0)};
+            for (const auto& pupil : PupilPoints(0.0, 0.0, 0.3, 0.2, ring)) {
+                // Aimed at the pupil on surface 1 (the stop), radius 5, from before it.
+                RealRay ray;
+                for (int i = 0; i < 3; ++i) ray.m_point[i] = -20.0 * direction[i];
+                ray.m_point[0] += 5.0 * pupil[0], ray.m_point[1] += 5.0 * pupil[1];
+                ray.m_direction = direction;
+                const double index[] = {1.0, 1.5, 1.0, 1.0};
+                for (int k = 1; k <= 3; ++k) {
+                    Vec3 local{};
+                    EXPECT_EQ(PassSurface(*read->lens.Surface(k), placements[k], index[k - 1], index[k], k < 3, ray, local),
+                              RayStop::kPassed);
+                    largest[k] = std::max(largest[k], std::hypot(local[0], local[1]));
+                }
+            }
+        }
+        return largest;
+    };
+    const std::vector<double> dense = denseRim(720), sampled = denseRim(16);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_GE(semi[k], dense[k] * (1.0 - 1e-12)) << "surface " << k;
+        // 720 points miss at most about h (pi/720)^2 / 2 of a smooth maximum.
+        EXPECT_LE(semi[k], dense[k] * (1.0 + 1e-4)) << "surface " << k;
+    }
+    EXPECT_GT(semi[2], sampled[2] * (1.0 + 1e-4));  // the samples alone fall short
 }
 
 TEST(RealApertures, PupilRimsFollowTheVignettingFactors)

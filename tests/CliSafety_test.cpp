@@ -445,7 +445,8 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "\n\nWAVELENGTH,\n      550.00\nMEDIA\n    1.562600    'NOA61'\n"},
         {"formula not known", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01 0.01\nEND\nSO 0 1E10\nS 10 5 X1\nCIR 4\nS 0 0\n"
          "CIR 4\nGO\n", {}, 0, "",
-         "seq2inr: line 3: Private glass formula SCH not supported: X1 was left out of the INR file\n",
+         "seq2inr: line 3: Private glass formula SCH not supported: X1, used by surfaces 1 and 2, is not defined in "
+         "the INR file: add its MEDIA by hand\n",
          "\"TRANSMIT\"  \"AIR\"  \"X1\""},
         {"formula not known, pre-scan", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01\nEND\nSO 0 1E10\nS 10 5\nCIR 4\nS 0 0\n"
          "CIR 4\nGO\n", {"--prescan"}, 0,

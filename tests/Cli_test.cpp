@@ -30,6 +30,58 @@ TEST(CommandLine, PrescanReport)
     EXPECT_FALSE(std::filesystem::exists(dir.Path("lens.inr")));
 }
 
+// Glass words through the program as the file means them: the INR file's
+// media, what the rays are traced with and what the user is told. Wavelengths
+// F, d, C; the model glass's indices come from the dispersion table by hand.
+TEST(CommandLine, GlassWordsAsTheFileMeansThem)
+{
+    const std::string head = "EPD 10\nWL 486.13 587.56 656.27\nREF 2\n";
+    const std::string prv = "PRV\nPWL 656.27 587.56 486.13\n'PRV1' SCH 2.27 -0.01 0.01 0 0 0\nEND\n";
+    const struct {
+        const char* name;
+        std::string lens;
+        const char* inr;   // in the INR file
+        const char* info;  // in --info, at the reference wavelength
+        const char* err;   // on standard error of the translation
+        int strictStatus;
+    } cases[] = {
+        {"index and Abbe number", head + "SO 0 1E10\nS 50 5 1.5168:64.17\nCIR 6\nS -50 40\nCIR 6\nSI 0 0\nCIR 6\nGO\n",
+         "\nMEDIA\n    1.522381    1.516800    1.514328  'MODEL1'\n", " 1.51680 ", "", 1},
+        {"glass code", head + "SO 0 1E10\nS 50 5 517.642\nCIR 6\nS -50 40\nCIR 6\nSI 0 0\nCIR 6\nGO\n",
+         "\nMEDIA\n    1.522581    1.517000    1.514528  'MODEL1'\n", " 1.51700 ", "", 1},
+        {"older catalog glass", head + "SO 0 1E10\nS 50 5 BK7_SCHOTT\nS -50 40\nSI 0 0\nGO\n",
+         "\"AIR\"  \"SCHOTT_BK7\"", " 1.51680 ",
+         "seq2inr: Warning: BK7_SCHOTT is not in the glass table; traced as SCHOTT N-BK7\n", 1},
+        {"older glass without maker", head + "SO 0 1E10\nS 50 5 bk7\nS -50 40\nSI 0 0\nGO\n",
+         "\"AIR\"  \"bk7\"", " 1.51680 ",
+         "seq2inr: Warning: bk7 is not in the glass table; traced as SCHOTT N-BK7\n", 1},
+        {"no successor", head + "SO 0 1E10\nS 50 5 F4_HOYA\nS -50 40\nSI 0 0\nGO\n",
+         "\"AIR\"  \"HOYA_F4\"", " 1.60000 ",
+         "seq2inr: Warning: Unknown glass F4_HOYA traced with index 1.6\n", 1},
+        {"private glass left out", head + prv + "SO 0 1E10\nS 50 5 PRV1\nS -50 40\nSI 0 0\nGO\n",
+         "\"AIR\"  \"PRV1\"", " 1.60000 ",
+         "seq2inr: line 6: Private glass formula SCH not supported: PRV1, used by surfaces 1 and 2, is not defined "
+         "in the INR file: add its MEDIA by hand\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), c.lens);
+        const CliResult run = RunCli({dir.Path("lens.seq")});
+        EXPECT_EQ(run.status, 0) << c.name << run.err;
+        EXPECT_NE(ReadTextFile(dir.Path("lens.inr")).find(c.inr), std::string::npos) << c.name;
+        if (*c.err) {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << run.err;
+        }
+        const CliResult info = RunCli({"--info", dir.Path("lens.seq")});
+        const std::size_t row = info.out.find("\n1 STO ");
+        ASSERT_NE(row, std::string::npos) << c.name << info.out;
+        const std::string surface1 = info.out.substr(row + 1, info.out.find('\n', row + 1) - row - 1);
+        EXPECT_NE(surface1.find(c.info), std::string::npos) << c.name << surface1;
+        EXPECT_EQ(RunCli({"--strict", "-q", dir.Path("lens.seq")}).status, c.strictStatus) << c.name;
+    }
+}
+
 TEST(CommandLine, UsageAndUnreadableFiles)
 {
     const struct {

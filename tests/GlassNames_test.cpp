@@ -132,6 +132,11 @@ TEST(NameMaterials, DecodingOfNumericNames)
         {"620.36", 1.62, 36.0, "\nMEDIA\n    1.632168    1.620000    1.614946  'MODEL1'\n"},
         // No fraction: vd 0, so every index is 0.
         {"517642", 1.517642, 0.0, "\nMEDIA\n    0.000000    0.000000    0.000000  'MODEL1'\n"},
+        // Index and Abbe number written out, as they stand.
+        {"1.5168:64.17", 1.5168, 64.17, "\nMEDIA\n    1.522381    1.516800    1.514328  'MODEL1'\n"},
+        {"1.7:30", 1.7, 30.0, "\nMEDIA\n    1.716569    1.700000    1.693236  'MODEL1'\n"},
+        // Not two numbers: the code rule reads 1.5168 (nd 2.0, vd 51.68).
+        {"1.5168:x", 2.0, 51.68, "\nMEDIA\n    2.013521    2.000000    1.994171  'MODEL1'\n"},
     };
     for (const Case& c : cases) {
         Lens lens = LensWithMaterials({"AIR", c.name, "AIR"}, kFCd);

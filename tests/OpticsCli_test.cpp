@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -69,6 +72,55 @@ TEST(OpticsCommandLine, InfoAsTextAndJson)
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "{\n  \"file\": \"" + dir.Path("none.seq") +
                             "\",\n  \"error\": \"Did not read any CODE V surfaces!\"\n}\n");
+}
+
+// No column of --info runs into the next, whatever its value: far objects
+// and long thicknesses in exponent form, long names with a blank after them.
+TEST(OpticsCommandLine, InfoColumnsStayApart)
+{
+    const struct {
+        const char* name;
+        std::string lens;
+        const char* row0;  // the object row
+        const char* row1;  // surface 1
+    } cases[] = {
+        // The chief ray at 3 degrees starts 9e9 tan 3 = 471670013.5 below the axis.
+        {"object far away", "EPD 10\nYAN 0 3\nSO 0 9E9\nS 50 5 N-BK7_SCHOTT\nCIR 6\nS -50 40\nCIR 6\nSI 0 0\nGO\n",
+         "0 OBJ            flat    9.0000e+09  AIR             1.00000       0.0000  -4.7167e+08              -",
+         "1 STO         50.0000        5.0000  N-BK7_SCHOTT    1.51680       5.0000       0.0000         6.0000 file"},
+        {"thickness 1e18", "EPD 10\nSO 0 1E10\nS 50 1E18 N-BK7_SCHOTT\nCIR 6\nS -50 40\nCIR 6\nSI 0 0\nGO\n",
+         "0 OBJ            flat      infinite  AIR             1.00000            -            -              -",
+         "1 STO         50.0000    1.0000e+18  N-BK7_SCHOTT    1.51680       5.0000       0.0000         6.0000 file"},
+        {"long names and numbers",
+         "EPD 10\nSO 0 1E10\nS -99999999.9999 5 VERYLONGGLASSNAME_SCHOTT\nCIR 6\nS -50 40\nCIR 6\nSI 0 0\nGO\n",
+         "0 OBJ            flat      infinite  AIR             1.00000            -            -              -",
+         // A full column keeps one blank before it, a long name one after it.
+         "1 STO   -99999999.9999        5.0000  VERYLONGGLASSNAME_SCHOTT   1.60000       5.0000       0.0000         "
+         "6.0000 file"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.Path("lens.seq"), c.lens);
+        const CliResult r = RunCli({"--info", dir.Path("lens.seq")});
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_NE(r.out.find(std::string("\n") + c.row0 + "\n"), std::string::npos) << c.name << r.out;
+        EXPECT_NE(r.out.find(std::string("\n") + c.row1 + "\n"), std::string::npos) << c.name << r.out;
+        // Every row of the table: a number, a word or a number in exponent
+        // form in each blank-separated field, none glued to the next.
+        const std::size_t table = r.out.find("\nSurf ");
+        ASSERT_NE(table, std::string::npos) << c.name;
+        std::istringstream rows(r.out.substr(table + 1));
+        std::string line;
+        std::getline(rows, line);
+        while (std::getline(rows, line) && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            std::istringstream fields(line);
+            for (std::string f; fields >> f;) {
+                const bool number = std::regex_match(f, std::regex(R"(-?\d+\.\d{4,5}(e[+-]\d+)?)"));
+                const bool word = std::regex_match(f, std::regex(R"([A-Za-z_][-A-Za-z0-9_]*|\d+|-)"));
+                EXPECT_TRUE(number || word) << c.name << ": '" << f << "' in " << line;
+            }
+        }
+    }
 }
 
 TEST(OpticsCommandLine, PlotWritesOnlyTheDrawing)

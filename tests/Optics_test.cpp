@@ -106,6 +106,17 @@ TEST(GlassCatalog, FormulasAndNames)
     EXPECT_EQ(c.Find("", "BROKEN"), nullptr);
     EXPECT_EQ(c.Find("HOYA", "SONE"), nullptr);
 
+    // Successors carry their maker's prefix: N- before P-, and SK5 is no S-K5.
+    std::istringstream older("SCHOTT\tP-BK7\t2\t0.3\t2.5\t0\t1\t0\n"
+                             "SCHOTT\tN-BK7\t2\t0.3\t2.5\t0\t1\t0\n"
+                             "SCHOTT\tSK5\t2\t0.3\t2.5\t0\t1\t0\n"
+                             "OHARA\tS-BSL7\t2\t0.3\t2.5\t0\t1\t0\n");
+    ASSERT_TRUE(c.Load(older, error));
+    EXPECT_EQ(c.FindSuccessor("SCHOTT", "BK7")->m_name, "N-BK7");
+    EXPECT_EQ(c.FindSuccessor("", "bsl7")->m_vendor, "OHARA");
+    EXPECT_EQ(c.FindSuccessor("SCHOTT", "BSL7"), nullptr);
+    EXPECT_EQ(c.FindSuccessor("SCHOTT", "K5"), nullptr);
+
     std::istringstream empty("# only a header\n");
     EXPECT_FALSE(c.Load(empty, error));
     EXPECT_FALSE(c.Load("/nonexistent/glasses.tsv", error));
@@ -145,6 +156,12 @@ TEST(MediumIndex, EveryKindOfMedium)
         {"NOSUCH", 587.56, 1.6, 0.0, false},
         {"NOSUCH_SCHOTT", 587.56, 1.6, 0.0, false},
         {"BK7_CORNING", 587.56, 1.6, 0.0, false},
+        // An older glass no longer in the table: its maker's lead-free successor.
+        {"BK7_SCHOTT", 587.56, 1.51680, 2e-5, true},
+        {"bk7", 587.56, 1.51680, 2e-5, true},
+        {"SK16_SCHOTT", 587.56, 1.62041, 2e-5, true},
+        {"F2_HOYA", 587.56, 1.62004, 2e-5, true},
+        {"F4_HOYA", 587.56, 1.6, 0.0, false},  // no E-F4 either
     };
     for (const Case& c : cases) {
         MediumIndex media(&ShippedGlasses(), listed);
@@ -156,6 +173,11 @@ TEST(MediumIndex, EveryKindOfMedium)
             EXPECT_NE(media.Warnings()[0].find(c.medium), std::string::npos) << media.Warnings()[0];
         }
     }
+    // The successor is said once, with the name the file gave.
+    MediumIndex older(&ShippedGlasses(), listed);
+    older.Find("BK7_SCHOTT", 587.56);
+    older.Find("BK7_SCHOTT", 486.13);
+    EXPECT_EQ(older.Warnings(), std::vector<std::string>{"BK7_SCHOTT is not in the glass table; traced as SCHOTT N-BK7"});
     // Dispersion goes the right way: bluer light, higher index.
     MediumIndex media(&ShippedGlasses(), listed);
     EXPECT_GT(media.Index("NBK7_SCHOTT", 486.13), media.Index("NBK7_SCHOTT", 656.27));
@@ -175,7 +197,8 @@ TEST(MediumIndex, GlassCodes)
         {"517642", true, 1.517642, 0.0}, {"517.642", true, 1.517, 64.2}, {"755000.275000", true, 1.755, 27.5},
         {"1.52:60", true, 1.52, 60},     {"51764", true, 1.51764, 0.0},  {"BK7", false, 0, 0},
         {"517.6x", true, 1.517, 60.0},   {"", false, 0, 0},              {"517000", true, 1.517, 0.0},
-        {"517.642_NSG", false, 0, 0},
+        {"517.642_NSG", false, 0, 0},   {"1.5168:64.17", true, 1.5168, 64.17}, {"1.5:0", true, 1.5, 0.0},
+        {"0:50", false, 0, 0},
     };
     for (const Case& c : cases) {
         double nd = 0, vd = 0;
@@ -348,6 +371,11 @@ TEST(LensInfo, Formatting)
     EXPECT_EQ(FormatLength(-0.00001), "0.0000");
     EXPECT_EQ(FormatLength(std::numeric_limits<double>::infinity()), "infinite");
     EXPECT_EQ(FormatLength(std::nan("")), "-");
+    // Far away, in exponent form.
+    EXPECT_EQ(FormatLength(99999999.5), "99999999.5000");
+    EXPECT_EQ(FormatLength(1e8), "1.0000e+08");
+    EXPECT_EQ(FormatLength(-471670013.5474), "-4.7167e+08");
+    EXPECT_EQ(FormatLength(1e18), "1.0000e+18");
 
     InfoReport report;
     report.m_file = "a \"quoted\"\\name\n";

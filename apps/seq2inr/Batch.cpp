@@ -34,6 +34,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/FileNames.h"
 #include "platform/InputFile.h"
+#include "platform/Processors.h"
 #include "prescan/PreScan.h"
 #include "text/Keyword.h"
 #include "text/Scanners.h"
@@ -138,7 +139,8 @@ class Runner {
 public:
     Runner(const CliOptions& options, const char* argv0, std::shared_ptr<const std::string> stdinText)
         : m_o(options), m_glassData(options.glassData.empty() ? DefaultGlassDataPath(ExecutableDir(argv0)) : options.glassData),
-          m_catalogDir(options.haveCatalogDir ? options.catalogDir : DefaultCatalogDir()), m_stdinText(std::move(stdinText))
+          m_catalogDir(options.haveCatalogDir ? options.catalogDir : DefaultCatalogDir()), m_stdinText(std::move(stdinText)),
+          m_glassTable(std::make_shared<SharedGlassTable>(m_glassData))
     {
     }
 
@@ -149,27 +151,15 @@ public:
 
 private:
     int RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostream& err, std::vector<HeldNote>* held);
-    // The shipped glass table, read once a run, and only by a run that needs it.
-    const GlassCatalog* GlassTable();
 
     const CliOptions& m_o;
     std::string m_glassData;
     std::string m_catalogDir;
     std::shared_ptr<const std::string> m_stdinText;
     RunNotes m_notes;
-    std::once_flag m_glassTableRead;
-    GlassCatalog m_glassTable;
-    bool m_haveGlassTable = false;
+    // The shipped glass table, read once a run, and only by a run that needs it.
+    std::shared_ptr<SharedGlassTable> m_glassTable;
 };
-
-const GlassCatalog* Runner::GlassTable()
-{
-    std::call_once(m_glassTableRead, [this] {
-        std::string error;
-        m_haveGlassTable = !m_glassData.empty() && m_glassTable.Load(m_glassData, error);
-    });
-    return m_haveGlassTable ? &m_glassTable : nullptr;
-}
 
 // Said once a run: the pre-scan could check no catalog glass.
 std::string CatalogNote(const std::string& catalogDir)
@@ -212,6 +202,7 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
     request.m_inputPath = inputName;
     request.m_outputPath = w.output;
     request.m_glassDataPath = m_glassData;
+    request.m_glassTable = m_glassTable;
     request.m_inputIsFile = !fromStdin;
     // Looking at the lens writes only the drawing, if any.
     request.m_outputIsFile = w.output != kStandardStream && !inspecting;
@@ -240,7 +231,9 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
         }
         request.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
     }
-    const GlassTableSource glassTable = [this] { return GlassTable(); };
+    // Only the report's rows use the table, and a translation does not show them.
+    GlassTableSource glassTable;
+    if (m_o.prescan) glassTable = [this] { return m_glassTable->Get(); };
     const MissingApertures apertures =
         request.SizesAperturesToBeam() ? MissingApertures::kEstimated : MissingApertures::kReported;
     const PreScanReport report = PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable,
@@ -371,8 +364,8 @@ int RunInputs(const CliOptions& o, const char* argv0)
 
     // Questions on the terminal need it to themselves: one input at a time,
     // printed as it goes.
-    // As many as there are cores, within the files the signal handler can clean up.
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+    // As many as the cores this process may use, within the files the signal handler can clean up.
+    const unsigned cores = std::clamp(UsableProcessorCount(), 1u, 64u);
     const std::size_t jobs = std::min<std::size_t>(o.translation.m_promptApertures ? 1 : (o.jobs > 0 ? o.jobs : cores), work.size());
     // Several JSON reports make one JSON array.
     const bool jsonList = o.json && o.prescan && work.size() > 1;

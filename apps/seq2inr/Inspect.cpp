@@ -57,16 +57,18 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
     }
     const Lens& lens = driver.GetLens();
 
-    GlassCatalog catalog;
+    const std::shared_ptr<SharedGlassTable> table =
+        options.m_glassTable ? options.m_glassTable : std::make_shared<SharedGlassTable>(options.m_glassDataPath);
+    const GlassCatalog* glassTable = table->Get();
+    const bool haveCatalog = glassTable != nullptr;
+    if (!options.m_glassDataPath.empty() && !haveCatalog) ui.ShowMessage("Glass data not loaded: " + table->Error());
     std::string error;
-    const bool haveCatalog = !options.m_glassDataPath.empty() && catalog.Load(options.m_glassDataPath, error);
-    if (!options.m_glassDataPath.empty() && !haveCatalog) ui.ShowMessage("Glass data not loaded: " + error);
     const SystemApertureStatements apertures = SystemAperturesOf(lens);
 
     InfoReport report;
     report.m_file = input;
     report.m_glassData = haveCatalog ? options.m_glassDataPath : std::string();
-    report.m_glassCount = haveCatalog ? catalog.Size() : 0;
+    report.m_glassCount = haveCatalog ? glassTable->Size() : 0;
     report.m_zoomCount = lens.m_zoomLines.empty() ? 1 : driver.ZoomCount();
 
     // Every position the report or the drawings need, each prepared once as
@@ -87,7 +89,7 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
         driver.PreparePosition(position);
         if (ui.Aborted()) return 1;
         const OpticalLens view = ViewOfLens(lens, apertures, position);
-        MediumIndex media(haveCatalog ? &catalog : nullptr, view.m_listedMedia);
+        MediumIndex media(glassTable, view.m_listedMedia);
         const ParaxialTrace trace = TraceParaxial(view, media);
         if (request.m_info) {
             AddWarnings(report.m_warnings, media.Warnings());

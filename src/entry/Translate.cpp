@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 #include "entry/TranslationDriver.h"
 #include "platform/FileNames.h"
@@ -49,12 +51,12 @@ namespace {
 void DescribeLens(const Lens& lens, TranslationResult& result)
 {
     result.m_surfaceCount = lens.m_lastSurface + 1;
+    std::unordered_set<std::string_view> seen;
     for (int i = 0; i <= lens.m_lastSurface; ++i) {
         const CODEVSurf* surface = lens.Surface(i);
         if (!surface) continue;
         const std::string& medium = surface->m_material;
-        if (std::find(result.m_media.begin(), result.m_media.end(), medium) == result.m_media.end())
-            result.m_media.push_back(medium);
+        if (seen.insert(medium).second) result.m_media.push_back(medium);
     }
 }
 

@@ -57,7 +57,8 @@ void TranslationDriver::PrepareBeamSizing()
     // surface has an aperture of its own.
     ScriptedUi quiet;
     UserInterface& ui = m_request.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens) ? m_ui : quiet;
-    m_beamSizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), ui);
+    if (m_request.m_glassTable) m_beamSizing.emplace(m_request.m_glassTable, SystemAperturesOf(m_lens), ui);
+    else m_beamSizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), ui);
 }
 
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()

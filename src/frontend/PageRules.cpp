@@ -104,7 +104,7 @@ RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
 Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
 {
     Step1Report report =
-        ReportForStep1(sheet.m_request.m_inputPath, page.m_catalogDir, canBrowse, sheet.m_request.m_glassDataPath);
+        ReportForStep1(sheet.m_request.m_inputPath, page.m_catalogDir, canBrowse, sheet.m_request.m_glassTable);
     page.m_wavelengthCount = report.m_wavelengthCount;
     page.m_fieldCount = report.m_fieldCount;
     page.m_prescanned = true;

@@ -23,7 +23,7 @@ std::string OneLine(std::string text)
 }  // namespace
 
 Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,
-                           const std::string& glassDataPath)
+                           const std::shared_ptr<SharedGlassTable>& glassTable)
 {
     Step1Report out;
     const std::string another =
@@ -39,10 +39,8 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
     // What reading says goes into the report: a message box here would come
     // before the wizard's window, and again at Finish.
     ScriptedUi notes;
-    GlassCatalog glassTable;
-    const GlassTableSource glassTableSource = [&glassDataPath, &glassTable]() -> const GlassCatalog* {
-        std::string error;
-        return !glassDataPath.empty() && glassTable.Load(glassDataPath, error) ? &glassTable : nullptr;
+    const GlassTableSource glassTableSource = [&glassTable]() -> const GlassCatalog* {
+        return glassTable ? glassTable->Get() : nullptr;
     };
     InputBytes in = ReadInputFile(path);
     if (!in.Ok()) {

@@ -7,6 +7,8 @@
 
 #include "seqread/ReadingContext.h"
 
+class SharedGlassTable;
+
 // One row of the step-1 report, column by column, as every wizard shows it.
 struct Step1Row {
     std::string m_surface;  // the surface number, "System" for statements before the first surface
@@ -39,9 +41,9 @@ struct Step1Report {
 };
 
 // canBrowse: the page offers Browse (not when the host named the file).
-// glassDataPath: the shipped glass table, read only when no LUMARA catalog can be.
+// glassTable: the session's shipped glass table, read only when no LUMARA catalog can be.
 Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,
-                           const std::string& glassDataPath = {});
+                           const std::shared_ptr<SharedGlassTable>& glassTable = nullptr);
 
 // The report's column widths in pixels for a list `available` wide, from
 // the width each column's widest text (its title included) wants: Surface,

@@ -1,6 +1,8 @@
 #include "gui/CCODEVPage.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -211,9 +213,28 @@ void CCODEVPage::PreScan()
     const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
     ShowReport(report);
     const TranslationRequest& request = m_sheet.m_values.m_request;
-    m_section->SetDrawing(report.m_haveLens
-                              ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassDataPath, request.m_inputText)
-                              : SectionDrawing());
+    m_section->SetDrawing(SectionDrawing());
+    const int scan = ++m_drawingScan;
+    m_drawingPending = report.m_haveLens;
+    if (!report.m_haveLens) return;
+    QPointer<CCODEVPage> page(this);
+    m_drawings.emplace_back([page, scan, path = request.m_inputPath, counts = report.Counts(),
+                             table = request.m_glassTable, text = request.m_inputText]() mutable {
+        SectionDrawing drawing = SectionModelOfFile(path, counts, table, std::move(text));
+        QMetaObject::invokeMethod(
+            qApp,
+            [page = std::move(page), scan, drawing = std::move(drawing)] {
+                if (page.isNull() || scan != page->m_drawingScan) return;
+                page->m_drawingPending = false;
+                page->m_section->SetDrawing(drawing);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+CCODEVPage::~CCODEVPage()
+{
+    for (std::thread& t : m_drawings) t.join();
 }
 
 void CCODEVPage::FitColumns()

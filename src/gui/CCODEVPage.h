@@ -2,6 +2,8 @@
 
 #include <QWizardPage>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frontend/PageRules.h"
 
@@ -18,6 +20,7 @@ class SectionView;
 class CCODEVPage : public QWizardPage, public Step1Fields {
 public:
     explicit CCODEVPage(CDriverSheet& sheet);
+    ~CCODEVPage() override;
 
     void OnInitDialog(const std::string& presetPath);
     void OnSelectFile();
@@ -29,6 +32,8 @@ public:
     void AddReportRow(int surface, const std::string& command, const std::string& message,
                       const std::string& explanation);
     void ShowReport(const Step1Report& report);
+    // Whether the drawing of the file last scanned is still being computed.
+    bool DrawingPending() const { return m_drawingPending; }
 
     // Report column widths before anything is in them, in average character
     // widths of the page font.
@@ -51,4 +56,11 @@ private:
     void AddRow(const Step1Row& row);
     // Every column to its text within the list's width (FitReportColumns).
     void FitColumns();
+
+    // The drawing of a large lens takes long: it is computed beside the
+    // event loop, so that the window and the report come first. Only the
+    // drawing of the latest scan is shown.
+    int m_drawingScan = 0;
+    bool m_drawingPending = false;
+    std::vector<std::thread> m_drawings;
 };

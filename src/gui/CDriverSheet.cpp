@@ -61,6 +61,7 @@ CDriverSheet::CDriverSheet(HostState& host, const QString& caption, QWidget* par
     };
 
     m_values.m_request.m_glassDataPath = GlassDataPath();
+    m_values.m_request.m_glassTable = std::make_shared<SharedGlassTable>(m_values.m_request.m_glassDataPath);
     m_step1 = new CCODEVPage(*this);
     m_step2 = new CLUMARAPage(*this);
     m_step3 = new CLUMARA2Page(*this);

@@ -20,12 +20,20 @@
 SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath,
                                   std::shared_ptr<const std::string> text)
 {
+    return SectionModelOfFile(path, counts, std::make_shared<SharedGlassTable>(glassDataPath), std::move(text));
+}
+
+SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
+                                  const std::shared_ptr<SharedGlassTable>& glassTable,
+                                  std::shared_ptr<const std::string> text)
+{
     TranslationRequest options;
     options.m_inputPath = path;
     options.m_inputText = std::move(text);
     options.m_promptApertures = 0;
     options.m_estimateApertures = 1;
-    options.m_glassDataPath = glassDataPath;
+    if (glassTable) options.m_glassDataPath = glassTable->Path();
+    options.m_glassTable = glassTable;
     // The pre-scan has told the user about the file; a picture adds no messages.
     ScriptedUi quiet;
     TranslationDriver driver(options, counts, quiet);
@@ -36,11 +44,8 @@ SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext&
     if (quiet.Aborted()) return {};
 
     const SystemApertureStatements apertures = SystemAperturesOf(lens);
-    GlassCatalog catalog;
-    std::string error;
-    const bool haveCatalog = !glassDataPath.empty() && catalog.Load(glassDataPath, error);
     const OpticalLens view = ViewOfLens(lens, apertures, position);
-    MediumIndex media(haveCatalog ? &catalog : nullptr, view.m_listedMedia);
+    MediumIndex media(glassTable ? glassTable->Get() : nullptr, view.m_listedMedia);
     const ParaxialTrace trace = TraceParaxial(view, media);
     std::string caption = std::filesystem::path(path).filename().string();
     if (position != 0) caption += ", zoom position 1";

@@ -464,15 +464,29 @@ bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& directi
         const double x = r[0] + t * d[0], y = r[1] + t * d[1];
         double sag = 0.0;
         if (!EntitySag(e, x, y, sag) || !InsideBounds(e, x, y, m_slack)) return false;
-        // Slopes by central differences with the step the lens's own trace
-        // takes, so that the two traces round alike.
-        const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
-        double sxp, sxm, syp, sym;
-        EntitySag(e, x + h, y, sxp);
-        EntitySag(e, x - h, y, sxm);
-        EntitySag(e, x, y + h, syp);
-        EntitySag(e, x, y - h, sym);
-        n = Normalized({-(sxp - sxm) / (2 * h), -(syp - sym) / (2 * h), 1.0});
+        // Slopes in closed form, as the lens's own trace takes them, so that
+        // the two traces round alike: d/dx of the conic term is c sx x / sqrt(R),
+        // of p_j r^(j+1) it is (j+1) p_j r^(j-1) x.
+        const double radicand = 1.0 - k1 * c * c * (sx * x * x + sy * y * y);
+        if (radicand > 0.0) {
+            const double g = c / std::sqrt(radicand);
+            double gx = g * sx, gy = g * sy;
+            const double rr = std::hypot(x, y);
+            for (std::size_t j = 0; j < e.m_powers.size() && rr > 0.0; ++j)
+                if (e.m_powers[j] != 0.0) {
+                    const double term = static_cast<double>(j + 1) * e.m_powers[j] * Power(rr, static_cast<int>(j) + 1) / (rr * rr);
+                    gx += term, gy += term;
+                }
+            n = Normalized({-gx * x, -gy * y, 1.0});
+        } else {
+            const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
+            double sxp, sxm, syp, sym;
+            EntitySag(e, x + h, y, sxp);
+            EntitySag(e, x - h, y, sxm);
+            EntitySag(e, x, y + h, syp);
+            EntitySag(e, x, y - h, sym);
+            n = Normalized({-(sxp - sxm) / (2 * h), -(syp - sym) / (2 * h), 1.0});
+        }
         break;
     }
     }

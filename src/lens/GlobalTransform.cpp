@@ -13,6 +13,12 @@ bool NonZero(double angle) { return angle != 0.0 && !std::isnan(angle); }
 
 void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int index, bool isLast)
 {
+    s.m_placement = Place(lens, s, index, isLast, nullptr);
+}
+
+TransformMatrix PlacementWalk::Place(const Lens& lens, const CODEVSurf& s, int index, bool isLast,
+                                     const std::vector<TransformMatrix>* placed)
+{
     TransformMatrix m = m_frame;
 
     const int mode = s.m_decenterMode;
@@ -50,6 +56,8 @@ void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int i
         if (s.m_returnSurface == index) return vertex;
         const CODEVSurf* reference = lens.Surface(s.m_returnSurface);
         if (reference == nullptr || s.m_returnSurface > lens.m_lastSurface) return otherwise;
+        if (placed != nullptr && s.m_returnSurface >= 0 && static_cast<std::size_t>(s.m_returnSurface) < placed->size())
+            return (*placed)[static_cast<std::size_t>(s.m_returnSurface)];
         return reference->m_placement;
     };
 
@@ -86,7 +94,7 @@ void PlacementWalk::ComputeGlobalTransform(const Lens& lens, CODEVSurf& s, int i
     default:
         break;
     }
-    s.m_placement = m;
+    return m;
 }
 
 void ComputeAllPlacements(Lens& lens)

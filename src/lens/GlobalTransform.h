@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "lens/TransformMatrix.h"
 
 struct Lens;
@@ -12,6 +14,10 @@ class PlacementWalk {
 public:
     // Sets the surface's m_placement and advances the current frame.
     void ComputeGlobalTransform(const Lens& lens, CODEVSurf& surface, int index, bool isLast);
+    // The same without touching the lens: a return to an earlier surface
+    // finds its placement in `placed` (by surface index) when it is there.
+    TransformMatrix Place(const Lens& lens, const CODEVSurf& surface, int index, bool isLast,
+                          const std::vector<TransformMatrix>* placed);
     const TransformMatrix& CurrentFrame() const { return m_frame; }
 
 private:

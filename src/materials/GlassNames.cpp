@@ -110,6 +110,17 @@ bool HasCatalogSuffix(const std::string& name)
 
 bool DecodeModelGlass(const std::string& name, double& nd, double& vd)
 {
+    // nd:vd, the index and the Abbe number written out.
+    if (const std::size_t colon = name.find(':'); colon != std::string::npos) {
+        const std::string_view text = name;
+        double index = 0.0, abbe = 0.0;
+        if (ParseWholeNumber(text.substr(0, colon), index) && ParseWholeNumber(text.substr(colon + 1), abbe) &&
+            index != 0.0) {
+            nd = index;
+            vd = abbe;
+            return true;
+        }
+    }
     // A number with a maker's suffix names a catalog glass.
     if (HasCatalogSuffix(name)) return false;
     const double v = ToReal(name);

@@ -14,7 +14,8 @@ bool HasCatalogSuffix(const std::string& name);
 // A model glass: a name that reads as a nonzero number and has no catalog
 // suffix. The number's whole part gives the decimals of nd and its fraction
 // vd / 100: 517.642 is nd 1.517, vd 64.2, while 517642 (no fraction) is
-// nd 1.517642, vd 0. The writer and the ray trace both read names by it.
+// nd 1.517642, vd 0. Two numbers joined by a colon are nd and vd as they
+// stand: 1.5168:64.17. The writer and the ray trace both read names by it.
 bool DecodeModelGlass(const std::string& name, double& nd, double& vd);
 
 // Gives special materials and model glasses their LUMARA names before an INR

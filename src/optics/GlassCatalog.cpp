@@ -137,10 +137,39 @@ const CatalogGlass* GlassCatalog::Find(std::string_view vendor, std::string_view
     return best;
 }
 
+const CatalogGlass* GlassCatalog::FindSuccessor(std::string_view vendor, std::string_view name) const
+{
+    // The prefixes makers give the lead-free glasses that replaced their older ones.
+    static constexpr std::string_view kPrefixes[] = {"N-", "S-", "E-", "P-"};
+    const std::string wanted = Key(vendor);
+    for (const std::string_view prefix : kPrefixes) {
+        const auto it = m_byName.find(Key(std::string(prefix) + std::string(name)));
+        if (it == m_byName.end()) continue;
+        const CatalogGlass* best = nullptr;
+        for (std::size_t i : it->second) {
+            const CatalogGlass& g = m_glasses[i];
+            // Names compare without hyphens: S-K5 must not find SK5.
+            if (g.m_name.size() < 2 || std::toupper(static_cast<unsigned char>(g.m_name[0])) != prefix[0] ||
+                g.m_name[1] != '-')
+                continue;
+            if (!wanted.empty() && g.m_vendor != wanted) continue;
+            if (best == nullptr || VendorRank(g.m_vendor) < VendorRank(best->m_vendor)) best = &g;
+        }
+        if (best != nullptr) return best;
+    }
+    return nullptr;
+}
+
 bool GlassCatalog::HasVendor(std::string_view vendor) const
 {
     const std::string wanted = Key(vendor);
     for (const CatalogGlass& g : m_glasses)
         if (g.m_vendor == wanted) return true;
     return false;
+}
+
+const GlassCatalog* SharedGlassTable::Get()
+{
+    std::call_once(m_loaded, [this] { m_have = !m_path.empty() && m_table.Load(m_path, m_error); });
+    return m_have ? &m_table : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,10 @@ public:
     // A glass of one vendor, or of any vendor (empty vendor) in the order
     // SCHOTT, OHARA, HOYA, CDGM, SUMITA, HIKARI, then any other.
     const CatalogGlass* Find(std::string_view vendor, std::string_view name) const;
+    // The lead-free successor of an older glass no longer listed (BK7 gives
+    // N-BK7): the same name with its maker's N-, S-, E- or P- prefix, of one
+    // vendor or of any; nullptr when there is none.
+    const CatalogGlass* FindSuccessor(std::string_view vendor, std::string_view name) const;
     bool HasVendor(std::string_view vendor) const;
     std::size_t Size() const { return m_glasses.size(); }
     const std::string& Path() const { return m_path; }
@@ -41,4 +46,24 @@ private:
     std::vector<CatalogGlass> m_glasses;
     std::unordered_map<std::string, std::vector<std::size_t>> m_byName;  // key -> glasses of every vendor
     std::string m_path;
+};
+
+// The shipped glass table as one run or one wizard session uses it: read
+// from its file on first use, then the same table for every lens.
+class SharedGlassTable {
+public:
+    explicit SharedGlassTable(std::string path) : m_path(std::move(path)) {}
+
+    // Null when there is none: no path, or the file could not be loaded
+    // (Error() says why).
+    const GlassCatalog* Get();
+    const std::string& Path() const { return m_path; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::string m_path;
+    std::once_flag m_loaded;
+    GlassCatalog m_table;
+    bool m_have = false;
+    std::string m_error;
 };

@@ -17,10 +17,11 @@ std::string Printf(const char* format, double value)
     return text;
 }
 
+// A column of at least width characters; a text that fills it keeps one
+// blank toward its neighbour, so that no value runs into the next.
 std::string Padded(const std::string& text, std::size_t width, bool right)
 {
-    if (text.size() >= width) return text;
-    const std::string pad(width - text.size(), ' ');
+    const std::string pad(text.size() < width ? width - text.size() : 1, ' ');
     return right ? pad + text : text + pad;
 }
 
@@ -115,6 +116,9 @@ std::string FormatLength(double value)
 {
     if (std::isnan(value)) return "-";
     if (std::isinf(value)) return "infinite";
+    // Distances of an object or image far away, and the ray heights there,
+    // in exponent form, which fits the columns.
+    if (std::fabs(value) >= 1e8) return Printf("%.4e", value);
     const std::string text = MessageNumber(value, 4);
     return text == "-0.0000" ? "0.0000" : text;
 }

@@ -31,5 +31,6 @@ std::string FormatInfoJson(const InfoReport& report);
 // The JSON answer for a file that holds no lens.
 std::string FormatInfoJsonError(const std::string& file, const std::string& message);
 
-// A number with four decimals, or "infinite".
+// A number with four decimals (from 1e8 on in exponent form, 1.0000e+08),
+// or "infinite".
 std::string FormatLength(double value);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_map>
 
 #include "geometry/SagGeometry.h"
 #include "lens/Lens.h"
@@ -28,17 +29,26 @@ bool IsDecentered(const CODEVSurf& s)
     return s.m_decenterMode == kDecenterReverse || s.m_decenterMode == kDecenterReturn;
 }
 
-// The medium name as the file gave it, for media the writer has renamed.
-std::string OriginalMedium(const Lens& lens, const std::string& name)
-{
-    for (const ModelGlass& g : lens.m_modelGlasses) {
-        if (g.m_name != name) continue;
-        char code[64];
-        std::snprintf(code, sizeof code, "%.6f:%.4f", g.m_nd, g.m_vd);
-        return code;
+// The medium names as the file gave them, for media the writer has renamed.
+class OriginalMedia {
+public:
+    explicit OriginalMedia(const Lens& lens)
+    {
+        for (const ModelGlass& g : lens.m_modelGlasses) {
+            char code[64];
+            std::snprintf(code, sizeof code, "%.6f:%.4f", g.m_nd, g.m_vd);
+            m_codes.emplace(g.m_name, code);  // the first of a name, as a search from the front finds
+        }
     }
-    return name;
-}
+    const std::string& Of(const std::string& name) const
+    {
+        const auto it = m_codes.find(name);
+        return it == m_codes.end() ? name : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> m_codes;
+};
 
 // Larger than any lens in any unit: a beam that has run off to such a
 // height is no aperture, and its sag would overflow in the writers.
@@ -94,6 +104,7 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
     }
 
     const GradientGlassIndex gradients(model);
+    const OriginalMedia original(model);
     const int last = std::min(model.m_lastSurface, static_cast<int>(model.m_surfaces.size()) - 1);
     for (int i = 0; i <= last; ++i) {
         const CODEVSurf* s = model.Surface(i);
@@ -101,7 +112,7 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
         OpticalSurface o;
         o.m_radius = s->m_radiusY;
         o.m_thickness = s->m_thickness;
-        o.m_medium = OriginalMedium(model, s->m_material);
+        o.m_medium = original.Of(s->m_material);
         o.m_mirror = s->m_isMirror != 0;
         o.m_label = s->m_label;
         o.m_placement = s->m_placement;
@@ -135,8 +146,7 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
                 o.m_ignoredPower = "x^2 phase term (the trace uses the y^2 term)";
         }
         if (gradients.Find(s->m_material) != nullptr) o.m_ignoredPower = "index gradient of " + s->m_material;
-        const CODEVSurf copy = *s;
-        o.m_sag = [copy](double y) { return SurfaceSag(copy, 0.0, y); };
+        o.m_sag = [s](double y) { return SurfaceSag(*s, 0.0, y); };
         lens.m_surfaces.push_back(std::move(o));
     }
     return lens;
@@ -144,13 +154,18 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
 
 BeamSizing::BeamSizing(const std::string& glassDataPath, const SystemApertureStatements& apertures,
                        UserInterface& ui)
-    : m_apertures(apertures)
+    : BeamSizing(std::make_shared<SharedGlassTable>(glassDataPath), apertures, ui)
 {
-    std::string error;
-    m_haveCatalog = !glassDataPath.empty() && m_catalog.Load(glassDataPath, error);
-    if (!m_haveCatalog)
-        ui.ShowMessage(glassDataPath.empty() ? std::string("No glass data found; catalog glasses get index 1.6")
-                                             : "Glass data not loaded: " + error);
+}
+
+BeamSizing::BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemApertureStatements& apertures,
+                       UserInterface& ui)
+    : m_table(std::move(table)), m_apertures(apertures)
+{
+    m_catalog = m_table->Get();
+    if (m_catalog == nullptr)
+        ui.ShowMessage(m_table->Path().empty() ? std::string("No glass data found; catalog glasses get index 1.6")
+                                               : "Glass data not loaded: " + m_table->Error());
 }
 
 std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& sizing, int zoomPosition,
@@ -176,23 +191,27 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
                        "\nSurfaces without an aperture get the default semidiameter.");
         return {};
     }
-    const RealApertures real = TraceRealApertures(model, lens, trace);
+    // Only the surfaces that take the estimate need the rim's exact maximum.
+    std::vector<bool> estimated(lens.m_surfaces.size(), false);
+    for (std::size_t i = 1; i < estimated.size(); ++i) {
+        const CODEVSurf* s = model.Surface(static_cast<int>(i));
+        estimated[i] = s && (s->m_apertureShape == kApertureNone || s->m_apertureAssigned == kApertureEstimated);
+    }
+    const RealApertures real = TraceRealApertures(model, lens, trace, estimated);
     std::vector<double> semi(lens.m_surfaces.size(), 0.0);
     std::vector<int> fallback;
     std::string unusable;
     for (std::size_t i = 1; i < semi.size(); ++i) {
         const bool fromRays = i < real.m_fromRays.size() && real.m_fromRays[i];
         semi[i] = fromRays ? real.m_semi[i] : trace.BeamSemiAperture(i);
-        const CODEVSurf* s = model.Surface(static_cast<int>(i));
-        const bool estimated = s && (s->m_apertureShape == kApertureNone || s->m_apertureAssigned == kApertureEstimated);
-        if (estimated) {
-            if (const std::string why = UnusableAperture(*s, semi[i]); !why.empty()) {
+        if (estimated[i]) {
+            if (const std::string why = UnusableAperture(*model.Surface(static_cast<int>(i)), semi[i]); !why.empty()) {
                 unusable += "\nSurface " + std::to_string(i) + ": " + why;
                 semi[i] = 0.0;  // the default instead
                 continue;
             }
         }
-        if (!fromRays && estimated) fallback.push_back(static_cast<int>(i));
+        if (!fromRays && estimated[i]) fallback.push_back(static_cast<int>(i));
     }
     if (!fallback.empty()) {
         std::string list;

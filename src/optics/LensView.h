@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct SystemApertureStatements {
 // number counts as none (0).
 SystemApertureStatements SystemAperturesOf(const Lens& lens);
 
-// The optics' view of the lens's surfaces as they stand (one zoom position).
+// The optics' view of the lens's surfaces as they stand (one zoom position);
+// its sag functions read the lens, which must outlive it unchanged.
 OpticalLens ViewOfLens(const Lens& lens, const SystemApertureStatements& apertures, int zoomPosition);
 
 // What sizing apertures to the paraxial beam needs besides the lens: the
@@ -29,13 +31,15 @@ public:
     // Loads the glass table at glassDataPath (empty: none found), saying so
     // when it cannot.
     BeamSizing(const std::string& glassDataPath, const SystemApertureStatements& apertures, UserInterface& ui);
+    // The same with a table the run or session shares, read on first use.
+    BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemApertureStatements& apertures, UserInterface& ui);
 
-    const GlassCatalog* Catalog() const { return m_haveCatalog ? &m_catalog : nullptr; }
+    const GlassCatalog* Catalog() const { return m_catalog; }
     const SystemApertureStatements& Apertures() const { return m_apertures; }
 
 private:
-    GlassCatalog m_catalog;
-    bool m_haveCatalog = false;
+    std::shared_ptr<SharedGlassTable> m_table;
+    const GlassCatalog* m_catalog = nullptr;
     SystemApertureStatements m_apertures;
 };
 

@@ -81,13 +81,6 @@ double ListedIndex(const ListedMedium& m, double nm)
 
 bool DecodeGlassCode(const std::string& name, double& nd, double& vd)
 {
-    if (const auto colon = name.find(':'); colon != std::string::npos) {
-        char* end = nullptr;
-        nd = std::strtod(name.c_str(), &end);
-        if (end != name.c_str() + colon) return false;
-        vd = std::strtod(name.c_str() + colon + 1, &end);
-        return *end == '\0' && nd >= 1.0 && vd > 0.0 && std::isfinite(nd) && std::isfinite(vd);
-    }
     // A name of the file reads as the writer reads it, so that the trace
     // sees the medium the INR file defines.
     return DecodeModelGlass(name, nd, vd);
@@ -115,13 +108,12 @@ double SpecialMaterialIndex(const std::string& base, double l)
 MediumIndex::MediumIndex(const GlassCatalog* catalog, const std::vector<ListedMedium>& listed)
     : m_catalog(catalog), m_listed(listed)
 {
+    for (std::size_t k = 0; k < listed.size(); ++k) m_listedByName.emplace(Upper(listed[k].m_name), k);
 }
 
 void MediumIndex::Warn(const std::string& text)
 {
-    for (const std::string& w : m_warnings)
-        if (w == text) return;
-    m_warnings.push_back(text);
+    if (m_warned.insert(text).second) m_warnings.push_back(text);
 }
 
 MediumLookup MediumIndex::Find(const std::string& medium, double nm)
@@ -150,12 +142,10 @@ MediumLookup MediumIndex::Find(const std::string& medium, double nm)
         }
     }
 
-    for (const ListedMedium& m : m_listed) {
-        if (Upper(m.m_name) != upper) continue;
-        r.m_index = ListedIndex(m, nm);
+    if (const auto listed = m_listedByName.find(upper); listed != m_listedByName.end()) {
+        r.m_index = ListedIndex(m_listed[listed->second], nm);
         r.m_source = "private glass";
         if (r.m_index > 0.0) return r;
-        break;
     }
 
     // NAME_SPECIAL as the file gives it, UNUSUAL_NAME once the writer renamed it.
@@ -185,6 +175,11 @@ MediumLookup MediumIndex::Find(const std::string& medium, double nm)
             if (vendorShipped) glass = m_catalog->Find(vendor, upper.substr(0, underscore));
         }
         if (glass == nullptr && vendor.empty()) glass = m_catalog->Find({}, upper);
+        if (glass == nullptr && vendorShipped) {
+            glass = m_catalog->FindSuccessor(vendor, vendor.empty() ? upper : upper.substr(0, underscore));
+            if (glass != nullptr)
+                Warn(medium + " is not in the glass table; traced as " + glass->m_vendor + " " + glass->m_name);
+        }
         if (glass != nullptr) {
             r.m_index = glass->Index(microns);
             r.m_source = glass->m_vendor + " " + glass->m_name;

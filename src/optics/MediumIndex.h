@@ -2,6 +2,8 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "optics/OpticalLens.h"
@@ -35,7 +37,9 @@ private:
 
     const GlassCatalog* m_catalog;
     const std::vector<ListedMedium>& m_listed;
+    std::unordered_map<std::string, std::size_t> m_listedByName;  // upper-cased name -> its first entry
     std::vector<std::string> m_warnings;
+    std::unordered_set<std::string> m_warned;
 };
 
 // A model glass as nd and vd: a name of the file read as the writer reads it

@@ -28,7 +28,9 @@ struct OpticalSurface {
     double m_constructionWavelength = 0.0;
     std::string m_label;
     TransformMatrix m_placement;                 // local frame to global coordinates
-    std::function<double(double)> m_sag;        // sag at height y in the YZ section; empty: sphere
+    // Sag at height y in the YZ section (empty: sphere); it reads the lens's
+    // surface, so it holds while the lens stays as it was viewed.
+    std::function<double(double)> m_sag;
 };
 
 // A private glass: indices listed at wavelengths in nanometres.

@@ -47,13 +47,87 @@ bool OnShape(const CODEVSurf& s, double x, double y)
     }
 }
 
-// Partial derivatives of the sag by central differences; the step keeps the
-// rounding error of the difference far below that of the heights.
+// Partial derivatives of the sag: in closed form for spheres, conics and
+// even aspheres (d/dx of c r^2 / (1 + sqrt(R)) is c x / sqrt(R)), else by
+// central differences, whose step keeps the rounding error of the
+// difference far below that of the heights.
 void SagSlopes(const CODEVSurf& s, double x, double y, double& sx, double& sy)
 {
+    if (s.m_shapeKind == kShapeSphere || s.m_shapeKind == kShapeConic || s.m_shapeKind == kShapeAsphere) {
+        const double c = Curvature(s.m_radiusY), r2 = x * x + y * y;
+        const double radicand = 1.0 - (1.0 + s.m_conicY) * c * c * r2;
+        if (radicand > 0.0) {
+            double g = c / std::sqrt(radicand);
+            if (s.m_shapeKind == kShapeAsphere) {
+                // d/dx of A_k r^(2k+4) is (2k+4) A_k r^(2k+2) x, the nine terms the sag has.
+                double power = r2;
+                for (std::size_t k = 0; k < 9; ++k, power *= r2) g += static_cast<double>(2 * k + 4) * s.Coeff(k) * power;
+            }
+            sx = g * x;
+            sy = g * y;
+            return;
+        }
+    }
     const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
     sx = (SurfaceSag(s, x + h, y) - SurfaceSag(s, x - h, y)) / (2.0 * h);
     sy = (SurfaceSag(s, x, y + h) - SurfaceSag(s, x, y - h)) / (2.0 * h);
+}
+
+// The largest value of f on [a, b] by Brent's method (parabolic steps,
+// golden sections where they fail), from x with f(x) = fx, the largest of
+// the three known values, and the ends' values fa and fb. Stops when the
+// parameter is known to 1e-6 of the interval's width: the height, a smooth
+// maximum there, is then stable far below 1e-9 of itself.
+template <typename F>
+double MaximizeOnRim(F f, double a, double x, double b, double fx, double fa, double fb)
+{
+    constexpr double kGolden = 0.3819660112501051;
+    const double tol = 1e-6 * (b - a);
+    // Minimises -f; w and v the second and third best points so far.
+    double w = fa > fb ? a : b, v = fa > fb ? b : a;
+    double gx = -fx, gw = -std::max(fa, fb), gv = -std::min(fa, fb);
+    double d = 0.0, e = b - a;  // the first step the parabola through the three
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        const double middle = 0.5 * (a + b);
+        if (std::fabs(x - middle) <= 2.0 * tol - 0.5 * (b - a)) break;
+        bool golden = true;
+        if (std::fabs(e) > tol) {
+            double r = (x - w) * (gx - gv), q = (x - v) * (gx - gw), p = (x - v) * q - (x - w) * r;
+            q = 2.0 * (q - r);
+            if (q > 0.0) p = -p;
+            q = std::fabs(q);
+            const double last = e;
+            e = d;
+            if (std::fabs(p) < std::fabs(0.5 * q * last) && p > q * (a - x) && p < q * (b - x)) {
+                d = p / q;
+                const double u = x + d;
+                if (u - a < 2.0 * tol || b - u < 2.0 * tol) d = middle >= x ? tol : -tol;
+                golden = false;
+            }
+        }
+        if (golden) {
+            e = x >= middle ? a - x : b - x;
+            d = kGolden * e;
+        }
+        const double u = std::fabs(d) >= tol ? x + d : x + (d >= 0.0 ? tol : -tol);
+        const double fu = f(u);
+        const double gu = fu >= 0.0 ? -fu : 0.0;  // a ray that does not get there counts as height 0
+        if (gu <= gx) {
+            (u >= x ? a : b) = x;
+            v = w, gv = gw;
+            w = x, gw = gx;
+            x = u, gx = gu;
+        } else {
+            (u < x ? a : b) = u;
+            if (gu <= gw || w == x) {
+                v = w, gv = gw;
+                w = u, gw = gu;
+            } else if (gu <= gv || v == x || v == w) {
+                v = u, gv = gu;
+            }
+        }
+    }
+    return -gx;
 }
 
 double At(const std::vector<double>& v, std::size_t i)
@@ -77,7 +151,12 @@ bool RealTraceable(const CODEVSurf& s, std::string& why)
 RayStop PassSurface(const CODEVSurf& s, const TransformMatrix& placement, double n1, double n2, bool refract,
                     RealRay& ray, Vec3& local)
 {
-    const TransformMatrix inverse = placement.Inverse();
+    return PassSurface(s, placement, placement.Inverse(), n1, n2, refract, ray, local);
+}
+
+RayStop PassSurface(const CODEVSurf& s, const TransformMatrix& placement, const TransformMatrix& inverse, double n1,
+                    double n2, bool refract, RealRay& ray, Vec3& local)
+{
     const Vec3 p = Apply(inverse, ray.m_point, 1.0);
     const Vec3 d = Apply(inverse, ray.m_direction, 0.0);
     // A ray running along the vertex plane meets the surface nowhere definite.
@@ -146,16 +225,21 @@ std::vector<std::array<double, 2>> PupilPoints(double vux, double vlx, double vu
 
 std::vector<TransformMatrix> PlaceSurfaces(const Lens& lens)
 {
-    Lens copy;
-    copy.m_lastSurface = lens.m_lastSurface;
-    for (const auto& s : lens.m_surfaces) copy.m_surfaces.push_back(s ? std::make_unique<CODEVSurf>(*s) : nullptr);
-    ComputeAllPlacements(copy);
+    PlacementWalk walk;
     std::vector<TransformMatrix> placements;
-    for (const auto& s : copy.m_surfaces) placements.push_back(s ? s->m_placement : TransformMatrix());
+    placements.reserve(lens.m_surfaces.size());
+    for (std::size_t i = 0; i < lens.m_surfaces.size(); ++i) {
+        const CODEVSurf* s = lens.m_surfaces[i].get();
+        const int index = static_cast<int>(i);
+        placements.push_back(s && index <= lens.m_lastSurface
+                                 ? walk.Place(lens, *s, index, index == lens.m_lastSurface, &placements)
+                                 : s ? s->m_placement : TransformMatrix());
+    }
     return placements;
 }
 
-RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace)
+RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace,
+                                 const std::vector<bool>& refine)
 {
     RealApertures out;
     const int last = static_cast<int>(view.m_surfaces.size()) - 1;
@@ -201,47 +285,135 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         const double side = infinite ? At(trace.m_uChief, 0) : At(trace.m_yChief, 0);
         toObject = fo.m_field > 0.0 ? side / fo.m_field : 0.0;
     }
-    std::vector<RayStop> failed(last + 1, RayStop::kPassed);
-    std::vector<bool> reached(last + 1, false);
+    struct Field {
+        Vec3 direction{}, objectPoint{};
+        double vux = 0.0, vlx = 0.0, vuy = 0.0, vly = 0.0;
+    };
+    std::vector<Field> traced;
     for (std::size_t f = 0; f < fields; ++f) {
         double fx = At(lens.m_fieldX, f), fy = At(lens.m_fieldY, f);
-        Vec3 direction{}, objectPoint{};
+        Field field;
         if (view.m_fieldKind == kFieldAngle) {
             if (std::fabs(fx) >= 90.0 || std::fabs(fy) >= 90.0) continue;
-            direction = Normalized({std::tan(fx * kPi / 180.0), std::tan(fy * kPi / 180.0), 1.0});
+            field.direction = Normalized({std::tan(fx * kPi / 180.0), std::tan(fy * kPi / 180.0), 1.0});
         } else {
             if (view.m_fieldKind != kFieldObject) fx *= toObject, fy *= toObject;
             if (infinite && view.m_fieldKind == kFieldObject) continue;
-            if (infinite) direction = Normalized({fx, fy, 1.0});
-            else objectPoint = {fx, fy, 0.0};
+            if (infinite) field.direction = Normalized({fx, fy, 1.0});
+            else field.objectPoint = {fx, fy, 0.0};
         }
-        const double vux = At(lens.m_vignetUpX, f), vlx = At(lens.m_vignetLowX, f);
-        const double vuy = At(lens.m_vignetUpY, f), vly = At(lens.m_vignetLowY, f);
-        for (const auto& pupil : PupilPoints(vux, vlx, vuy, vly, 16)) {
-            const Vec3 aim = Apply(objectFrame, {pupil[0] * R, pupil[1] * R, E}, 1.0);
-            RealRay ray;
-            if (infinite) {
-                ray.m_point = aim;
-                ray.m_direction = Normalized(Apply(objectFrame, direction, 0.0));
-            } else {
-                ray.m_point = Apply(placements[0], objectPoint, 1.0);
-                const Vec3 to{aim[0] - ray.m_point[0], aim[1] - ray.m_point[1], aim[2] - ray.m_point[2]};
-                ray.m_direction = Normalized(to);
+        field.vux = At(lens.m_vignetUpX, f), field.vlx = At(lens.m_vignetLowX, f);
+        field.vuy = At(lens.m_vignetUpY, f), field.vly = At(lens.m_vignetLowY, f);
+        traced.push_back(field);
+    }
+    // The ray of a field through a point of the entrance pupil (in units of its radius).
+    auto startRay = [&](const Field& field, double px, double py) {
+        const Vec3 aim = Apply(objectFrame, {px * R, py * R, E}, 1.0);
+        RealRay ray;
+        if (infinite) {
+            ray.m_point = aim;
+            ray.m_direction = Normalized(Apply(objectFrame, field.direction, 0.0));
+        } else {
+            ray.m_point = Apply(placements[0], field.objectPoint, 1.0);
+            const Vec3 to{aim[0] - ray.m_point[0], aim[1] - ray.m_point[1], aim[2] - ray.m_point[2]};
+            ray.m_direction = Normalized(to);
+        }
+        return ray;
+    };
+    auto heightAt = [&](int k, const Vec3& local) {
+        const CODEVSurf& s = *lens.Surface(k);
+        return std::hypot(local[0] - s.m_aperture[2], local[1] - s.m_aperture[3]);
+    };
+    // The height at surface k of the rim ray at parameter theta (radians
+    // counter-clockwise from +x), traced from the object; -1 when it does not get there.
+    constexpr int kRim = 16;
+    // What refining may cost, in surfaces passed by the rays it adds: a few
+    // times the samples' own work, and never less than a lens of some hundred
+    // surfaces needs, so that the cost stays linear in the surfaces.
+    const double refineBudget = std::max(3e5, 4.0 * (kRim + 1.0) * static_cast<double>(traced.size()) * reachable);
+    double refineWork = 0.0;
+    auto rimHeight = [&](const Field& field, int k, double theta) {
+        refineWork += k;
+        const double c = std::cos(theta), sn = std::sin(theta);
+        RealRay ray = startRay(field, c * (c >= 0.0 ? 1.0 - field.vux : 1.0 - field.vlx),
+                               sn * (sn >= 0.0 ? 1.0 - field.vuy : 1.0 - field.vly));
+        Vec3 local{};
+        for (int i = 1; i <= k; ++i)
+            if (PassSurface(*lens.Surface(i), placements[i], std::fabs(trace.m_index[i - 1]), std::fabs(trace.m_index[i]),
+                            i < last, ray, local) != RayStop::kPassed)
+                return -1.0;
+        return heightAt(k, local);
+    };
+
+    const std::size_t perField = kRim + 1;
+    // Every ray goes through the surfaces together, so that each placement
+    // is inverted once; each field's chief ray first, then its rim.
+    std::vector<RealRay> rays;
+    std::vector<bool> alive;
+    for (const Field& field : traced)
+        for (const auto& pupil : PupilPoints(field.vux, field.vlx, field.vuy, field.vly, kRim)) {
+            rays.push_back(startRay(field, pupil[0], pupil[1]));
+            alive.push_back(true);
+        }
+    std::vector<double> heights(rays.size(), -1.0);  // at the surface being passed
+    std::vector<RayStop> failed(last + 1, RayStop::kPassed);
+    std::vector<bool> reached(last + 1, false);
+    for (int k = 1; k <= reachable; ++k) {
+        const CODEVSurf& s = *lens.Surface(k);
+        const TransformMatrix inverse = placements[k].Inverse();
+        const double n1 = std::fabs(trace.m_index[k - 1]), n2 = std::fabs(trace.m_index[k]);
+        for (std::size_t r = 0; r < rays.size(); ++r) {
+            heights[r] = -1.0;
+            if (!alive[r]) continue;
+            Vec3 local{};
+            const RayStop stop = PassSurface(s, placements[k], inverse, n1, n2, k < last, rays[r], local);
+            if (stop != RayStop::kPassed) {
+                // The ray ends here; later surfaces go by the rays that pass.
+                if (failed[k] == RayStop::kPassed) failed[k] = stop;
+                alive[r] = false;
+                continue;
             }
-            for (int k = 1; k <= reachable; ++k) {
-                const CODEVSurf& s = *lens.Surface(k);
-                Vec3 local{};
-                const RayStop stop = PassSurface(s, placements[k], std::fabs(trace.m_index[k - 1]),
-                                                 std::fabs(trace.m_index[k]), k < last, ray, local);
-                if (stop != RayStop::kPassed) {
-                    // The ray ends here; later surfaces go by the rays that pass.
-                    if (failed[k] == RayStop::kPassed) failed[k] = stop;
-                    break;
-                }
-                reached[k] = true;
-                const double h = std::hypot(local[0] - s.m_aperture[2], local[1] - s.m_aperture[3]);
-                out.m_semi[k] = std::max(out.m_semi[k], h);
-            }
+            reached[k] = true;
+            heights[r] = heightAt(k, local);
+            out.m_semi[k] = std::max(out.m_semi[k], heights[r]);
+        }
+        if (!refine.empty() && (static_cast<std::size_t>(k) >= refine.size() || !refine[k])) continue;
+        if (refineWork > refineBudget) continue;
+        // The rim's largest height lies between samples in general: from each
+        // field's largest sample, Brent's method on the rim parameter.
+        struct Candidate {
+            std::size_t field;
+            int best;
+            double height, gain;  // the largest sample's, and what the parabola adds to it
+        };
+        std::vector<Candidate> candidates;
+        for (std::size_t f = 0; f < traced.size(); ++f) {
+            const double* h = &heights[f * perField + 1];
+            int best = -1;
+            for (int j = 0; j < kRim; ++j)
+                if (h[j] >= 0.0 && (best < 0 || h[j] > h[best])) best = j;
+            if (best < 0) continue;
+            const double before = h[(best + kRim - 1) % kRim], after = h[(best + 1) % kRim];
+            if (before < 0.0 || after < 0.0) continue;  // at the rim's vignetted or missed end
+            // A largest sample that the parabola through its neighbours puts at its
+            // own parameter (a rim symmetric about it) is the maximum already.
+            const double curve = 2.0 * h[best] - before - after;
+            const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
+            if (gain <= 1e-13 * h[best]) continue;
+            candidates.push_back({f, best, h[best], gain});
+        }
+        // The highest field first; a field whose samples, with ten times what
+        // the parabola adds, stay below the height found cannot be the maximum.
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.height > b.height; });
+        for (const Candidate& c : candidates) {
+            if (c.height + 10.0 * c.gain < out.m_semi[k]) continue;
+            const double* h = &heights[c.field * perField + 1];
+            const double step = 2.0 * kPi / kRim, theta = step * c.best;
+            const double found =
+                MaximizeOnRim([&](double t) { return rimHeight(traced[c.field], k, t); }, theta - step, theta,
+                              theta + step, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim]);
+            out.m_semi[k] = std::max(out.m_semi[k], found);
         }
     }
     std::vector<int> missed, reflected;

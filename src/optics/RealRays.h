@@ -28,6 +28,9 @@ enum class RayStop { kPassed, kMissed, kTotalReflection, kUntraceable };
 // own frame. The image surface is met with refract false.
 RayStop PassSurface(const CODEVSurf& surface, const TransformMatrix& placement, double n1, double n2, bool refract,
                     RealRay& ray, Vec3& local);
+// The same with the placement's inverse computed once for many rays.
+RayStop PassSurface(const CODEVSurf& surface, const TransformMatrix& placement, const TransformMatrix& inverse,
+                    double n1, double n2, bool refract, RealRay& ray, Vec3& local);
 
 // Whether the real-ray trace knows the shape and the surface bends rays
 // only by refraction or reflection; otherwise `why` names the kind.
@@ -50,8 +53,11 @@ struct RealApertures {
 std::vector<std::array<double, 2>> PupilPoints(double vux, double vlx, double vuy, double vly, int ring);
 
 // Needs the paraxial trace of the same position (pupil position and size,
-// indices) and the lens with every surface placed.
-RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace);
+// indices) and the lens with every surface placed. On the surfaces marked
+// in `refine` (empty: all) the rim's largest height is found between the
+// sampled rim points, to 1e-9 of itself; elsewhere it is the samples'.
+RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace,
+                                 const std::vector<bool>& refine = {});
 
-// Placements of every surface of the lens as it stands, computed on a copy.
+// Placements of every surface of the lens as it stands; the lens is not touched.
 std::vector<TransformMatrix> PlaceSurfaces(const Lens& lens);

@@ -6,6 +6,8 @@
 #include "inrwrite/WriteOptions.h"
 #include "lens/Kinds.h"
 
+class SharedGlassTable;
+
 // Surfaces without an aperture: asked for, or given the default, or
 // (m_estimateApertures, when not asking) sized to the real rays of each zoom
 // position, with indices from the glass table m_glassDataPath.
@@ -16,6 +18,9 @@ struct AperturePolicy {
     // does not conflict with asking).
     int m_estimateApertures = 0;
     std::string m_glassDataPath;
+    // The table of m_glassDataPath as a run of many lenses or a wizard
+    // session shares it; none: each translation reads the file itself.
+    std::shared_ptr<SharedGlassTable> m_glassTable;
     // Edge points of an SPS CPC surface when the user is not asked.
     int m_cpcEdgePoints = 100;
 

@@ -287,8 +287,13 @@ private:
             const std::size_t cut = glass.rfind('_');
             const std::string maker = keyword::Upper(glass.substr(cut + 1));
             const CatalogGlass* known = m_glassTable->Find(maker, glass.substr(0, cut));
+            const CatalogGlass* successor =
+                known != nullptr ? nullptr : m_glassTable->FindSuccessor(maker, glass.substr(0, cut));
             if (known != nullptr) {
                 explanation += "; the shipped glass table lists it (" + known->m_vendor + " " + known->m_name + ")";
+            } else if (successor != nullptr) {
+                explanation += "; the shipped glass table lists its successor (" + successor->m_vendor + " " +
+                               successor->m_name + ")";
             } else {
                 explanation += "; the shipped glass table does not list it either";
             }

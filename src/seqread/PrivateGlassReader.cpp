@@ -24,7 +24,28 @@ struct PrvState {
     int valueCount = 0;
     bool flagG = false, flagE = false;
     PRVCatGlass* lastGlass = nullptr;
+    std::vector<LeftOutGlass>* leftOut = nullptr;  // null: told at once
 };
+
+// "surface 3", "surfaces 3 and 4", "surfaces 2, 3 and 5".
+std::string SurfaceList(const std::vector<int>& surfaces)
+{
+    std::string list = surfaces.size() == 1 ? "surface " : "surfaces ";
+    for (std::size_t k = 0; k < surfaces.size(); ++k) {
+        if (k > 0) list += k + 1 == surfaces.size() ? " and " : ", ";
+        list += std::to_string(surfaces[k]);
+    }
+    return list;
+}
+
+std::string LeftOutMessage(const LeftOutGlass& glass, const std::vector<int>& surfaces)
+{
+    const std::string head = "line " + std::to_string(glass.m_line) + ": Private glass formula " + glass.m_formula +
+                             " not supported: ";
+    if (surfaces.empty()) return head + glass.m_name + " was left out of the INR file";
+    return head + glass.m_name + ", used by " + SurfaceList(surfaces) +
+           ", is not defined in the INR file: add its MEDIA by hand";
+}
 
 void StorePending(PrvState& st)
 {
@@ -60,8 +81,10 @@ void ReadGlassLine(Lens& lens, PrvState& st, const std::vector<std::string>& tok
             return;
         }
         // Its coefficients are no indices: better no medium than a wrong one.
-        ui.ShowMessage("line " + std::to_string(line) + ": Private glass formula " + formula +
-                       " not supported: " + name + " was left out of the INR file");
+        if (st.leftOut != nullptr)
+            st.leftOut->push_back({name, formula, line});
+        else
+            ui.ShowMessage(LeftOutMessage({name, formula, line}, {}));
         st.lastGlass = nullptr;
         return;
     }
@@ -144,9 +167,27 @@ double LaurentIndex(const double (&a)[6], double l)
     return n2 > 0.0 && std::isfinite(n2) ? std::sqrt(n2) : 0.0;
 }
 
-int ReadPrivateGlasses(Lens& lens, SequenceReader& reader, UserInterface& ui)
+void TellLeftOutGlasses(const Lens& lens, const std::vector<LeftOutGlass>& leftOut, UserInterface& ui)
+{
+    for (const LeftOutGlass& glass : leftOut) {
+        // A private glass defined later under the same name is the medium after all.
+        bool defined = false;
+        for (const auto& g : lens.m_privateGlasses) defined = defined || g->m_name == glass.m_name;
+        if (defined) continue;
+        // The surfaces whose interface coating names it, before or after them.
+        std::vector<int> surfaces;
+        for (int i = 1; i <= lens.m_lastSurface; ++i)
+            if (const CODEVSurf* s = lens.Surface(i);
+                s && (s->m_material == glass.m_name || s->m_prevMaterial == glass.m_name))
+                surfaces.push_back(i);
+        ui.ShowMessage(LeftOutMessage(glass, surfaces));
+    }
+}
+
+int ReadPrivateGlasses(Lens& lens, SequenceReader& reader, UserInterface& ui, std::vector<LeftOutGlass>* leftOut)
 {
     PrvState st;
+    st.leftOut = leftOut;
     std::string statement;
     while (reader.ReadStatement(statement)) {
         const std::vector<std::string> tokens = Tokenize(statement);

@@ -7,10 +7,23 @@ struct Lens;
 class SequenceReader;
 class UserInterface;
 
+// A private glass left out of the lens: given by a formula the reader does
+// not evaluate.
+struct LeftOutGlass {
+    std::string m_name;
+    std::string m_formula;
+    int m_line = 0;
+};
+
 // Reads the statements of a PRV block (after the PRV statement itself) into
 // the lens's private glasses, up to and including its END. A glass given by
-// a formula this reader does not know is told through ui and left out.
-int ReadPrivateGlasses(Lens& lens, SequenceReader& reader, UserInterface& ui);
+// a formula this reader does not know is left out: added to leftOut, or told
+// through ui at once without it.
+int ReadPrivateGlasses(Lens& lens, SequenceReader& reader, UserInterface& ui,
+                       std::vector<LeftOutGlass>* leftOut = nullptr);
+// Tells each left-out glass once the surfaces are read, naming those whose
+// media it is: their INR file names a medium it does not define.
+void TellLeftOutGlasses(const Lens& lens, const std::vector<LeftOutGlass>& leftOut, UserInterface& ui);
 
 // The dispersion formula a glass line names by its second token, upper-cased
 // ('NOA61' LAU 2.36 0.0 ... gives LAU), or empty when that token is an

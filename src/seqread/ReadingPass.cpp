@@ -21,6 +21,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
     std::string statement;
     std::vector<std::string> tokens;
     bool havePending = false;
+    std::vector<LeftOutGlass> leftOutGlasses;
     for (;;) {
         if (!havePending && !reader.ReadStatement(statement)) break;
         havePending = false;
@@ -29,7 +30,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
         const std::string& first = tokens[0];
         if (keyword::StartsWith(first, "GO") && lens.m_lastSurface > 0) break;
         if (keyword::Is(first, "PRV")) {
-            ReadPrivateGlasses(lens, reader, ui);
+            ReadPrivateGlasses(lens, reader, ui, &leftOutGlasses);
         } else if (keyword::Is(first, "ZOO")) {
             // The statement that ends the block is an ordinary one.
             if (auto next = ReadZoomBlock(lens, parser.Context().m_zoomCount, reader, statement)) {
@@ -41,5 +42,6 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
         }
         if (ui.Aborted()) break;
     }
+    TellLeftOutGlasses(lens, leftOutGlasses, ui);
     return lens.m_lastSurface >= 1;
 }

@@ -125,6 +125,7 @@ void SequenceReader::Start()
     m_line.clear();
     m_position = 0;
     m_pending = false;
+    m_quotesKnown = false;
     m_lineNumber = 0;
     m_statementLine = 0;
     m_blankLines = 0;
@@ -213,6 +214,7 @@ bool SequenceReader::ReadLogicalLine()
         }
         m_line.swap(line);
         m_position = 0;
+        m_quotesKnown = false;
         m_statementLine = firstLine;
         return true;
     }
@@ -226,8 +228,12 @@ bool SequenceReader::ReadStatement(std::string& statement)
 
     // The first ";" ends the statement unless it lies between the first pair
     // of single quotes from here.
-    const std::size_t q1 = m_line.find('\'', m_position);
-    const std::size_t q2 = q1 == std::string::npos ? std::string::npos : m_line.find('\'', q1 + 1);
+    if (!m_quotesKnown || (m_quote1 != std::string::npos && m_quote1 < m_position)) {
+        m_quote1 = m_line.find('\'', m_position);
+        m_quote2 = m_quote1 == std::string::npos ? std::string::npos : m_line.find('\'', m_quote1 + 1);
+        m_quotesKnown = true;
+    }
+    const std::size_t q1 = m_quote1, q2 = m_quote2;
     std::size_t semi = m_line.find(';', m_position);
     if (semi != std::string::npos && q2 != std::string::npos && semi > q1 && semi < q2)
         semi = m_line.find(';', q2 + 1);

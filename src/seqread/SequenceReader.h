@@ -56,6 +56,10 @@ private:
     std::string m_nextLine;  // the line being read; kept for its capacity
     std::size_t m_position = 0;
     bool m_pending = false;
+    // The first quote pair at or after m_position, kept while it lies ahead,
+    // so many statements on one line do not each search to its end.
+    bool m_quotesKnown = false;
+    std::size_t m_quote1 = 0, m_quote2 = 0;
     int m_lineNumber = 0;
     int m_statementLine = 0;
     int m_binaryLine = 0;

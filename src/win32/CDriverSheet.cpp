@@ -77,6 +77,7 @@ CDriverSheet::CDriverSheet(HostState& host, const std::string& presetPath)
     m_chooseInrFile = &ChooseInrFile;
     m_showHelp = &OpenHelp;
     m_values.m_request.m_glassDataPath = DefaultGlassDataPath(ModuleDir());
+    m_values.m_request.m_glassTable = std::make_shared<SharedGlassTable>(m_values.m_request.m_glassDataPath);
 }
 
 void CDriverSheet::Attach(HWND window)

@@ -355,7 +355,8 @@ TEST_F(Wizard, Step1DrawsTheSectionUnderTheReport)
     // = 0.0212480, EFL 47.0632; EPD 10 gives f/4.7063.
     const std::string open = Lens("open.seq", kOpenLens);
     Browse(open);
-    QApplication::processEvents();
+    // The report first, the drawing when it is ready.
+    for (int waited = 0; sheet.m_step1->DrawingPending() && waited < 20000; waited += 10) QTest::qWait(10);
     EXPECT_TRUE(view->HasDrawing());
     EXPECT_GT(MarginalRayPixels(view), 20);
     // Under the report, both across the page, with a splitter between them.
