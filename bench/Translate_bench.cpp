@@ -84,6 +84,34 @@ void BM_ZoomPositions(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomPositions)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The chain of singlets without apertures of its own, translated with the
+// default semidiameter (0), with the apertures sized to the real rays (1),
+// and sized and then verified (2): what --verify adds, (2) - (1), is to stay
+// within what the estimate costs, (1) - (0).
+void BM_EstimateAndVerify(benchmark::State& state)
+{
+    std::string text = GeneratedLens(static_cast<int>(state.range(0)), 1);
+    for (std::size_t at; (at = text.find("  CIR ")) != std::string::npos;) text.erase(at, text.find('\n', at) + 1 - at);
+    const int mode = static_cast<int>(state.range(1));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ScriptedUi ui;
+        TranslationRequest options;
+        options.m_promptApertures = 0;
+        options.m_estimateApertures = mode >= 1 ? 1 : 0;
+        options.m_verify = mode == 2;
+        options.m_outputPath = "bench.inr";
+        const TranslationResult result = TranslateText(text, options, ui);
+        bytes = result.m_texts.empty() ? 0 : result.m_texts.front().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["inr_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EstimateAndVerify)
+    ->ArgsProduct({{1000, 10000}, {0, 1, 2}})
+    ->ArgNames({"surfaces", "estimate_verify"})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "NonFiniteNumbers.h"
 #include "entry/Translate.h"
 #include "platform/ScriptedUi.h"
 #include "prescan/PreScan.h"
@@ -63,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.m_outputPath = "fuzz.inr";
 
     const ReadingContext counts = report.Counts();
-    TranslateText(text, options, ui, &counts);
+    const TranslationResult result = TranslateText(text, options, ui, &counts);
+    for (const std::string& inr : result.m_texts) {
+        if (const std::string line = FindNonFiniteNumber(inr, OutputKind::kInr); !line.empty()) {
+            std::fprintf(stderr, "\nINR: %s\n", line.c_str());
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "NonFiniteNumbers.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "lens/Lens.h"
@@ -40,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetNamePrefix(writing, "fuzz.inr");
     InrStream file;
     WriteInrScript(lens, writing, file);
+    // The stream refuses text with a number that is not finite; what it kept must hold none.
+    if (const std::string line = FindNonFiniteNumber(file.Text(), OutputKind::kInr); !line.empty()) {
+        std::fprintf(stderr, "\nINR: %s\n", line.c_str());
+        std::abort();
+    }
     return 0;
 }

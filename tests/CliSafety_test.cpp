@@ -554,6 +554,26 @@ TEST(Reading, EveryInputIsReadOnce)
     }
 }
 
+// --verify reads the sequence file once too: a FIFO verifies as a file does.
+TEST(Reading, VerifyReadsTheLensOnce)
+{
+    TempDir dir;
+    // A beam to trace: a wavelength and a pupil.
+    const std::string lens = std::string("WL 550\nEPD 4\n") + kLens;
+    WriteFile(dir.Path("lens.seq"), lens);
+    ASSERT_EQ(RunProgram({{"-q", "-o", "out.inr", "lens.seq"}, dir.m_path}).status, 0);
+    const Outcome plain = RunProgram({{"--verify", "lens.seq", "out.inr"}, dir.m_path});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    fs::remove(dir.Path("lens.seq"));
+    ASSERT_EQ(mkfifo(dir.Path("lens.seq").c_str(), 0644), 0);
+    std::thread feed = FeedFifo(dir.Path("lens.seq"), lens);
+    const Outcome fifo = RunProgram({{"--verify", "lens.seq", "out.inr"}, dir.m_path});
+    feed.join();
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_EQ(fifo.out, plain.out);
+    EXPECT_EQ(fifo.err, plain.err);
+}
+
 // Input that is no sequence file is refused as soon as that shows: a
 // device of NUL bytes at its first block, a file too large by its size.
 TEST(Reading, InputThatCannotBeALensIsRefusedAtOnce)

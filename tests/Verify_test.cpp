@@ -232,3 +232,17 @@ TEST(Verify, PlacementsOfTheFaultsAreCaught)
         EXPECT_TRUE(Contains(run.out, c.verdict)) << c.name << "\n" << run.out;
     }
 }
+
+TEST(Verify, InfoCarriesTheVerdictWhenAsked)
+{
+    const std::string lens = kExamples + "/cemented_doublet.seq";
+    const CliResult json = RunCli({"--info", "--json", "--verify", "--glass-data", kGlassData, lens});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(Contains(json.out, "      \"verification\": {\"agrees\": true, \"verdict\": \"Verified: 111 rays at 3 "
+                                   "fields, the INR file agrees with the lens to "))
+        << json.out;
+    const CliResult text = RunCli({"--info", "--verify", "--glass-data", kGlassData, kExamples + "/zoom3.seq"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out, "\nPosition 3: Verified: 74 rays at 2 fields")) << text.out;
+    EXPECT_FALSE(Contains(RunCli({"--info", "--json", lens}).out, "verification"));
+}

@@ -85,6 +85,7 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
             plotted = {all.front()};
     }
     std::vector<int> positions = request.m_info ? all : plotted;
+    bool disagrees = false;
     for (const int position : positions) {
         driver.PreparePosition(position);
         if (ui.Aborted()) return 1;
@@ -94,6 +95,12 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
         if (request.m_info) {
             AddWarnings(report.m_warnings, media.Warnings());
             report.m_positions.push_back({view, trace});
+            if (options.m_verify) {
+                const bool agrees = driver.VerifyPrepared(position);
+                report.m_verified.push_back(agrees);
+                report.m_verdicts.push_back(driver.Verdicts().back());
+                disagrees = disagrees || !agrees;
+            }
         }
         if (std::find(plotted.begin(), plotted.end(), position) == plotted.end()) continue;
         const std::string path = plotted.size() > 1 ? ZoomFileName(request.m_plotPath, position) : request.m_plotPath;
@@ -120,7 +127,7 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
         }
     }
     if (request.m_info) out << (request.m_json ? FormatInfoJson(report) : FormatInfoText(report));
-    return 0;
+    return disagrees ? 1 : 0;
 }
 
 void TellAboutDefaultApertures(int count, const AperturePolicy& apertures, UserInterface& ui)

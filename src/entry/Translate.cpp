@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 
@@ -117,8 +118,18 @@ TranslationResult VerifyInrFile(const TranslationRequest& request, const std::st
         recording.ShowMessage("Cannot read LUMARA lens file: " + inrPath);
         return result;
     }
+    // The sequence file is read once, for the scan and the reading pass.
+    TranslationRequest once = request;
+    if (!once.m_inputText) {
+        InputBytes bytes = ReadInputFile(request.m_inputPath);
+        if (!bytes.Ok()) {
+            recording.ShowMessage("Cannot open CODE V lens file: " + request.m_inputPath + ": " + bytes.m_error);
+            return result;
+        }
+        once.m_inputText = std::make_shared<const std::string>(std::move(bytes.m_bytes));
+    }
     ScriptedUi quiet;
-    TranslationDriver driver(request, PreScan(request.m_inputPath, "", quiet).Counts(), recording);
+    TranslationDriver driver(once, PreScanText(*once.m_inputText, "", quiet).Counts(), recording);
     switch (driver.ReadInput()) {
     case TranslationDriver::ReadOutcome::kRead: break;
     case TranslationDriver::ReadOutcome::kCannotOpen:

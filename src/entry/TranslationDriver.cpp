@@ -255,9 +255,24 @@ void TranslationDriver::Verify(const std::string& inrText, int position, bool du
     const Verification v = VerifyInrText(m_lens, sizing, position, inrText, dummiesTranslated);
     const char unit = m_lens.m_unitLetter;
     std::string line = VerdictLine(v, unit);
-    if (PlanOutput(m_request, ZoomCount()).m_files.size() > 1) line = name.substr(FileNameStart(name)) + ": " + line;
+    if (!name.empty() && PlanOutput(m_request, ZoomCount()).m_files.size() > 1)
+        line = name.substr(FileNameStart(name)) + ": " + line;
     m_verdicts.push_back(line);
     m_verified = m_verified && v.Agrees();
+}
+
+bool TranslationDriver::VerifyPrepared(int position)
+{
+    WriteOptions writing = m_request.Writing();
+    SetNamePrefix(writing, m_request.m_outputPath.empty() ? std::string("lens.inr") : m_request.m_outputPath);
+    InrStream out;
+    WriteInrScript(m_lens, writing, out);
+    const bool before = m_verified;
+    m_verified = true;
+    Verify(out.Text(), position, writing.m_translateDummies != 0, "");
+    const bool agrees = m_verified;
+    m_verified = before && agrees;
+    return agrees;
 }
 
 bool TranslationDriver::VerifyText(const std::string& inrText, int position, int origin, const std::string& name)

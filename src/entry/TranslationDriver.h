@@ -50,6 +50,9 @@ public:
     // Traces an INR text (written earlier, perhaps by another run) against
     // the lens as prepared for position and origin; false when it disagrees.
     bool VerifyText(const std::string& inrText, int position, int origin, const std::string& name);
+    // After PreparePosition: writes the position's INR text in memory and
+    // verifies it (Verdicts().back()); false when it disagrees.
+    bool VerifyPrepared(int position);
 
     // For looking at the lens instead of translating it: reads
     // options.m_inputPath (the caller says what went wrong), then applies one

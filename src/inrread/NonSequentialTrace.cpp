@@ -80,6 +80,7 @@ bool EntitySag(const InrEntity& e, double x, double y, double& sag)
         return true;
     }
     if (!ConicSag(c, e.m_conic, e.m_scaleX * x * x + e.m_scaleY * y * y, sag)) return false;
+    if (e.m_powers.empty()) return true;
     const double r = std::hypot(x, y);
     for (std::size_t j = 0; j < e.m_powers.size(); ++j)
         if (e.m_powers[j] != 0.0) sag += e.m_powers[j] * Power(r, static_cast<int>(j) + 1);
@@ -327,17 +328,34 @@ int InrTracer::NearestPlaced(const Point3& point, const Point3& direction, doubl
     };
     for (int k : m_unbounded) test(k);
     if (!m_nodes.empty()) {
-        std::vector<int> stack{0};
+        // Nearer boxes first, so that tBest soon prunes the rest.
+        std::vector<std::pair<double, int>> stack{{0.0, 0}};
         while (!stack.empty()) {
-            const Node& node = m_nodes[stack.back()];
+            const auto [entered, index] = stack.back();
             stack.pop_back();
-            double enter = 0.0;
-            if (!Slabs(node.m_box.m_lo, node.m_box.m_hi, point, direction, -1e-9, tBest, enter)) continue;
+            if (entered > tBest) continue;
+            const Node& node = m_nodes[index];
             if (node.m_left < 0) {
-                for (int j = node.m_first; j < node.m_first + node.m_count; ++j) test(m_order[j]);
-            } else {
-                stack.push_back(node.m_right);
-                stack.push_back(node.m_left);
+                for (int j = node.m_first; j < node.m_first + node.m_count; ++j) {
+                    const Box& b = m_boxes[m_order[j]];
+                    double enter = 0.0;
+                    if (Slabs(b.m_lo, b.m_hi, point, direction, -1e-9, tBest, enter)) test(m_order[j]);
+                }
+                continue;
+            }
+            double inLeft = 0.0, inRight = 0.0;
+            const Node& left = m_nodes[node.m_left];
+            const Node& right = m_nodes[node.m_right];
+            const bool hitLeft = Slabs(left.m_box.m_lo, left.m_box.m_hi, point, direction, -1e-9, tBest, inLeft);
+            const bool hitRight = Slabs(right.m_box.m_lo, right.m_box.m_hi, point, direction, -1e-9, tBest, inRight);
+            if (hitLeft && hitRight) {
+                const bool leftFirst = inLeft <= inRight;
+                stack.push_back(leftFirst ? std::make_pair(inRight, node.m_right) : std::make_pair(inLeft, node.m_left));
+                stack.push_back(leftFirst ? std::make_pair(inLeft, node.m_left) : std::make_pair(inRight, node.m_right));
+            } else if (hitLeft) {
+                stack.push_back({inLeft, node.m_left});
+            } else if (hitRight) {
+                stack.push_back({inRight, node.m_right});
             }
         }
     }
@@ -355,6 +373,14 @@ std::string InrTracer::StartMedium() const
 double InrTracer::Index(const std::string& medium) const
 {
     if (medium == "AIR") return 1.0;
+    // A lens of thousands of surfaces names a few media thousands of times.
+    const auto known = m_indices.find(medium);
+    if (known != m_indices.end()) return known->second;
+    return m_indices[medium] = LookUp(medium);
+}
+
+double InrTracer::LookUp(const std::string& medium) const
+{
     for (const InrMedium& m : m_model.m_media) {
         if (m.m_name != medium) continue;
         ListedMedium listed{m.m_name, m.m_wavelengths, m.m_indices};
@@ -514,6 +540,11 @@ bool InrTracer::MeetObject(int object, const Point3& point, const Point3& direct
 int InrTracer::Nearest(const Point3& point, const Point3& direction, double tMin, double& t) const
 {
     Point3 normal{};
+    return Nearest(point, direction, tMin, t, normal);
+}
+
+int InrTracer::Nearest(const Point3& point, const Point3& direction, double tMin, double& t, Point3& normal) const
+{
     const int k = NearestPlaced(point, direction, tMin, -1, tMin, t, normal);
     return k < 0 ? -1 : m_placed[k].m_object;
 }

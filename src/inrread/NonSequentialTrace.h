@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,14 @@ public:
     bool MeetObject(int object, const Point3& point, const Point3& direction, double& t, Point3& normal) const;
     // The object the ray next meets of all (-1: none), and at what distance.
     int Nearest(const Point3& point, const Point3& direction, double tMin, double& t) const;
+    // The same with the normal where it meets it.
+    int Nearest(const Point3& point, const Point3& direction, double tMin, double& t, Point3& normal) const;
     // What the object does to a ray meeting it with that normal: reflects or
     // refracts it (changing direction and medium), or ends it.
     InrRayEnd Interact(int object, Point3 normal, Point3& direction, std::string& medium) const;
     // Whether the object bends no ray: an interface with the same medium on both sides.
     bool Transparent(int object) const;
+    double Slack() const { return m_slack; }
     // The medium in front of the first interface of the file.
     std::string StartMedium() const;
 
@@ -85,10 +89,12 @@ private:
     std::vector<int> m_unbounded;  // entities without a finite box: always tested
     std::vector<std::vector<int>> m_byObject;  // placed entities of each object
     double Index(const std::string& medium) const;
+    double LookUp(const std::string& medium) const;
 
     const InrModel& m_model;
     MediumIndex& m_media;
     double m_nanometres;
     double m_slack;
     std::vector<Placed> m_placed;
+    mutable std::map<std::string, double> m_indices;  // by medium name, at m_nanometres
 };

@@ -87,6 +87,18 @@ CODEVSurf PrintedSurface(const CODEVSurf& s)
     return p;
 }
 
+// How far outside the surface's aperture the point lies (0 inside), about.
+double OutsideAperture(const CODEVSurf& s, const Vec3& local)
+{
+    if (s.m_apertureShape == kApertureNone) return 0.0;
+    const double dx = std::fabs(local[0] - s.m_aperture[2]), dy = std::fabs(local[1] - s.m_aperture[3]);
+    const double a = s.m_aperture[0], b = s.m_aperture[1];
+    if (s.m_apertureShape == kApertureRectangular) return std::max({0.0, dx - a, dy - b});
+    if (a <= 0.0 || b <= 0.0) return std::hypot(dx, dy);
+    const double q = std::sqrt((dx / a) * (dx / a) + (dy / b) * (dy / b));
+    return q <= 1.0 ? 0.0 : (q - 1.0) * std::min(a, b);
+}
+
 bool InsideAperture(const CODEVSurf& s, const Vec3& local, double slack)
 {
     if (s.m_apertureShape == kApertureNone) return true;
@@ -105,6 +117,7 @@ struct LensPath {
     bool m_lost = false;         // stopped at m_end + 1: outside its aperture, missed, totally reflected
     std::string m_why;
     bool m_backwards = false;    // the sequence takes it backwards to surface m_end + 1
+    double m_outside = 0.0;      // outside its aperture: by how much
 };
 
 struct SurfaceSet {
@@ -138,6 +151,7 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
             path.m_end = k - 1;
             path.m_lost = true;
             path.m_why = stop == RayStop::kPassed ? "outside its aperture" : "misses it";
+            path.m_outside = OutsideAperture(s, local);
             return path;
         }
         // A ray the sequence takes backwards to its next surface (a virtual
@@ -248,9 +262,12 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
 
     // Apertures printed to six decimals; the lens's own check is the tighter.
     const double slack = 1e-6;
-    InrTracer tracer(model, media, lens.m_refWavelength, 2.0 * slack);
-    const std::string startMedium = tracer.StartMedium();
     double printedLargest = 0.0, scale = 1.0;
+    struct RayCase {
+        RealRay m_ray;
+        LensPath m_want;
+    };
+    std::vector<RayCase> cases;
 
     const std::size_t fields = std::max<std::size_t>(1, std::max(lens.m_fieldX.size(), lens.m_fieldY.size()));
     for (std::size_t f = 0; f < fields; ++f) {
@@ -297,83 +314,98 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
                 if (exact.m_inFile[k]) printedLargest = std::max(printedLargest, Distance(want.m_points[k], twin.m_points[k]));
 
-            // The file's model, surface after surface in the lens's order.
-            Point3 at = ray.m_point, heading = ray.m_direction;
-            std::string medium = startMedium;
-            std::string parting;
-            int partingSurface = 0;
-            bool obscured = false;
-            InrRayEnd lastEnd = InrRayEnd::kEscaped;
-            for (int k = 1; k <= want.m_end && parting.empty(); ++k) {
-                if (!exact.m_inFile[k]) continue;
-                scale = std::max(scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
-                                            std::fabs(want.m_points[k][2]));
-                double t = 0.0;
-                Point3 normal{};
-                if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
-                    partingSurface = k;
-                    parting = "the INR file loses a ray that the lens takes to surface " + std::to_string(k);
-                    break;
-                }
-                // Something the sequence passes by may stand in the way.
-                double tNear = 0.0;
-                const int nearest = tracer.Nearest(at, heading, 1e-7, tNear);
-                if (!obscured && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
-                    !tracer.Transparent(nearest)) {
-                    obscured = true;
-                    ++v.m_obscured;
-                    if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[nearest].m_name;
-                }
-                for (int i = 0; i < 3; ++i) at[i] += t * heading[i];
-                const double d = Distance(want.m_points[k], at);
-                v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
-                v.m_largest = std::max(v.m_largest, d);
-                if (k == last) break;
-                const std::string before = medium;
-                const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
-                lastEnd = end;
-                if (end == InrRayEnd::kWrongMedium) {
-                    partingSurface = k;
-                    parting = "in the INR file the ray in " + before + " meets surface " + std::to_string(k) +
-                              ", an interface between " + model.m_objects[objectOf[k]].m_mediumBefore + " and " +
-                              model.m_objects[objectOf[k]].m_mediumAfter;
-                } else if (end == InrRayEnd::kStopped) {
-                    partingSurface = k;
-                    parting = "the INR file stops at surface " + std::to_string(k) + " a ray the lens passes";
-                } else if (end == InrRayEnd::kTotalReflection && !(want.m_lost && want.m_end == k)) {
-                    partingSurface = k;
-                    parting = "the INR file reflects totally at surface " + std::to_string(k) + " a ray the lens passes";
-                }
-            }
-            if (parting.empty() && want.m_lost && want.m_end < last) {
-                int next = want.m_end + 1;
-                while (next < last && !exact.m_inFile[next]) ++next;
-                double t = 0.0;
-                Point3 normal{};
-                if (want.m_why == "totally reflected") {
-                    if (lastEnd != InrRayEnd::kTotalReflection) {
-                        partingSurface = want.m_end;
-                        parting = "the lens reflects totally at surface " + std::to_string(want.m_end) +
-                                  " a ray the INR file passes";
-                    }
-                } else if (tracer.MeetObject(objectOf[next], at, heading, t, normal) && want.m_why == "outside its aperture") {
-                    partingSurface = next;
-                    parting = "the INR file takes a ray to surface " + std::to_string(next) +
-                              " that is outside its aperture in the lens";
-                }
-            }
-            if (!parting.empty() && (v.m_firstPartingSurface == 0 || partingSurface < v.m_firstPartingSurface)) {
-                v.m_firstPartingSurface = partingSurface;
-                v.m_partings.insert(v.m_partings.begin(), parting);
-            } else if (!parting.empty() && v.m_partings.size() < 20) {
-                v.m_partings.push_back(parting);
-            }
+            for (int k = 1; k <= want.m_end; ++k)
+                if (exact.m_inFile[k])
+                    scale = std::max(scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
+                                                std::fabs(want.m_points[k][2]));
+            cases.push_back({ray, want});
         }
     }
-    v.m_traced = true;
     // Twice what the printed digits alone make of the same rays, and never
     // below the trace's own rounding.
     v.m_tolerance = std::max(2.0 * printedLargest, 1e-9 * scale);
+
+    // Bounds as wide as the printed digits may move a rim ray.
+    InrTracer tracer(model, media, lens.m_refWavelength, std::max(2.0 * slack, v.m_tolerance));
+    const std::string startMedium = tracer.StartMedium();
+    for (const RayCase& c : cases) {
+        const RealRay& ray = c.m_ray;
+        const LensPath& want = c.m_want;
+        // The file's model, surface after surface in the lens's order.
+        Point3 at = ray.m_point, heading = ray.m_direction;
+        std::string medium = startMedium;
+        std::string parting;
+        int partingSurface = 0;
+        bool obscured = false;
+        InrRayEnd lastEnd = InrRayEnd::kEscaped;
+        for (int k = 1; k <= want.m_end && parting.empty(); ++k) {
+            if (!exact.m_inFile[k]) continue;
+            double t = 0.0;
+            Point3 normal{};
+            // Mostly the nearest object is the next surface; else something
+            // the sequence passes by may stand in the way.
+            double tNear = 0.0;
+            const int nearest = tracer.Nearest(at, heading, 1e-7, tNear, normal);
+            if (nearest == objectOf[k]) {
+                t = tNear;
+            } else if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
+                partingSurface = k;
+                parting = "the INR file loses a ray that the lens takes to surface " + std::to_string(k);
+                break;
+            }
+            if (!obscured && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
+                !tracer.Transparent(nearest)) {
+                obscured = true;
+                ++v.m_obscured;
+                if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[nearest].m_name;
+            }
+            for (int i = 0; i < 3; ++i) at[i] += t * heading[i];
+            const double d = Distance(want.m_points[k], at);
+            v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
+            v.m_largest = std::max(v.m_largest, d);
+            if (k == last) break;
+            const std::string before = medium;
+            const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
+            lastEnd = end;
+            if (end == InrRayEnd::kWrongMedium) {
+                partingSurface = k;
+                parting = "in the INR file the ray in " + before + " meets surface " + std::to_string(k) +
+                          ", an interface between " + model.m_objects[objectOf[k]].m_mediumBefore + " and " +
+                          model.m_objects[objectOf[k]].m_mediumAfter;
+            } else if (end == InrRayEnd::kStopped) {
+                partingSurface = k;
+                parting = "the INR file stops at surface " + std::to_string(k) + " a ray the lens passes";
+            } else if (end == InrRayEnd::kTotalReflection && !(want.m_lost && want.m_end == k)) {
+                partingSurface = k;
+                parting = "the INR file reflects totally at surface " + std::to_string(k) + " a ray the lens passes";
+            }
+        }
+        if (parting.empty() && want.m_lost && want.m_end < last) {
+            int next = want.m_end + 1;
+            while (next < last && !exact.m_inFile[next]) ++next;
+            double t = 0.0;
+            Point3 normal{};
+            if (want.m_why == "totally reflected") {
+                if (lastEnd != InrRayEnd::kTotalReflection) {
+                    partingSurface = want.m_end;
+                    parting = "the lens reflects totally at surface " + std::to_string(want.m_end) +
+                              " a ray the INR file passes";
+                }
+            } else if (want.m_why == "outside its aperture" && want.m_outside > tracer.Slack() &&
+                       tracer.MeetObject(objectOf[next], at, heading, t, normal)) {
+                partingSurface = next;
+                parting = "the INR file takes a ray to surface " + std::to_string(next) +
+                          " that is outside its aperture in the lens";
+            }
+        }
+        if (!parting.empty() && (v.m_firstPartingSurface == 0 || partingSurface < v.m_firstPartingSurface)) {
+            v.m_firstPartingSurface = partingSurface;
+            v.m_partings.insert(v.m_partings.begin(), parting);
+        } else if (!parting.empty() && v.m_partings.size() < 20) {
+            v.m_partings.push_back(parting);
+        }
+    }
+    v.m_traced = true;
 
     // Whether the file's own example grid reaches the image: its centre ray.
     const InrExampleTrace& x = model.m_example;
@@ -417,11 +449,19 @@ std::string VerdictLine(const Verification& v, char unitLetter)
     std::string line = "Verified: " + std::to_string(v.m_rays) + " rays at " + std::to_string(v.m_fields) +
                        (v.m_fields == 1 ? " field" : " fields");
     line += ", the INR file agrees with the lens to " + Format("%.1e", v.m_tolerance) + " " + unit;
-    if (v.m_obscured > 0)
-        line += "\n" + std::to_string(v.m_obscured) + " of them meet '" + v.m_obscuredBy +
-                "' first in the INR file, which the sequence passes them by";
-    if (v.m_backwards > 0)
-        line += "\n" + std::to_string(v.m_backwards) +
-                " of them the sequence takes backwards to a surface, compared as far as that";
+    // Appended piece by piece: "literal" + std::string trips a false
+    // -Wrestrict of GCC 12 in optimised builds.
+    if (v.m_obscured > 0) {
+        line += '\n';
+        line += std::to_string(v.m_obscured);
+        line += " of them meet '";
+        line += v.m_obscuredBy;
+        line += "' first in the INR file, which the sequence passes them by";
+    }
+    if (v.m_backwards > 0) {
+        line += '\n';
+        line += std::to_string(v.m_backwards);
+        line += " of them the sequence takes backwards to a surface, compared as far as that";
+    }
     return line;
 }

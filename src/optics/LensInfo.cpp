@@ -166,7 +166,7 @@ std::string FormatInfoText(const InfoReport& report)
             else if (i + 1 == count) number += " IMG";
             const bool traced = i < t.m_index.size() && i < t.m_yMarginal.size();
             const std::string medium = MediumWord(p, i);
-            const std::string index = i < t.m_index.size() && i + 1 < count ? Printf("%.5f", t.m_index[i]) : "";
+            const std::string index = i < t.m_index.size() && i + 1 < count ? MessageNumber(t.m_index[i], 5) : "";
             const bool infiniteObject = i == 0 && t.m_firstOrder.m_objectAtInfinity;
             const char* origin = "";
             double value = 0.0;
@@ -179,6 +179,11 @@ std::string FormatInfoText(const InfoReport& report)
                    (semi != "-" ? std::string(" ") + origin : "") + "\n";
         }
     }
+    for (std::size_t k = 0; k < report.m_verdicts.size() && k < report.m_positions.size(); ++k)
+        out += (report.m_positions.size() > 1
+                    ? "Position " + std::to_string(report.m_positions[k].m_lens.m_zoomPosition) + ": "
+                    : std::string()) +
+               report.m_verdicts[k] + "\n";
     for (const std::string& w : report.m_warnings) out += "Warning: " + w + "\n";
     return out;
 }
@@ -204,6 +209,9 @@ std::string FormatInfoJson(const InfoReport& report)
         out += "      \"objectAtInfinity\": " + std::string(fo.m_objectAtInfinity ? "true" : "false") + ",\n";
         out += "      \"objectDistance\": " + JsonNumber(fo.m_objectDistance) + ",\n";
         out += "      \"stop\": " + std::to_string(p.m_lens.m_stop) + ",\n";
+        if (k < report.m_verdicts.size() && k < report.m_verified.size())
+            out += "      \"verification\": {\"agrees\": " + std::string(report.m_verified[k] ? "true" : "false") +
+                   ", \"verdict\": " + JsonString(report.m_verdicts[k]) + "},\n";
         out += "      \"firstOrder\": ";
         if (!t.m_ok) {
             out += "null,\n";

@@ -20,6 +20,9 @@ struct InfoReport {
     std::vector<std::string> m_warnings;
     int m_zoomCount = 1;
     std::vector<InfoPosition> m_positions;
+    // With --verify, by position: what tracing its INR file against the lens found.
+    std::vector<std::string> m_verdicts;
+    std::vector<bool> m_verified;
 };
 
 // The first-order data and the surface table as plain text.

@@ -35,9 +35,8 @@ public:
     explicit OriginalMedia(const Lens& lens)
     {
         for (const ModelGlass& g : lens.m_modelGlasses) {
-            char code[64];
-            std::snprintf(code, sizeof code, "%.6f:%.4f", g.m_nd, g.m_vd);
-            m_codes.emplace(g.m_name, code);  // the first of a name, as a search from the front finds
+            // the first of a name, as a search from the front finds
+            m_codes.emplace(g.m_name, MessageNumber(g.m_nd, 6) + ":" + MessageNumber(g.m_vd, 4));
         }
     }
     const std::string& Of(const std::string& name) const

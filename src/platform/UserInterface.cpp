@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text/NumberText.h"
+
 std::string ValidateApertureAnswer(const ApertureRequest& request)
 {
     // Not "<= 0" alone: a NaN typed into a box must be refused as well.
@@ -47,9 +49,8 @@ std::string ApertureEstimateText(const ApertureRequest& request)
 {
     const double v = request.m_estimate;
     if (!(v > 0.0) || !std::isfinite(v)) return {};
-    // Four significant digits in fixed notation: 35.74, 0.01234, 1235.
+    // Four significant digits in fixed notation: 35.74, 0.01234, 1235; in
+    // exponent form where fixed notation would be long.
     const int decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(v))), 0, 6);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "Estimated from the rays: %.*f", decimals, v);
-    return buffer;
+    return "Estimated from the rays: " + MessageNumber(v, v < 1e15 ? decimals : 3);
 }
