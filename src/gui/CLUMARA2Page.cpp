@@ -1,6 +1,7 @@
 #include "gui/CLUMARA2Page.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,6 +53,9 @@ CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
     auto* optionLayout = new QVBoxLayout(options);
     optionLayout->addWidget(media);
     optionLayout->addWidget(zoom);
+    // Off unless asked: tracing the file written costs time on large lenses.
+    m_verify = new QCheckBox(QStringLiteral("&Verify the INR file against the lens"), options);
+    optionLayout->addWidget(m_verify);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
     layout->addStretch();
@@ -83,6 +87,7 @@ bool CLUMARA2Page::validatePage()
         RefuseBox(m_originSurface, QString::fromUtf8(kNotAWholeNumberMessage));
         return false;
     }
+    m_sheet.m_values.m_request.m_verify = m_verify->isChecked();
     const RequestVerdict verdict =
         LeaveStep3(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue);
     if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {

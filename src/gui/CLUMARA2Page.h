@@ -3,6 +3,7 @@
 #include <QWizardPage>
 
 class CDriverSheet;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -26,6 +27,7 @@ public:
     QRadioButton* m_modes[4] = {};  // first position, position n, all, all with origin
     QLineEdit* m_zoomPosition = nullptr;
     QLineEdit* m_originSurface = nullptr;
+    QCheckBox* m_verify = nullptr;
     int m_zoomMode = 0;
     int m_zoomPositionValue = 1;
     int m_originSurfaceValue = 1;

@@ -56,6 +56,7 @@ bool CLUMARA2Page::OnWizardFinish()
         RefuseBox(m_window, IDC_ORIGIN_SURFACE, kNotAWholeNumberMessage);
         return false;
     }
+    m_sheet.m_values.m_request.m_verify = IsDlgButtonChecked(m_window, IDC_VERIFY) == BST_CHECKED;
     const RequestVerdict verdict =
         LeaveStep3(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue);
     if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {

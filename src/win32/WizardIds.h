@@ -40,6 +40,7 @@
 #define IDC_ZOOM_POSITION 7008
 #define IDC_MEDIA_NOTICE 7041
 #define IDC_ZOOM_COUNT 7042
+#define IDC_VERIFY 7060
 
 // Aperture prompt
 #define IDC_CIRCULAR 7024

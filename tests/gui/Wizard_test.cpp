@@ -1089,3 +1089,28 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Verification is asked for on step 3, off by default; its verdict closes
+// the completion message.
+TEST_F(Wizard, Step3VerifyBoxAndItsVerdict)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), ReadFile(std::string(SEQ2INR_EXAMPLES_DIR) + "/cooke_triplet.seq"));
+    CDriverSheet& sheet = Open(dir.Path("lens.seq"));
+    Press(QWizard::NextButton);
+    Press(QWizard::NextButton);
+    CLUMARA2Page& p = *sheet.m_step3;
+    EXPECT_EQ(Plain(p.m_verify->text()), "Verify the INR file against the lens");
+    EXPECT_FALSE(p.m_verify->isChecked());
+    Choose(p.m_verify);
+    Press(QWizard::FinishButton);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    const std::vector<QString> messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string completion = messages.front().toStdString();
+    const std::string head = "Translation is complete!\n\nCODE V file is " + dir.Path("lens.seq") +
+                             "\n\nLUMARA file is " + dir.Path("lens.inr") +
+                             "\n\nVerified: 111 rays at 3 fields, the INR file agrees with the lens to ";
+    EXPECT_EQ(completion.substr(0, head.size()), head) << completion;
+    EXPECT_EQ(completion.substr(completion.size() - 3), " mm") << completion;
+}
