@@ -21,7 +21,8 @@ TEST(CommandLine, PrescanReport)
     EXPECT_EQ(r.out,
               "Surface\tCommand\tMessage\tExplanation\n"
               "1\tS 10 5 517.642\tModel (fictitious) glass found\t\n"
-              "1\tPIK X\tUnsupported CODE V command\tParameter pickup\n"
+              "1\tPIK X\tline 4: PIK on surface 1 was not honoured (parameter pickup); the surface keeps the values "
+              "the file gives it\tParameter pickup\n"
               "2\t\tNo apertures found\tCannot be estimated: the file gives no aperture (EPD, FNO, NA or NAO)\n"
               "\n"
               // The pick-up changes the optics; the model glass does not.

@@ -35,10 +35,32 @@ TEST(Grammar, EachStatementAsThePreScanAndTheParserSeeIt)
 {
     const StatementCase cases[] = {
         {"THI 7", "", "", false, "thickness 7", [](const Lens& l) { return Surf(l, 1).m_thickness == 7.0; }},
-        {"THI ET 2", "", "", false, "a solve word leaves the thickness",
+        {"THI ET 2",
+         "line 5: THI ET on surface 1 was not honoured (thickness solve); the surface keeps the values the file "
+         "gives it",
+         "Thickness solve", false, "a solve word leaves the thickness",
          [](const Lens& l) { return Surf(l, 1).m_thickness == 5.0; }},
-        {"CUY UMY 3", "", "", false, "a solve word leaves the radius",
+        {"CUY UMY 3",
+         "line 5: CUY UMY on surface 1 was not honoured (curvature solve); the surface keeps the values the file "
+         "gives it",
+         "Curvature solve", false, "a solve word leaves the radius",
          [](const Lens& l) { return Surf(l, 1).m_radiusY == 50.0; }},
+        // A surface named by its qualifier; the current surface stays.
+        {"THI SO 7; THI 8", "", "", false, "object thickness 7, surface 1 still current",
+         [](const Lens& l) { return Surf(l, 0).m_thickness == 7.0 && Surf(l, 1).m_thickness == 8.0; }},
+        {"THI S3 7", "line 5: THI S3 names surface 3, which does not exist yet; the statement was not applied", "",
+         false, "nothing", [](const Lens& l) { return Surf(l, 1).m_thickness == 5.0; }},
+        {"CIR S3 4", "line 5: CIR S3 names surface 3, which does not exist yet; the statement was not applied", "",
+         false, "no aperture", [](const Lens& l) { return Surf(l, 1).m_apertureShape == kApertureNone; }},
+        // A glass whose name starts as a qualifier would is a glass.
+        {"GLA SIO2_SPECIAL", "", "", false, "the glass", [](const Lens& l) {
+             return Surf(l, 1).m_material == "SIO2_SPECIAL";
+         }},
+        // A number that is not wholly one reads as its leading number, and is named.
+        {"THI 7,5", "line 5: '7,5' was read as 7", "", false, "thickness 7",
+         [](const Lens& l) { return Surf(l, 1).m_thickness == 7.0; }},
+        {"YDE inf", "line 5: 'inf' is not a number and was read as 0", "", false, "no decenter",
+         [](const Lens& l) { return Surf(l, 1).m_decenter.at(1) == 0.0; }},
         {"CIR 4", "", "", true, "circle of 4",
          [](const Lens& l) {
              return Surf(l, 1).m_apertureShape == kApertureCircular && Surf(l, 1).m_aperture[0] == 4.0;
@@ -71,7 +93,10 @@ TEST(Grammar, EachStatementAsThePreScanAndTheParserSeeIt)
          [](const Lens& l) { return l.m_fNumber == 4.0; }},
         {"NA 0.2", "Unsupported CODE V command", "Image space numerical aperture", false, "image NA 0.2",
          [](const Lens& l) { return l.m_imageNA == 0.2; }},
-        {"PIK THI S1 S2", "Unsupported CODE V command", "Parameter pickup", false, "nothing",
+        {"PIK THI S1 S2",
+         "line 5: PIK on surface 1 was not honoured (parameter pickup); the surface keeps the values the file gives "
+         "it",
+         "Parameter pickup", false, "nothing",
          [](const Lens& l) { return Surf(l, 1).m_thickness == 5.0; }},
         {"MCO", "Lens module aberrations not supported", "", false, "nothing",
          [](const Lens& l) { return Surf(l, 1).m_shapeKind == kShapeSphere; }},
@@ -137,7 +162,6 @@ TEST(Grammar, ThePreScansListsAreTheTablesRows)
         {"FRW", "Fringe measurement wavelength"},
         {"GCH", "Glass characteristics"},
         {"GDP", "Glass dispersion model"},
-        {"GLB", "Surface coordinates relative to global surface"},
         {"IC", "Alternate surface intersection"},
         {"INT", "Interferogram file"},
         {"MLT", "Multilayer coating from coating library"},
@@ -145,10 +169,7 @@ TEST(Grammar, ThePreScansListsAreTheTablesRows)
         {"NA", "Image space numerical aperture"},
         {"NSS", "Designates range of nonsequential surfaces"},
         {"ORA", "Logical OR between apertures"},
-        {"PIK", "Parameter pickup"},
-        {"PIM", "Paraxial image distance solve"},
         {"PRE", "System pressure"},
-        {"RED", "Reduction ratio solve"},
         {"RMD", "refractive/reflective mode change"},
         {"ROO", "Roof prism module"},
         {"SET", "Set apertures, vignetting, or pupil"},
@@ -160,14 +181,21 @@ TEST(Grammar, ThePreScansListsAreTheTablesRows)
         {"WID", "Wide angle mode"},
         {"XZF", "First order properties in xz plane"},
     };
+    // Solves and references the translation does not work out.
+    const std::map<std::string, std::string> notHonoured = {
+        {"GLB", "Surface coordinates relative to global surface"},
+        {"PIK", "Parameter pickup"},
+        {"RED", "Reduction ratio solve"},
+    };
     const std::set<std::string> fields = {"XAN", "XOB", "YAN", "YOB", "XIM", "XRI", "YIM", "YRI"};
     const std::set<std::string> apertures = {"CIR", "REY", "ELY", "CIG", "REG", "ELG"};
 
-    std::map<std::string, std::string> tableUnsupported;
+    std::map<std::string, std::string> tableUnsupported, tableNotHonoured;
     std::set<std::string> tableFields, tableApertures, words;
     for (const CommandRow& row : CommandParser::Grammar()) {
         EXPECT_TRUE(words.insert(row.m_word).second) << row.m_word << " has two rows";
         if (row.m_finding == Finding::kUnsupported) tableUnsupported[row.m_word] = row.m_report;
+        if (row.m_finding == Finding::kNotHonoured) tableNotHonoured[row.m_word] = row.m_report;
         if (row.m_role == ScanRole::kField) tableFields.insert(row.m_word);
         if (row.m_role == ScanRole::kAperture) tableApertures.insert(row.m_word);
         // Every row the translation reads is found by its own word.
@@ -176,6 +204,7 @@ TEST(Grammar, ThePreScansListsAreTheTablesRows)
         }
     }
     EXPECT_EQ(tableUnsupported, unsupported);
+    EXPECT_EQ(tableNotHonoured, notHonoured);
     EXPECT_EQ(tableFields, fields);
     EXPECT_EQ(tableApertures, apertures);
 
@@ -187,6 +216,17 @@ TEST(Grammar, ThePreScansListsAreTheTablesRows)
         const PreScanReport report = PreScanText("SO\nS\nCIR 1\n" + lower + " 1\nGO\n", "", ui);
         ASSERT_EQ(report.m_rows.size(), 1u) << word;
         EXPECT_EQ(report.m_rows[0].m_message, "Unsupported CODE V command") << word;
+        EXPECT_EQ(report.m_rows[0].m_explanation, explanation) << word;
+    }
+    for (const auto& [word, explanation] : notHonoured) {
+        ScriptedUi ui;
+        const PreScanReport report = PreScanText("SO\nS\nCIR 1\n" + word + " 1\nGO\n", "", ui);
+        ASSERT_EQ(report.m_rows.size(), 1u) << word;
+        EXPECT_EQ(report.m_rows[0].m_surface, 1) << word;
+        EXPECT_EQ(report.m_rows[0].m_message, "line 4: " + word + " on surface 1 was not honoured (" +
+                                                  static_cast<char>(explanation[0] - 'A' + 'a') + explanation.substr(1) +
+                                                  "); the surface keeps the values the file gives it")
+            << word;
         EXPECT_EQ(report.m_rows[0].m_explanation, explanation) << word;
     }
     for (const std::string& word : fields) {
@@ -212,11 +252,39 @@ TEST(Grammar, ArgumentReaderCutsAsTheRowDeclares)
     EXPECT_EQ(s.m_values, std::vector<std::string>{"5"});
     EXPECT_EQ(s.m_line, 12);
 
-    // THI takes no qualifiers: S2 is its value (a bad number, 0).
+    // A surface command may name its surface first; it is none of the
+    // row's own qualifiers.
     const CommandRow* thi = CommandParser::Match("THICK");
-    const Statement plain = CommandParser::ReadArguments(*thi, {"THI", "S2", "4"}, "THI S2 4", 0, 1, context);
-    EXPECT_TRUE(plain.m_qualifiers.empty());
-    EXPECT_EQ(plain.Word(0), "S2");
+    const Statement named = CommandParser::ReadArguments(*thi, {"THI", "S2", "4"}, "THI S2 4", 0, 1, context);
+    EXPECT_TRUE(named.m_qualifiers.empty());
+    EXPECT_TRUE(named.m_namesSurface);
+    EXPECT_EQ(named.m_surface, 2);
+    EXPECT_EQ(named.Word(0), "4");
+    const Statement cirNamed =
+        CommandParser::ReadArguments(*cir, {"CIR", "si", "EDG", "5"}, "CIR si EDG 5", 0, 1, context);
+    EXPECT_EQ(cirNamed.m_surface, 3);
+    ASSERT_EQ(cirNamed.m_qualifiers.size(), 1u);
+    EXPECT_EQ(cirNamed.m_values, std::vector<std::string>{"5"});
+    // Neither a word that only starts like a qualifier, nor the surface RET
+    // returns to, nor a lens-wide command's value.
+    const struct {
+        std::vector<std::string> tokens;
+        const char* value;
+    } unnamed[] = {
+        {{"GLA", "SSK2_SCHOTT"}, "SSK2_SCHOTT"},
+        {{"GLA", "SOLGEL"}, "SOLGEL"},
+        {{"THI", "S2..4", "1"}, "S2..4"},
+        {{"EPD", "S2"}, "S2"},
+    };
+    for (const auto& u : unnamed) {
+        const Statement s = CommandParser::ReadArguments(*CommandParser::Match(u.tokens[0]), u.tokens, "", 0, 1, context);
+        EXPECT_FALSE(s.m_namesSurface) << u.value;
+        EXPECT_EQ(s.Word(0), u.value);
+    }
+    const Statement ret = CommandParser::ReadArguments(*CommandParser::Match("RET"), {"RET", "S2"}, "RET S2", 0, 1, context);
+    EXPECT_FALSE(ret.m_namesSurface);
+    ASSERT_EQ(ret.m_qualifiers.size(), 1u);
+    EXPECT_EQ(ret.m_qualifiers[0].m_number, 2);
 
     // A zoom line: the qualifiers, then the value of the position applied.
     const Statement zoom = CommandParser::ReadArguments(*thi, {"THI", "S2", "1", "2", "3"}, "THI S2 1 2 3", 3, 0, context);

@@ -79,6 +79,10 @@ TEST(PreScan, RecommendationOrder)
         {"SO\nS\nCIR 1\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
         {"SO\nS\nCIR 1\nMCO\nS\nCIR 1\nGO\n", "CODE V lens is ready for translation", false},
         {"SO\nS\nCIR 1\nS\nGO\n", "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true},
+        // An aperture given to an earlier surface by name, or to one that does not exist yet.
+        {"SO\nS\nS\nCIR 1\nCIR S1 2\nGO\n", "CODE V lens is ready for translation", false},
+        {"SO\nS\nS\nCIR 1\nCIR S3 2\nGO\n", "Unsupported commands were found and could affect translation accuracy",
+         true},
         {"SO\nS\nCIR 1\nS\n", "CODE V lens is ready for translation", false},  // no GO: last surface untested
         {"SO\nS\nCIR 1\nPIK\nGO\n", "Unsupported commands were found and could affect translation accuracy", true},
         {"WL 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nSO\nS\nCIR 1\nGO\n",

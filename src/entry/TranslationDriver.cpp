@@ -46,7 +46,7 @@ bool TranslationDriver::ReadLens(SequenceReader& reader)
 
 bool TranslationDriver::WantsBeamSizing() const
 {
-    return m_request.SizesAperturesToBeam() || m_request.m_promptApertures;
+    return m_request.SizesAperturesToBeam() || m_request.m_promptApertures || AnyImageSolve(m_lens);
 }
 
 void TranslationDriver::PrepareBeamSizing()

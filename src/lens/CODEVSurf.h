@@ -26,6 +26,8 @@ struct CODEVSurf {
     int m_hasFresnel = 0;
     double m_fresnelCurvature = 0.0;
     double m_thickness = 0.0;
+    int m_imageSolveLine = 0;  // PIM's line: the thickness is solved for the paraxial image; 0: none
+    bool m_imageSolveTold = false;  // that the solve could not be worked out was said
     int m_isMirror = 0;
     std::string m_material = "AIR";
     std::string m_prevMaterial = "AIR";

@@ -1,6 +1,7 @@
 #include "optics/LensView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -227,6 +228,51 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
     if (!unusable.empty())
         ui.ShowMessage("Estimated apertures not used:" + unusable + "\nThese surfaces get the default semidiameter.");
     return semi;
+}
+
+ImageDistanceSolve SolveImageDistance(const Lens& model, const GlassCatalog* catalog, int surface, int zoomPosition)
+{
+    ImageDistanceSolve out;
+    OpticalLens lens = ViewOfLens(model, {}, zoomPosition);
+    if (surface < 1 || surface + 1 >= static_cast<int>(lens.m_surfaces.size())) {
+        out.m_reason = "it is not on a surface before the image";
+        return out;
+    }
+    // The surfaces up to the solved one, the next as the image; the axial
+    // ray's height and slope do not depend on the aperture or the stop.
+    lens.m_surfaces.resize(static_cast<std::size_t>(surface) + 2);
+    lens.m_stop = 1;
+    lens.m_fieldX.clear();
+    lens.m_fieldY.clear();
+    lens.m_fNumber = lens.m_imageNA = 0.0;
+    const bool infinite = std::fabs(lens.m_surfaces[0].m_thickness) >= kInfiniteObjectDistance;
+    lens.m_entrancePupilDiameter = infinite ? 1.0 : 0.0;
+    lens.m_objectNA = infinite ? 0.0 : 0.01;
+    MediumIndex media(catalog, lens.m_listedMedia);
+    const double wavelength = lens.m_referenceWavelength > 0.0 ? lens.m_referenceWavelength : 587.56;
+    for (int k = 0; k <= surface; ++k) {
+        const OpticalSurface& s = lens.m_surfaces[static_cast<std::size_t>(k)];
+        if (k > 0 && s.m_mirror) continue;
+        if (!media.Find(s.m_medium, wavelength).m_known) {
+            out.m_reason = catalog == nullptr ? "no glass data was found" : s.m_medium + " has no index here";
+            return out;
+        }
+    }
+    const ParaxialTrace trace = TraceParaxial(lens, media);
+    if (!trace.m_ok) {
+        out.m_reason = trace.m_reason;
+        if (!out.m_reason.empty() && out.m_reason.back() == '.') out.m_reason.pop_back();
+        if (!out.m_reason.empty()) out.m_reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out.m_reason[0])));
+        return out;
+    }
+    const double distance = trace.m_firstOrder.m_imageDistance;
+    if (!std::isfinite(distance)) {
+        out.m_reason = "the image is at infinity";
+        return out;
+    }
+    out.m_ok = true;
+    out.m_distance = distance;
+    return out;
 }
 
 namespace {

@@ -53,6 +53,15 @@ private:
 std::vector<double> EstimateSemiApertures(const Lens& lens, const BeamSizing& sizing, int zoomPosition,
                                           UserInterface& ui, bool quietIfUntraceable = false);
 
+// A PIM solve: the thickness after a surface that puts the next one at the
+// paraxial image of the axial object point, at the reference wavelength.
+struct ImageDistanceSolve {
+    bool m_ok = false;
+    double m_distance = 0.0;
+    std::string m_reason;  // why it could not be worked out
+};
+ImageDistanceSolve SolveImageDistance(const Lens& lens, const GlassCatalog* catalog, int surface, int zoomPosition);
+
 // What cannot be built with the apertures as set: elements whose two faces
 // cross inside the aperture (negative edge thickness) and spheres whose
 // semi-aperture exceeds |radius|; with the likely cause when every radius is

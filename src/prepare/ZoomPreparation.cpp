@@ -1,5 +1,6 @@
 #include "prepare/ZoomPreparation.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "prepare/ApertureCompletion.h"
 #include "prepare/TranslationRequest.h"
 #include "seqread/CommandParser.h"
+#include "text/NumberText.h"
 #include "text/Scanners.h"
 
 bool AnySurfaceWithoutAperture(const Lens& lens)
@@ -38,10 +40,44 @@ void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
     }
 }
 
+bool AnyImageSolve(const Lens& lens)
+{
+    for (int i = 0; i <= lens.m_lastSurface; ++i)
+        if (const CODEVSurf* s = lens.Surface(i); s && s->m_imageSolveLine != 0) return true;
+    return false;
+}
+
+// PIM: the thickness the file stores stays when it is the solved one (an
+// export stores the solved value); otherwise the solved one is used, and said.
+void SolveImageDistances(Lens& lens, const BeamSizing* beamSizing, int position, UserInterface& ui)
+{
+    for (int i = 0; i <= lens.m_lastSurface; ++i) {
+        CODEVSurf* s = lens.Surface(i);
+        if (s == nullptr || s->m_imageSolveLine == 0) continue;
+        const ImageDistanceSolve solve =
+            SolveImageDistance(lens, beamSizing ? beamSizing->Catalog() : nullptr, i, position);
+        const std::string at = (s->m_imageSolveLine > 0 ? "line " + std::to_string(s->m_imageSolveLine) + ": " : "") +
+                               std::string("PIM: ");
+        if (!solve.m_ok) {
+            if (!s->m_imageSolveTold)
+                ui.ShowMessage(at + "the image distance could not be worked out (" + solve.m_reason +
+                               "); the stored " + MessageNumber(s->m_thickness) + " was kept");
+            s->m_imageSolveTold = true;
+            continue;
+        }
+        if (std::fabs(solve.m_distance - s->m_thickness) <= 1e-4) continue;
+        ui.ShowMessage(at + "image distance " + MessageNumber(solve.m_distance) + " instead of the stored " +
+                       MessageNumber(s->m_thickness) +
+                       (position > 0 && !lens.m_zoomLines.empty() ? " (zoom position " + std::to_string(position) + ")" : std::string()));
+        s->m_thickness = solve.m_distance;
+    }
+}
+
 void PrepareZoomPosition(Lens& lens, CommandParser& parser, const AperturePolicy& apertures, UserInterface& ui,
                          int position, int originSurface, const BeamSizing* beamSizing)
 {
     ApplyZoomLines(lens, parser, position);
+    SolveImageDistances(lens, beamSizing, position, ui);
 
     std::vector<double> estimates;
     if (beamSizing != nullptr && apertures.SizesAperturesToBeam()) {

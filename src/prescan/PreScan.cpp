@@ -1,5 +1,6 @@
 #include "prescan/PreScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -86,8 +87,9 @@ public:
         while (reader.ReadStatement(statement)) {
             Tokenize(statement, " \n\t\r\f", tokens);
             if (tokens.empty()) continue;
-            if (!Handle(statement, tokens)) break;
+            if (!Handle(statement, tokens, reader.StatementLine())) break;
         }
+        DropAperturesGivenLater();
         // Without a system aperture the rays have nothing to be sized by, so
         // those surfaces get the default after all.
         if (!m_systemAperture)
@@ -140,13 +142,16 @@ private:
     }
 
     // False when the scan ends with this statement.
-    bool Handle(const std::string& statement, const std::vector<std::string>& tokens)
+    bool Handle(const std::string& statement, const std::vector<std::string>& tokens, int line)
     {
         const std::string& t = tokens[0];
         if (keyword::Is(t, "PRV")) m_inPrivateGlasses = true;
+        const Statement* parsed = nullptr;
         if (m_inPrivateGlasses) {
             if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
             if (t[0] == '\'') PrivateGlassLine(statement);
+        } else {
+            parsed = ReadingFindings(statement, line);
         }
         if (IsSurfaceStatement(t)) {
             SurfaceStatement(statement, tokens);
@@ -173,6 +178,10 @@ private:
         if (SizesTheBeam(*row) && tokens.size() > 1 && ToReal(tokens[1]) > 0.0) m_systemAperture = true;
         switch (row->m_role) {
         case ScanRole::kAperture:
+            if (parsed && parsed->m_namesSurface) {
+                NamedAperture(statement, parsed->m_surface);
+                return true;
+            }
             if (m_apertureSeen) Row(statement, "Multiple aperture found");
             m_apertureSeen = true;
             return true;
@@ -199,10 +208,12 @@ private:
             break;
         case Finding::kSpecialKind:
             Raise(Concern::kSpecial, row->m_changesOptics);
+            m_specialKinds.push_back(row->m_changesOptics);
             break;
         case Finding::kUnsupported:
             Row(statement, "Unsupported CODE V command", row->m_report, Concern::kUnsupported, row->m_changesOptics);
             break;
+        case Finding::kNotHonoured:  // named with its line by the reading findings
         case Finding::kNone:
             break;
         }
@@ -213,6 +224,57 @@ private:
                 break;
             }
         return true;
+    }
+
+    // What the translation will say it could not read as written, said here
+    // in the same words: the statement as the parser reads it, with the
+    // surfaces read so far.
+    const Statement* ReadingFindings(const std::string& statement, int line)
+    {
+        Tokenize(statement, m_parserTokens);
+        Statement* s = &m_statement;
+        if (!CommandParser::ReadStatement(m_parserTokens, statement, line, {1, m_surface}, *s)) return nullptr;
+        // A surface statement's finding belongs to the surface it makes.
+        const int surface = s->m_row->m_handler == &CommandParser::CreateSurface ? m_surface + 1 : m_surface;
+        for (const ReadingFinding& f : CommandParser::Findings(*s, m_surface, m_surface, nullptr)) {
+            m_report.m_rows.push_back({surface, statement, f.m_message, f.m_explanation, Concern::kUnsupported, true});
+            Raise(Concern::kUnsupported, true);
+        }
+        return s;
+    }
+
+    // An aperture statement naming its surface (CIR S2 5): an earlier
+    // surface has an aperture after all; one that does not exist yet gets
+    // none.
+    void NamedAperture(const std::string& statement, int surface)
+    {
+        if (surface < 0 || surface > m_surface) return;
+        if (surface == m_surface) {
+            if (m_apertureSeen) Row(statement, "Multiple aperture found");
+            m_apertureSeen = true;
+            return;
+        }
+        m_apertureLater.insert(surface);
+    }
+
+    // The rows of surfaces that got their aperture by name later go; what the
+    // recommendation names is then found again.
+    void DropAperturesGivenLater()
+    {
+        if (m_apertureLater.empty()) return;
+        std::vector<PreScanRow> kept;
+        m_estimatedRows.clear();
+        for (PreScanRow& row : m_report.m_rows) {
+            const bool missing = row.m_command.empty() && (row.m_message == "No apertures found" ||
+                                                           row.m_message == "Aperture estimated from the real rays");
+            if (missing && m_apertureLater.count(row.m_surface) != 0) continue;
+            if (missing && row.m_message != "No apertures found") m_estimatedRows.push_back(kept.size());
+            kept.push_back(std::move(row));
+        }
+        m_report.m_rows = std::move(kept);
+        m_first = nullptr;
+        for (const PreScanRow& row : m_report.m_rows) Raise(row.m_concern, row.m_changesOptics);
+        for (const bool changesOptics : m_specialKinds) Raise(Concern::kSpecial, changesOptics);
     }
 
     // A glass given by a formula whose coefficients would not be indices.
@@ -309,6 +371,10 @@ private:
     const GlassCatalog* m_glassTable = nullptr;
     MissingApertures m_apertures;
     PreScanReport& m_report;
+    std::vector<std::string> m_parserTokens;  // the statement cut as the parser cuts it
+    Statement m_statement;                    // and read as it reads it
+    std::set<int> m_apertureLater;    // earlier surfaces an aperture statement named (CIR S2 5)
+    std::vector<bool> m_specialKinds;  // special surfaces without a row of their own
     std::vector<std::size_t> m_estimatedRows;  // surfaces whose aperture the rays are to give
     bool m_systemAperture = false;             // EPD, NAO, FNO or NA
     const Recommendation* m_first = nullptr;   // what the recommendation names

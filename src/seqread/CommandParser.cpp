@@ -106,6 +106,12 @@ CommandRow ChangesOptics(CommandRow row)
     row.m_changesOptics = true;
     return row;
 }
+// Read, so that its line and surface can be named, but not worked out.
+CommandRow NotHonoured(const char* word, const char* explanation)
+{
+    return ChangesOptics(
+        {word, &P::Nothing, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kNotHonoured, explanation});
+}
 CommandRow Note(const char* word, const char* message)
 {
     return {word, nullptr, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kNote, message};
@@ -139,8 +145,10 @@ const std::vector<CommandRow>& Rows()
         ShapeRow("CON", kShapeConic),
         Number("CUF", &P::Fresnel),
         Number("CUM", &P::SurfaceValue, kCUM),
-        {"CUX", &P::Curvature, 1, 0, V::kNumber, 1, "UMX UCX IMX ICX AMX ACX"},
-        {"CUY", &P::Curvature, 0, 0, V::kNumber, 1, "UMY UCY IMY ICY AMY ACY"},
+        {"CUX", &P::Curvature, 1, 0, V::kNumber, 1, "UMX UCX IMX ICX AMX ACX", ScanRole::kNone, Finding::kNone,
+         "Curvature solve"},
+        {"CUY", &P::Curvature, 0, 0, V::kNumber, 1, "UMY UCY IMY ICY AMY ACY", ScanRole::kNone, Finding::kNone,
+         "Curvature solve"},
         ShapeRow("CYL", kShapeCylinder),
         Coefficient("D", 3),
         {"DAR", &P::DecenterKind, kDecenterAndReturn},
@@ -203,11 +211,12 @@ const std::vector<CommandRow>& Rows()
         ApertureRow("REY", kREY, 1, true),
         {"RET", &P::Return, 0, 1},
         {"REV", &P::DecenterKind, kDecenterReverse},
-        {"S", &P::CreateSurface, 0, 0, V::kNumber, 3},
+        // Radius (or curvature) and thickness, then the glass word.
+        {"S", &P::CreateSurface, 0, 0, V::kNumber, 2},
         {"SCO", &P::SpsCoefficient, 0, 1, V::kNumber, 1},
-        {"SI", &P::CreateSurface, 0, 0, V::kNumber, 3},
+        {"SI", &P::CreateSurface, 0, 0, V::kNumber, 2},
         {"SLB", &P::SurfaceLabel, 0, 0, V::kQuoted},
-        {"SO", &P::CreateSurface, 0, 0, V::kNumber, 3},
+        {"SO", &P::CreateSurface, 0, 0, V::kNumber, 2},
         Coefficient("SP0", 0),
         Coefficient("SP1", 1),
         Coefficient("SP2", 2),
@@ -216,7 +225,8 @@ const std::vector<CommandRow>& Rows()
         ShapeRow("SPL", kShapeSpline),
         {"SPS", &P::Sps, 0, 0, V::kWord, 1, nullptr, ScanRole::kNone, Finding::kSpecialKind, nullptr, kSpsFindings},
         {"STO", &P::Stop},
-        {"THI", &P::Thickness, 0, 0, V::kNumber, 1, "ET OAL HMX HMY HCX HCY"},
+        {"THI", &P::Thickness, 0, 0, V::kNumber, 1, "ET OAL HMX HMY HCX HCY", ScanRole::kNone, Finding::kNone,
+         "Thickness solve"},
         Number("THM", &P::SurfaceValue, kTHM),
         {"TIT", &P::QuotedText, 0, 0, V::kQuoted},
         {"VLX", &P::Vignetting, 0, 0, V::kCounted, -1},
@@ -238,7 +248,8 @@ const std::vector<CommandRow>& Rows()
         ShapeRow("YTO", kShapeYToroid),
         Number("ZDE", &P::Decenter, 2),
 
-        // Read by the pre-scan only (FNO and NA by the beam sizing too).
+        // Read by the pre-scan only (FNO and NA by the beam sizing too; PIM
+        // and the words not honoured are matched whole by the parser).
         Note("MCO", "Lens module aberrations not supported"),
         Note("HTH", "Volume holographic elements not supported"),
         Note("FFO", "Multiple focus positions not supported"),
@@ -256,7 +267,7 @@ const std::vector<CommandRow>& Rows()
         Unsupported("FRW", "Fringe measurement wavelength"),
         Unsupported("GCH", "Glass characteristics"),
         Unsupported("GDP", "Glass dispersion model"),
-        ChangesOptics(Unsupported("GLB", "Surface coordinates relative to global surface")),
+        NotHonoured("GLB", "Surface coordinates relative to global surface"),
         Unsupported("IC", "Alternate surface intersection"),
         Unsupported("INT", "Interferogram file"),
         Unsupported("MLT", "Multilayer coating from coating library"),
@@ -264,10 +275,11 @@ const std::vector<CommandRow>& Rows()
         Unsupported("NA", "Image space numerical aperture", &P::ImageNA),
         Unsupported("NSS", "Designates range of nonsequential surfaces"),
         Unsupported("ORA", "Logical OR between apertures"),
-        ChangesOptics(Unsupported("PIK", "Parameter pickup")),
-        Unsupported("PIM", "Paraxial image distance solve"),
+        NotHonoured("PIK", "Parameter pickup"),
+        // Worked out when a zoom position is prepared.
+        {"PIM", &P::ImageSolve},
         Unsupported("PRE", "System pressure"),
-        Unsupported("RED", "Reduction ratio solve"),
+        NotHonoured("RED", "Reduction ratio solve"),
         Unsupported("RMD", "refractive/reflective mode change"),
         Unsupported("ROO", "Roof prism module"),
         Unsupported("SET", "Set apertures, vignetting, or pupil"),
@@ -302,6 +314,90 @@ bool IsSkipWord(const CommandRow& row, const std::string& word)
         words.remove_prefix(blank + 1);
     }
     return false;
+}
+
+// The commands that set something of the lens as a whole, or create a
+// surface, or name a surface as their argument: they take no surface
+// qualifier of their own.
+bool TakesSurfaceQualifier(const CommandRow& row)
+{
+    static const P::Handler kLensWide[] = {
+        &P::CreateSurface, &P::Dimension,  &P::RadiusMode,  &P::LensTitle,           &P::QuotedText,
+        &P::EntrancePupil, &P::ObjectNA,   &P::ImageFNumber, &P::ImageNA,            &P::Wavelengths,
+        &P::ReferenceWavelength, &P::FieldX, &P::FieldY,    &P::Vignetting,          &P::Nothing,
+        &P::Return,        &P::IdealLens,
+    };
+    if (row.m_handler == nullptr) return false;
+    for (P::Handler h : kLensWide)
+        if (row.m_handler == h) return false;
+    return true;
+}
+
+// A token that is a surface qualifier and nothing else: SO, SI, SS or S and
+// digits, any case. A glass such as SIO2 or SSK2_SCHOTT is no qualifier.
+std::optional<Qualifier> WholeSurfaceQualifier(const std::string& token, const QualifierContext& context)
+{
+    if (token.size() < 2 || (token[0] != 'S' && token[0] != 's')) return std::nullopt;
+    const std::string rest = keyword::Upper(token.substr(1));
+    const bool digits = rest.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits && rest != "O" && rest != "I" && rest != "S") return std::nullopt;
+    return ScanQualifier(token, context);
+}
+
+std::string LinePrefix(int line)
+{
+    return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+}
+
+// The explanation of a row, as it reads inside a sentence.
+std::string Lowered(const char* text)
+{
+    std::string out = text ? text : "";
+    if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
+    return out;
+}
+
+// Length of the leading whole number, for the commands that read one.
+std::size_t LeadingIntegerLength(const std::string& token)
+{
+    std::size_t i = token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1;
+    const std::size_t digits = i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+    return i > digits ? i : 0;
+}
+
+// Each value the row reads as a number that is not wholly one; the rule
+// that it reads as its leading number (0 without one) stays.
+void NumberFindings(const Statement& s, const ReadingContext* counts, std::vector<ReadingFinding>& out)
+{
+    const CommandRow& row = *s.m_row;
+    std::size_t first = 0, count = 0;
+    switch (row.m_values) {
+    case V::kNumber: count = static_cast<std::size_t>(std::max(row.m_valueCount, 0)); break;
+    case V::kWord:
+        first = 1;
+        count = row.m_valueCount > 1 ? static_cast<std::size_t>(row.m_valueCount - 1) : 0;
+        break;
+    case V::kCounted:
+        count = counts == nullptr ? s.m_values.size()
+                                  : static_cast<std::size_t>(std::max(
+                                        row.m_handler == &P::Wavelengths ? counts->m_wavelengthCount
+                                                                         : counts->m_fieldCount,
+                                        0));
+        break;
+    case V::kNone:
+    case V::kQuoted: return;
+    }
+    const bool integer = row.m_handler == &P::ReferenceWavelength || row.m_handler == &P::GratingOrder;
+    for (std::size_t i = first; i < first + count && i < s.m_values.size(); ++i) {
+        const std::string& t = s.m_values[i];
+        if (LeadingNumberLength(t) == t.size()) continue;
+        const std::size_t read = integer ? LeadingIntegerLength(t) : LeadingNumberLength(t);
+        out.push_back({LinePrefix(s.m_line) + "'" + t + "'" +
+                           (read == 0 ? std::string(" is not a number and was read as 0")
+                                      : " was read as " + t.substr(0, read)),
+                       ""});
+    }
 }
 
 }  // namespace
@@ -368,14 +464,35 @@ Statement CommandParser::ReadArguments(const CommandRow& row, const std::vector<
                                        const QualifierContext& qualifiers)
 {
     Statement s;
+    ReadArguments(row, tokens, text, zoomPosition, line, qualifiers, s);
+    return s;
+}
+
+void CommandParser::ReadArguments(const CommandRow& row, const std::vector<std::string>& tokens,
+                                  const std::string& text, int zoomPosition, int line,
+                                  const QualifierContext& qualifiers, Statement& s)
+{
     s.m_row = &row;
     s.m_text = text;
     s.m_line = line;
     s.m_zoomPosition = zoomPosition;
+    s.m_qualifiers.clear();
+    s.m_namesSurface = false;
+    s.m_surface = -1;
+    s.m_surfaceToken.clear();
+    s.m_word.clear();
     if (!tokens.empty()) s.m_word = tokens[0];
     // A zoom line: up to three qualifiers, then one value per position.
     const std::size_t most = zoomPosition > 0 ? 3 : static_cast<std::size_t>(row.m_qualifiers);
     std::size_t i = 1;
+    if (zoomPosition == 0 && tokens.size() > 1 && TakesSurfaceQualifier(row)) {
+        if (const auto q = WholeSurfaceQualifier(tokens[1], qualifiers)) {
+            s.m_namesSurface = true;
+            s.m_surface = q->m_number;
+            s.m_surfaceToken = tokens[1];
+            ++i;
+        }
+    }
     while (i < tokens.size() && s.m_qualifiers.size() < most) {
         auto q = ScanQualifier(tokens[i], qualifiers);
         if (!q) break;
@@ -386,35 +503,102 @@ Statement CommandParser::ReadArguments(const CommandRow& row, const std::vector<
         // Three qualifiers: the fourth is taken for a value, as it always was.
         i += static_cast<std::size_t>(zoomPosition - 1);
     }
-    for (; i < tokens.size(); ++i) s.m_values.push_back(tokens[i]);
-    return s;
+    // Assigned in place, so that a caller reading statement after statement
+    // into one keeps its strings.
+    s.m_values.resize(i < tokens.size() ? tokens.size() - i : 0);
+    for (std::size_t k = 0; i < tokens.size(); ++i, ++k) s.m_values[k] = tokens[i];
+}
+
+namespace {
+
+// The row a command word selects, or the S row for the S forms (S3, SO...).
+const CommandRow* RowOf(const std::string& commandWord, const QualifierContext& qualifiers)
+{
+    if (const CommandRow* row = CommandParser::Match(commandWord)) return row;
+    const auto q = ScanQualifier(commandWord, qualifiers);
+    if (!q || q->m_letter != 'S') return nullptr;
+    return CommandParser::Match("S");
+}
+
+}  // namespace
+
+bool CommandParser::ReadStatement(const std::vector<std::string>& tokens, const std::string& text, int line,
+                                  const QualifierContext& qualifiers, Statement& s)
+{
+    if (tokens.empty()) return false;
+    const CommandRow* row = RowOf(tokens[0], qualifiers);
+    if (row == nullptr) return false;
+    ReadArguments(*row, tokens, text, 0, line, qualifiers, s);
+    return true;
+}
+
+std::vector<ReadingFinding> CommandParser::Findings(const Statement& s, int currentSurface, int lastSurface,
+                                                    const ReadingContext* counts)
+{
+    std::vector<ReadingFinding> out;
+    const CommandRow& row = *s.m_row;
+    if (row.m_handler == &P::CreateSurface && lastSurface < 0) {
+        const std::string word = keyword::Upper(s.m_word);
+        if (word != "SO" && word != "S0")
+            out.push_back({"No SO statement: the first surface (line " + std::to_string(s.m_line) +
+                               ") was taken as the object surface",
+                           ""});
+    }
+    if (s.m_namesSurface) {
+        if (s.m_surface < 0 || s.m_surface > lastSurface) {
+            const std::string which = s.m_surface < 0 ? std::string("a surface") : "surface " + std::to_string(s.m_surface);
+            out.push_back({LinePrefix(s.m_line) + s.m_word + " " + s.m_surfaceToken + " names " + which +
+                               ", which does not exist yet; the statement was not applied",
+                           ""});
+            return out;
+        }
+        currentSurface = s.m_surface;
+    }
+    const bool solve = IsSkipWord(row, s.Word(0));
+    if (solve || row.m_finding == Finding::kNotHonoured) {
+        const std::string what = s.m_word + (solve ? " " + s.Word(0) : std::string());
+        const std::string where = currentSurface < 0 ? std::string() : " on surface " + std::to_string(currentSurface);
+        out.push_back({LinePrefix(s.m_line) + what + where + " was not honoured (" + Lowered(row.m_report) +
+                           "); the surface keeps the values the file gives it",
+                       row.m_report ? row.m_report : ""});
+        return out;
+    }
+    NumberFindings(s, counts, out);
+    return out;
 }
 
 bool CommandParser::Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition,
                           int line)
 {
     if (tokens.empty()) return false;
-    const std::string& commandWord = tokens[0];
-    const CommandRow* row = Match(commandWord);
-    if (row == nullptr) {
-        const auto q = ScanQualifier(commandWord, Qualifiers());
-        if (!q || q->m_letter != 'S') return false;
-        row = Match("S");
-    }
+    const CommandRow* row = RowOf(tokens[0], Qualifiers());
+    if (row == nullptr) return false;
 
     if (zoomPosition > 0 && row->m_handler == &CommandParser::CreateSurface) {
         // A zoom line never creates surfaces: it only changes existing ones.
         return true;
     }
     const Statement s = ReadArguments(*row, tokens, statement, zoomPosition, line, Qualifiers());
+    // The surface the statement changes; a surface it names leaves the
+    // current one where it is.
+    int target = m_current;
     if (s.IsZoomLine()) {
         if (const Qualifier* q = s.QualifierAt(0); q && q->m_letter == 'S') {
             // A zoom line for a surface the lens does not have changes nothing.
             if (!q->m_text.empty() || q->m_number < 0 || q->m_number > m_lens.m_lastSurface) return true;
-            m_current = q->m_number;
+            m_current = target = q->m_number;
+        }
+    } else {
+        for (const ReadingFinding& f : Findings(s, m_current, m_lens.m_lastSurface, &m_context))
+            m_ui.ShowMessage(f.m_message);
+        if (s.m_namesSurface) {
+            if (s.m_surface < 0 || s.m_surface > m_lens.m_lastSurface) return true;
+            target = s.m_surface;
         }
     }
     if (IsSkipWord(*row, s.Word(0))) return true;
+    const int current = m_current;
+    m_current = target;
     (this->*(row->m_handler))(m_lens, s);
 
     if (!m_notice.empty()) {
@@ -432,6 +616,7 @@ bool CommandParser::Parse(const std::vector<std::string>& tokens, const std::str
                 surface->m_cpcEdgePoints = points;
         }
     }
+    if (s.m_namesSurface) m_current = current;
     return true;
 }
 
@@ -687,6 +872,12 @@ void CommandParser::LensModule(Lens& lens, const Statement&)
         s->m_shapeKind = kShapeLensModule;
         s->m_isLensModule = 1;
     }
+}
+
+// The thickness is worked out for each zoom position, once its values are in.
+void CommandParser::ImageSolve(Lens& lens, const Statement& a)
+{
+    if (CODEVSurf* s = lens.Surface(m_current)) s->m_imageSolveLine = a.m_line > 0 ? a.m_line : -1;
 }
 
 void CommandParser::IdealLens(Lens& lens, const Statement& a)

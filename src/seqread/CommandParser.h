@@ -13,6 +13,14 @@ struct CODEVSurf;
 struct CommandRow;
 class UserInterface;
 
+// What the translation cannot read as a statement is written: a surface that
+// does not exist yet, a number that is not one, a solve or reference it does
+// not work out. The parser says each message; the pre-scan lists them.
+struct ReadingFinding {
+    std::string m_message;      // names the line
+    std::string m_explanation;  // what the command is, for the pre-scan's row
+};
+
 // Interprets statements of the sequence file and stores what they say in the
 // lens and its surface records. One parser serves one translation: it keeps
 // the current surface between statements.
@@ -56,6 +64,20 @@ public:
                                    const std::string& text, int zoomPosition, int line,
                                    const QualifierContext& qualifiers);
 
+    // The same into s, whose strings are reused.
+    static void ReadArguments(const CommandRow& row, const std::vector<std::string>& tokens, const std::string& text,
+                              int zoomPosition, int line, const QualifierContext& qualifiers, Statement& s);
+    // An ordinary statement as the parser reads it (its row, qualifiers and
+    // values) into s; false when no row takes the command word.
+    static bool ReadStatement(const std::vector<std::string>& tokens, const std::string& text, int line,
+                              const QualifierContext& qualifiers, Statement& s);
+    // What of an ordinary statement the translation cannot honour as written,
+    // with currentSurface the surface it changes unless it names one and
+    // lastSurface the last surface read so far. counts: the values a counted
+    // command reads (none: all it gives).
+    static std::vector<ReadingFinding> Findings(const Statement& s, int currentSurface, int lastSurface,
+                                                const ReadingContext* counts);
+
     // The handlers the table names, one per family of rows; the row's
     // m_param tells which member of the family a statement is.
     // Surfaces and lens-wide data.
@@ -88,6 +110,7 @@ public:
     void Polarizer(Lens& lens, const Statement& a);
     void LensModule(Lens& lens, const Statement& a);
     void IdealLens(Lens& lens, const Statement& a);
+    void ImageSolve(Lens& lens, const Statement& a);
 
     // Apertures, decenters.
     void Aperture(Lens& lens, const Statement& a);
@@ -143,6 +166,7 @@ enum class Finding : unsigned char {
     kSpecial,      // a row with the message; the lens holds a special surface
     kSpecialKind,  // no row of its own; the lens holds a special surface
     kUnsupported,  // "Unsupported CODE V command" with the explanation
+    kNotHonoured,  // a solve or reference the translation does not work out: named with its line and surface
 };
 
 // What the pre-scan counts a command as.
@@ -167,11 +191,13 @@ struct CommandRow {
     int m_param = 0;                   // which variant the handler serves (an axis, an element, a kind)
     int m_qualifiers = 0;              // qualifiers an ordinary statement may give before its values
     ValueKind m_values = ValueKind::kNone;
-    int m_valueCount = 0;              // values a statement gives (after a word of kWord, the word counts)
+    int m_valueCount = 0;              // numbers a statement gives (after a word of kWord, the word counts)
     const char* m_skipWords = nullptr;  // solve words, blank-separated: a statement naming one changes nothing
     ScanRole m_role = ScanRole::kNone;
     Finding m_finding = Finding::kNone;
-    const char* m_report = nullptr;  // the message of a note or special row, the explanation of an unsupported one
+    // The message of a note or special row, the explanation of an unsupported
+    // or not honoured one, or what the row's solve words are.
+    const char* m_report = nullptr;
     std::span<const ArgumentFinding> m_argumentFindings = {};
     // Left as it is, the finding means the INR file models another lens than
     // the file describes: the recommendation names it first.

@@ -14,6 +14,11 @@ struct CommandRow;
 struct Statement {
     std::string m_word;  // as written
     std::vector<Qualifier> m_qualifiers;
+    // An ordinary statement of a surface command may name the surface it
+    // changes (THI S3 25); the current surface stays where it is.
+    bool m_namesSurface = false;
+    int m_surface = -1;          // the surface named, -1 for one that cannot exist
+    std::string m_surfaceToken;  // as written
     std::vector<std::string> m_values;
     int m_line = 0;          // line of the file it starts on; 0 for a zoom line applied later
     std::string m_text;      // the whole statement, for the commands that take quoted text

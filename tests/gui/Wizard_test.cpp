@@ -183,7 +183,10 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
           {"2", "", "No apertures found", ""}},
          "Special surface types and/or materials were found; check LUMARA model", true, 2, 1},
         {"SO 0 1E10\nS 0 0\n  CIR 1\nPIK\nZOO 4\nZOO 9\nGO\n",
-         {{"1", "PIK", "Unsupported CODE V command", "Parameter pickup"}, {"1", "ZOO 4", "Zoom system", ""}},
+         {{"1", "PIK",
+           "line 4: PIK on surface 1 was not honoured (parameter pickup); the surface keeps the values the file gives it",
+           "Parameter pickup"},
+          {"1", "ZOO 4", "Zoom system", ""}},
          "Unsupported commands were found and could affect translation accuracy", true, 1, 4},
         // A maker without a catalog file: never found.
         {"SO 0 1E10\nS 1 1 GLASS_NSG\n  CIR 1\nS 0 0\n  CIR 2\nGO\n",
