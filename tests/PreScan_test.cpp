@@ -143,6 +143,24 @@ TEST(PreScan, ValuesAreCountedAtBlanksNewlinesAndTabsOnly)
     EXPECT_EQ(report.m_fieldCount, 3);
 }
 
+// What the translation will say it could not read as written, on the
+// surface the statement changes.
+TEST(PreScan, ReadingFindingsNameTheirSurface)
+{
+    const PreScanReport report =
+        Scan("S 0 1e10\nS 1 2\nCIR 1\nS 3 4\nCIR 1\nYDE S1 0,2\nTHI S5 1\nZOO 2\nZOO THI S1 2 x\nGO\n");
+    EXPECT_EQ(Rows(report),
+              (std::vector<Row>{
+                  {0, "No SO statement: the first surface (line 1) was taken as the object surface", ""},
+                  {1, "line 6: '0,2' was read as 0", ""},
+                  {2, "line 7: THI S5 names surface 5, which does not exist yet; the statement was not applied", ""},
+                  {2, "Zoom system", ""},
+                  {2, "line 9: 'x' is not a number and was read as 0", ""},
+              }));
+    for (const PreScanRow& row : report.m_rows)
+        EXPECT_EQ(row.m_changesOptics, row.m_message != "Zoom system") << row.m_message;
+}
+
 TEST(PreScan, CatalogLookupAndLetterCase)
 {
     TempDir dir;

@@ -107,6 +107,11 @@ TEST(ReadAsWritten, NumbersThatAreNotNumbers)
         {"a decimal comma", Lens("", "", "CIR 2,5\n"), {"    ELLI   2.000000   2.000000"}, {},
          "line 9: '2,5' was read as 2"},
         {"two points", Lens("", "YDE 1.2.3\n"), {"    SHIFT   Y  1.200000"}, {}, "line 7: '1.2.3' was read as 1.2"},
+        // Zoom values, on the zoom line or as statements of their own.
+        {"a zoom value", Lens("", "", "ZOO 2\nZOO THI S2 40 4,5\n"), {}, {},
+         "line 10: '4,5' was read as 4"},
+        {"a zoom value of its own", Lens("", "", "ZOO 2\nZOO THI S2\n40\n4,5\n"), {}, {},
+         "line 12: '4,5' was read as 4", false},
         // A glass word is no number, nor is a solve word.
         {"a glass after the numbers", Lens("", "", "GLA S1 SF5_SCHOTT\n"), {}, {}, ""},
     };

@@ -158,7 +158,7 @@ TEST(Verify, ZoomedGlassInEveryPosition)
     EXPECT_TRUE(Contains(run.err, "seq2inr: ZG_ZOOM2.INR: Verified: 37 rays at 1 field")) << run.err;
 
     // The second position as written before the next surface took the zoomed glass.
-    const std::string stale = Replaced(ReadFile(dir.Path("ZG_ZOOM2.INR")), "\"SCHOTT_N-SF5\"  \"AIR\"",
+    const std::string stale = Replaced(ReadTextFile(dir.Path("ZG_ZOOM2.INR")), "\"SCHOTT_N-SF5\"  \"AIR\"",
                                        "\"SCHOTT_N-BK7\"  \"AIR\"");
     WriteFile(dir.Path("STALE_ZOOM2.INR"), stale);
     const CliResult caught = RunCli({"--verify", "--glass-data", kGlassData, dir.Path("zg.seq"), dir.Path("STALE_ZOOM2.INR")});
@@ -173,7 +173,7 @@ TEST(Verify, EditedFilesAreCaught)
     TempDir dir;
     const std::string lens = kExamples + "/cemented_doublet.seq";
     ASSERT_EQ(RunCli({"-q", lens, "-o", dir.Path("d.inr")}).status, 0);
-    const std::string inr = ReadFile(dir.Path("d.inr"));
+    const std::string inr = ReadTextFile(dir.Path("d.inr"));
     // The file as written agrees.
     const CliResult same = RunCli({"--verify", "--glass-data", kGlassData, lens, dir.Path("d.inr")});
     EXPECT_EQ(same.status, 0) << same.out << same.err;
@@ -231,7 +231,7 @@ TEST(Verify, PlacementsOfTheFaultsAreCaught)
     for (const auto& c : cases) {
         WriteFile(dir.Path("f.seq"), c.lens);
         ASSERT_EQ(RunCli({"-q", dir.Path("f.seq"), "-o", dir.Path("f.inr")}).status, 0) << c.name;
-        WriteFile(dir.Path("old.inr"), Replaced(ReadFile(dir.Path("f.inr")), c.from, c.to));
+        WriteFile(dir.Path("old.inr"), Replaced(ReadTextFile(dir.Path("f.inr")), c.from, c.to));
         const CliResult run = RunCli({"--verify", dir.Path("f.seq"), dir.Path("old.inr")});
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
         EXPECT_TRUE(Contains(run.out, c.verdict)) << c.name << "\n" << run.out;

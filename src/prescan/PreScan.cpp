@@ -166,6 +166,7 @@ private:
                 m_zoomCount = tokens.size() > 1 ? ToInt(tokens[1]) : 0;
                 Row(statement, "Zoom system");
             }
+            ZoomValues(statement, line);
             return true;
         }
         if (keyword::Is(t, "GO")) {
@@ -234,13 +235,27 @@ private:
         Tokenize(statement, m_parserTokens);
         Statement* s = &m_statement;
         if (!CommandParser::ReadStatement(m_parserTokens, statement, line, {1, m_surface}, *s)) return nullptr;
-        // A surface statement's finding belongs to the surface it makes.
-        const int surface = s->m_row->m_handler == &CommandParser::CreateSurface ? m_surface + 1 : m_surface;
+        // A surface statement's finding belongs to the surface it makes, a
+        // statement naming a surface that exists to that surface.
+        int surface = s->m_row->m_handler == &CommandParser::CreateSurface ? m_surface + 1 : m_surface;
+        if (s->m_namesSurface && s->m_surface >= 0 && s->m_surface <= m_surface) surface = s->m_surface;
         for (const ReadingFinding& f : CommandParser::Findings(*s, m_surface, m_surface, nullptr)) {
             m_report.m_rows.push_back({surface, statement, f.m_message, f.m_explanation, Concern::kUnsupported, true});
             Raise(Concern::kUnsupported, true);
         }
         return s;
+    }
+
+    // The values of a zoom line, as the zoom block reader takes them.
+    void ZoomValues(const std::string& statement, int line)
+    {
+        const std::vector<std::string> tokens = Tokenize(statement);
+        if (tokens.size() < 3) return;
+        std::size_t i = 2;
+        while (i < tokens.size() && ScanQualifier(tokens[i], {1, m_surface})) ++i;
+        const std::vector<std::string> values(tokens.begin() + static_cast<std::ptrdiff_t>(i), tokens.end());
+        for (const ReadingFinding& f : CommandParser::ZoomValueFindings(tokens[1], values, line))
+            Row(statement, f.m_message, f.m_explanation, Concern::kUnsupported, true);
     }
 
     // An aperture statement naming its surface (CIR S2 5): an earlier

@@ -366,8 +366,19 @@ std::size_t LeadingIntegerLength(const std::string& token)
     return i > digits ? i : 0;
 }
 
-// Each value the row reads as a number that is not wholly one; the rule
-// that it reads as its leading number (0 without one) stays.
+// A token the row reads as a number that is not wholly one; the rule that
+// it reads as its leading number (0 without one) stays.
+void BadNumber(const CommandRow& row, const std::string& t, int line, std::vector<ReadingFinding>& out)
+{
+    if (LeadingNumberLength(t) == t.size()) return;
+    const bool integer = row.m_handler == &P::ReferenceWavelength || row.m_handler == &P::GratingOrder;
+    const std::size_t read = integer ? LeadingIntegerLength(t) : LeadingNumberLength(t);
+    out.push_back({LinePrefix(line) + "'" + t + "'" +
+                       (read == 0 ? std::string(" is not a number and was read as 0") : " was read as " + t.substr(0, read)),
+                   ""});
+}
+
+// Each value the row reads as a number that is not wholly one.
 void NumberFindings(const Statement& s, const ReadingContext* counts, std::vector<ReadingFinding>& out)
 {
     const CommandRow& row = *s.m_row;
@@ -388,16 +399,8 @@ void NumberFindings(const Statement& s, const ReadingContext* counts, std::vecto
     case V::kNone:
     case V::kQuoted: return;
     }
-    const bool integer = row.m_handler == &P::ReferenceWavelength || row.m_handler == &P::GratingOrder;
-    for (std::size_t i = first; i < first + count && i < s.m_values.size(); ++i) {
-        const std::string& t = s.m_values[i];
-        if (LeadingNumberLength(t) == t.size()) continue;
-        const std::size_t read = integer ? LeadingIntegerLength(t) : LeadingNumberLength(t);
-        out.push_back({LinePrefix(s.m_line) + "'" + t + "'" +
-                           (read == 0 ? std::string(" is not a number and was read as 0")
-                                      : " was read as " + t.substr(0, read)),
-                       ""});
-    }
+    for (std::size_t i = first; i < first + count && i < s.m_values.size(); ++i)
+        BadNumber(row, s.m_values[i], s.m_line, out);
 }
 
 }  // namespace
@@ -564,6 +567,17 @@ std::vector<ReadingFinding> CommandParser::Findings(const Statement& s, int curr
         return out;
     }
     NumberFindings(s, counts, out);
+    return out;
+}
+
+std::vector<ReadingFinding> CommandParser::ZoomValueFindings(const std::string& word,
+                                                             const std::vector<std::string>& values, int line)
+{
+    std::vector<ReadingFinding> out;
+    const CommandRow* row = IsTableWord(word) ? Match(word) : nullptr;
+    if (row == nullptr || (row->m_values != V::kNumber && row->m_values != V::kCounted)) return out;
+    for (const std::string& v : values)
+        if (!IsSkipWord(*row, v)) BadNumber(*row, v, line, out);
     return out;
 }
 

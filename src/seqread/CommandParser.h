@@ -78,6 +78,11 @@ public:
     static std::vector<ReadingFinding> Findings(const Statement& s, int currentSurface, int lastSurface,
                                                 const ReadingContext* counts);
 
+    // The values of a zoom line for the table word `word` (one per position,
+    // given on line `line`) that it reads as numbers and are not wholly one.
+    static std::vector<ReadingFinding> ZoomValueFindings(const std::string& word, const std::vector<std::string>& values,
+                                                         int line);
+
     // The handlers the table names, one per family of rows; the row's
     // m_param tells which member of the family a statement is.
     // Surfaces and lens-wide data.

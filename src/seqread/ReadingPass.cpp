@@ -33,7 +33,7 @@ bool ReadSequence(CommandParser& parser, SequenceReader& reader, UserInterface& 
             ReadPrivateGlasses(lens, reader, ui, &leftOutGlasses);
         } else if (keyword::Is(first, "ZOO")) {
             // The statement that ends the block is an ordinary one.
-            if (auto next = ReadZoomBlock(lens, parser.Context().m_zoomCount, reader, statement)) {
+            if (auto next = ReadZoomBlock(lens, parser.Context().m_zoomCount, reader, statement, ui)) {
                 statement = std::move(*next);
                 havePending = true;
             }
