@@ -23,6 +23,10 @@ struct HostState {
     std::string m_inputPath;
     std::string m_outputPath;
     int m_inputFlag = 0;  // set once the host supplied the input file
+    // The glass catalogs' folder the user named in a wizard, used by the
+    // wizards after it as the environment variable is by the command line.
+    std::string m_catalogDir;
+    bool m_catalogDirChosen = false;
 };
 // The host's texts and flag, kept from load to unload.
 HostState& ConversionHostState();

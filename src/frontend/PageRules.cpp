@@ -51,6 +51,7 @@ std::string StartStep1(Step1Fields& page, SheetValues& sheet, HostState& host, c
 {
     page.m_hostInputPath = host.m_inputPath;
     page.m_prescanned = false;
+    if (host.m_catalogDirChosen) page.m_catalogDir = host.m_catalogDir;
     if (host.m_inputFlag) {
         sheet.SetInputFile(page.m_hostInputPath);
         host.m_outputPath = sheet.m_request.m_outputPath;
@@ -58,6 +59,14 @@ std::string StartStep1(Step1Fields& page, SheetValues& sheet, HostState& host, c
     }
     if (!presetPath.empty()) sheet.SetInputFile(presetPath);
     return presetPath;
+}
+
+void ChooseCatalogDir(Step1Fields& page, HostState& host, const std::string& dir)
+{
+    page.m_catalogDir = dir;
+    host.m_catalogDir = dir;
+    host.m_catalogDirChosen = true;
+    page.m_prescanned = false;
 }
 
 Step1Decision LeaveStep1(const std::string& path, bool canOpen, Step1Fields& page, SheetValues& sheet)

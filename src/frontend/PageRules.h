@@ -23,7 +23,7 @@ struct HostState;
 struct Step1Fields {
     Step1Fields();
 
-    std::string m_catalogDir;     // the glass catalogues' folder, fixed when the page is made
+    std::string m_catalogDir;     // the glass catalogues' folder: the default, or the one the user named
     std::string m_hostInputPath;  // the host's input path, copied when the page is shown
     bool m_prescanned = false;    // the sheet's input file was scanned since it was chosen
     int m_wavelengthCount = 0;    // counted by the last scan
@@ -33,8 +33,13 @@ struct Step1Fields {
 // Step 1 shown: the host's input file, when the host names one, or else the
 // preset path becomes the sheet's input, and the host output path follows
 // the host's input. The path for the edit box; empty to leave the box as it
-// is. The page is then scanned.
+// is. A catalog folder named in an earlier wizard of this session is the
+// page's. The page is then scanned.
 std::string StartStep1(Step1Fields& page, SheetValues& sheet, HostState& host, const std::string& presetPath);
+
+// Step 1: the user named the glass catalogs' folder (typed or chosen). The
+// page scans again with it, and later wizards of this session start with it.
+void ChooseCatalogDir(Step1Fields& page, HostState& host, const std::string& dir);
 
 // Step 1: pressing Next.
 struct Step1Decision {

@@ -13,6 +13,26 @@ namespace {
 
 const char* const kFileWord = "CODE V lens (sequence) file";
 
+}  // namespace
+
+const char* const kCatalogFolderTitle = "LUMARA Glass Catalog Folder";
+
+std::string WizardCatalogAdvice()
+{
+    const std::string field = std::string("; choose the folder of the LUMARA glass catalogs under \"") +
+                              kCatalogFolderTitle + "\" above";
+#ifdef _WIN32
+    return field + ", or set the registry value \"InstallationDir\" under "
+                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrane\\LUMARA\\801.1 to the LUMARA folder (catalogs in its doc "
+                   "folder)";
+#else
+    return field + ", or start the translator with LUMARA_INSTALLATION_DIR set to the LUMARA folder (catalogs in its "
+                   "doc folder)";
+#endif
+}
+
+namespace {
+
 std::string OneLine(std::string text)
 {
     for (char& c : text)
@@ -53,7 +73,8 @@ Step1Report ReportForStep1(const std::string& path, const std::string& catalogDi
     PreScanReport scan;
     try {
         out.m_inputText = std::make_shared<const std::string>(std::move(in.m_bytes));
-        scan = PreScanText(*out.m_inputText, catalogDir, notes, glassTableSource, path);
+        scan = PreScanText(*out.m_inputText, catalogDir, notes, glassTableSource, path, MissingApertures::kReported,
+                           WizardCatalogAdvice());
     } catch (const std::bad_alloc&) {
         out = {};
         out.m_rows.push_back({"", path, std::string("Cannot open ") + kFileWord, "there is not enough memory to scan it"});

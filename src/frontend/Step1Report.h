@@ -40,6 +40,12 @@ struct Step1Report {
     ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }
 };
 
+// The title of step 1's group that names the glass catalogs' folder.
+extern const char* const kCatalogFolderTitle;
+// How a wizard user names that folder, as the end of a recommendation: the
+// folder field, and what names it when the wizard starts on this system.
+std::string WizardCatalogAdvice();
+
 // canBrowse: the page offers Browse (not when the host named the file).
 // glassTable: the session's shipped glass table, read only when no LUMARA catalog can be.
 Step1Report ReportForStep1(const std::string& path, const std::string& catalogDir, bool canBrowse,

@@ -1,6 +1,7 @@
 #include "gui/CCODEVPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QPointer>
 #include <QGroupBox>
@@ -93,6 +94,16 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     fileRow->addWidget(m_browse);
     connect(m_browse, &QPushButton::clicked, this, [this] { OnSelectFile(); });
 
+    auto* catalogGroup = new QGroupBox(QString::fromUtf8(kCatalogFolderTitle), this);
+    m_catalogPath = new QLineEdit(catalogGroup);
+    m_catalogPath->setText(Text(m_catalogDir));
+    m_catalogBrowse = new QPushButton(QStringLiteral("B&rowse..."), catalogGroup);
+    auto* catalogRow = new QHBoxLayout(catalogGroup);
+    catalogRow->addWidget(m_catalogPath);
+    catalogRow->addWidget(m_catalogBrowse);
+    connect(m_catalogBrowse, &QPushButton::clicked, this, [this] { OnSelectCatalogDir(); });
+    connect(m_catalogPath, &QLineEdit::editingFinished, this, [this] { OnCatalogDirTyped(); });
+
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
     // Rows grow to show a long statement or explanation whole.
@@ -129,11 +140,12 @@ CCODEVPage::CCODEVPage(CDriverSheet& sheet) : m_sheet(sheet)
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(sectionGroup);
-    m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileGroup);
+    layout->addWidget(catalogGroup);
     layout->addWidget(m_splitter, 1);
     layout->addWidget(adviceGroup);
 
@@ -147,6 +159,23 @@ void CCODEVPage::OnInitDialog(const std::string& presetPath)
         m_path->setEnabled(false);
     }
     if (!shown.empty()) m_path->setText(Text(shown));
+    m_catalogPath->setText(Text(m_catalogDir));
+    PreScan();
+}
+
+void CCODEVPage::OnSelectCatalogDir()
+{
+    const QString chosen = m_sheet.m_chooseCatalogDir();
+    if (chosen.isEmpty()) return;
+    m_catalogPath->setText(QDir::toNativeSeparators(chosen));
+    OnCatalogDirTyped();
+}
+
+void CCODEVPage::OnCatalogDirTyped()
+{
+    const std::string dir = m_catalogPath->text().toLocal8Bit().toStdString();
+    if (dir == m_catalogDir) return;
+    ChooseCatalogDir(*this, m_sheet.m_host, dir);
     PreScan();
 }
 

@@ -24,6 +24,9 @@ public:
 
     void OnInitDialog(const std::string& presetPath);
     void OnSelectFile();
+    // The catalog folder chosen with its Browse... or typed: scanned again.
+    void OnSelectCatalogDir();
+    void OnCatalogDirTyped();
     // Next: refuses an empty or unreadable path, and scans a path typed by
     // hand before letting the user go on.
     bool validatePage() override;
@@ -42,6 +45,8 @@ public:
     CDriverSheet& m_sheet;
     QLineEdit* m_path = nullptr;
     QPushButton* m_browse = nullptr;
+    QLineEdit* m_catalogPath = nullptr;
+    QPushButton* m_catalogBrowse = nullptr;
     QTreeWidget* m_list = nullptr;
     QLabel* m_icon = nullptr;
     QLabel* m_recommendation = nullptr;

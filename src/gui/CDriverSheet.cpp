@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "frontend/Step1Report.h"
+#include "gui/QtUi.h"
+
 #include "gui/CCODEVPage.h"
 #include "gui/CLUMARA2Page.h"
 #include "gui/CLUMARAPage.h"
@@ -55,10 +58,11 @@ CDriverSheet::CDriverSheet(HostState& host, const QString& caption, QWidget* par
 
     m_chooseSequenceFile = [this] { return RunFileDialog(*MakeSequenceFileDialog(this)); };
     m_chooseInrFile = [this] { return RunFileDialog(*MakeInrFileDialog(this)); };
-    m_showHelp = [](const QUrl& url) {
-        if (!QDesktopServices::openUrl(url))
-            std::fprintf(stderr, "seq2inr: cannot show help %s\n", qPrintable(url.toString()));
+    m_chooseCatalogDir = [this] {
+        return QFileDialog::getExistingDirectory(this, QString::fromUtf8(kCatalogFolderTitle),
+                                                 QString::fromLocal8Bit(m_step1->m_catalogDir.c_str()));
     };
+    m_showHelp = [this](const QUrl& url) { ShowHelpPage(this, url); };
 
     m_values.m_request.m_glassDataPath = GlassDataPath();
     m_values.m_request.m_glassTable = std::make_shared<SharedGlassTable>(m_values.m_request.m_glassDataPath);
@@ -112,6 +116,17 @@ std::string CDriverSheet::GlassDataPath()
     for (const char* candidate : {SEQ2INR_GLASS_DATA_INSTALL, SEQ2INR_GLASS_DATA_SOURCE})
         if (path.empty() && QFileInfo(QString::fromLocal8Bit(candidate)).isFile()) path = candidate;
     return path;
+}
+
+void CDriverSheet::ShowHelpPage(QWidget* owner, const QUrl& url)
+{
+    // Said in a box of the wizard: a line on standard error is seen by no one.
+    const QString page = QDir::toNativeSeparators(url.toLocalFile());
+    if (!QFileInfo(url.toLocalFile()).isFile())
+        ShowTranslatorMessage(owner, QStringLiteral("Cannot show the help: the page %1 is not installed").arg(page));
+    else if (!QDesktopServices::openUrl(url))
+        ShowTranslatorMessage(
+            owner, QStringLiteral("Cannot show the help page %1: no web browser or help viewer was found").arg(page));
 }
 
 void CDriverSheet::OnHelp()

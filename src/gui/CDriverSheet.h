@@ -27,6 +27,9 @@ public:
 
     void SetInputFile(const std::string& path) { m_values.SetInputFile(path); }
     void OnHelp();
+    // Shows a help page in the desktop's viewer; a box owned by owner says
+    // so, naming the page, when it cannot.
+    static void ShowHelpPage(QWidget* owner, const QUrl& url);
     // The folder of the installed help pages.
     static QString HelpDirectory();
     // The glass table beside the program, else the installed one, else the source tree's.
@@ -43,6 +46,7 @@ public:
     // was cancelled. Tests put their own in place.
     std::function<QString()> m_chooseSequenceFile;
     std::function<QString()> m_chooseInrFile;
+    std::function<QString()> m_chooseCatalogDir;
     std::function<void(const QUrl&)> m_showHelp;
 
 private:

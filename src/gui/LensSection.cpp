@@ -5,66 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
-#include "entry/TranslationDriver.h"
-#include "optics/GlassCatalog.h"
-#include "optics/LensInfo.h"
-#include "optics/LensView.h"
-#include "optics/MediumIndex.h"
-#include "optics/ParaxialTrace.h"
-#include "optics/SectionPlot.h"
-#include "platform/ScriptedUi.h"
-#include "prepare/TranslationRequest.h"
-
-SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath,
-                                  std::shared_ptr<const std::string> text)
-{
-    return SectionModelOfFile(path, counts, std::make_shared<SharedGlassTable>(glassDataPath), std::move(text));
-}
-
-SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext& counts,
-                                  const std::shared_ptr<SharedGlassTable>& glassTable,
-                                  std::shared_ptr<const std::string> text)
-{
-    TranslationRequest options;
-    options.m_inputPath = path;
-    options.m_inputText = std::move(text);
-    options.m_promptApertures = 0;
-    options.m_estimateApertures = 1;
-    if (glassTable) options.m_glassDataPath = glassTable->Path();
-    options.m_glassTable = glassTable;
-    // The pre-scan has told the user about the file; a picture adds no messages.
-    ScriptedUi quiet;
-    TranslationDriver driver(options, counts, quiet);
-    if (driver.ReadInput() != TranslationDriver::ReadOutcome::kRead) return {};
-    const Lens& lens = driver.GetLens();
-    const int position = lens.m_zoomLines.empty() || driver.ZoomCount() <= 1 ? 0 : 1;
-    driver.PreparePosition(position);
-    if (quiet.Aborted()) return {};
-
-    const SystemApertureStatements apertures = SystemAperturesOf(lens);
-    const OpticalLens view = ViewOfLens(lens, apertures, position);
-    MediumIndex media(glassTable ? glassTable->Get() : nullptr, view.m_listedMedia);
-    const ParaxialTrace trace = TraceParaxial(view, media);
-    std::string caption = std::filesystem::path(path).filename().string();
-    if (position != 0) caption += ", zoom position 1";
-    if (trace.m_ok)
-        caption += ", EFL " + FormatLength(trace.m_firstOrder.m_efl) + ", f/" + FormatLength(trace.m_firstOrder.m_fNumber);
-    return SectionModel(view, trace, caption);
-}
-
-std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath)
-{
-    const SectionDrawing drawing = SectionModelOfFile(path, counts, glassDataPath);
-    return drawing.m_lines.empty() ? std::string() : SectionSvg(drawing);
-}
 
 namespace {
 
 constexpr int kCaptionGap = 4;
-// Below the lens, the scale bar's row of the drawing.
-constexpr double kBarRow = 24.0;
 
 QString Text(const std::string& text)
 {
@@ -113,12 +58,8 @@ int SectionView::CaptionHeight() const
 
 QRectF SectionView::DrawingRect() const
 {
-    // As large as the panel allows, in the drawing's proportions, over the caption.
-    const double w = m_drawing.m_width, h = m_drawing.m_captionTop + kBarRow;
-    const double roomW = width(), roomH = std::max(0, height() - CaptionHeight());
-    if (!(w > 0.0) || !(h > 0.0)) return {0, 0, roomW, roomH};
-    const double scale = std::min(roomW / w, roomH / h);
-    return {(roomW - w * scale) / 2, (roomH - h * scale) / 2, w * scale, h * scale};
+    const SectionPlacement place = PlaceSection(m_drawing, width(), height(), CaptionHeight());
+    return {place.m_left, place.m_top, place.m_width, place.m_height};
 }
 
 void SectionView::paintEvent(QPaintEvent*)
@@ -128,16 +69,19 @@ void SectionView::paintEvent(QPaintEvent*)
     painter.fillRect(figure, Qt::white);
     if (!HasDrawing()) return;
     painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = figure.width() / m_drawing.m_width;
+    const double scale = PlaceSection(m_drawing, width(), height(), CaptionHeight()).m_scale;
     const auto at = [&](const std::array<double, 2>& p) {
         return QPointF(figure.left() + p[0] * scale, figure.top() + p[1] * scale);
     };
+    // What reaches past the drawing (the axis) ends at its edge, as in the SVG file.
+    painter.setClipRect(figure);
     for (const SectionDrawing::Line& line : m_drawing.m_lines) {
         painter.setPen(PenFor(line.m_stroke));
         QPolygonF points;
         for (const auto& p : line.m_points) points << at(p);
         painter.drawPolyline(points);
     }
+    painter.setClipping(false);
     // The labels in the widget's own font, however small the drawing.
     painter.setPen(Qt::black);
     const SectionDrawing::Label& scaleLabel = m_drawing.m_scaleLabel;

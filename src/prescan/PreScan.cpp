@@ -39,12 +39,11 @@ int Rank(Concern concern, bool changesOptics)
 
 // Not a warning: the lens itself may well be ready, but its catalog glasses
 // were not checked; this tells how to let them be.
-std::string UncheckedRecommendation(const std::string& catalogDir)
+std::string UncheckedRecommendation(const std::string& catalogDir, const std::string& catalogAdvice)
 {
     return (catalogDir.empty() ? std::string("Catalog glasses were not checked: no LUMARA glass catalog folder is named")
                                : "Catalog glasses were not checked: no LUMARA glass catalog found in " + catalogDir) +
-           "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
-           "--catalog-dir";
+           catalogAdvice;
 }
 
 // The values after the command word, cut at blank, newline and tab only, as
@@ -74,9 +73,9 @@ bool SizesTheBeam(const CommandRow& row)
 class Scanner {
 public:
     Scanner(const std::string& catalogDir, const GlassTableSource& glassTable, MissingApertures apertures,
-            PreScanReport& report)
-        : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_glassTableSource(glassTable), m_apertures(apertures),
-          m_report(report)
+            const std::string& catalogAdvice, PreScanReport& report)
+        : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_catalogAdvice(catalogAdvice),
+          m_glassTableSource(glassTable), m_apertures(apertures), m_report(report)
     {
     }
 
@@ -104,7 +103,7 @@ public:
             m_report.m_recommendation = m_first->text;
             m_report.m_warning = true;
         } else {
-            m_report.m_recommendation = m_report.m_catalogGlassesUnchecked ? UncheckedRecommendation(m_catalogDir)
+            m_report.m_recommendation = m_report.m_catalogGlassesUnchecked ? UncheckedRecommendation(m_catalogDir, m_catalogAdvice)
                                                                            : "CODE V lens is ready for translation";
         }
         m_report.m_lastSurface = m_surface;
@@ -380,6 +379,7 @@ private:
 
     CatalogGlassIndex m_catalogs;
     std::string m_catalogDir;
+    std::string m_catalogAdvice;
     std::optional<bool> m_catalogsReadable;
     const GlassTableSource& m_glassTableSource;
     bool m_glassTableAsked = false;
@@ -403,19 +403,24 @@ private:
 };
 
 PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir, const GlassTableSource& glassTable,
-                   MissingApertures apertures)
+                   MissingApertures apertures, const std::string& catalogAdvice)
 {
     PreScanReport report;
     report.m_opened = true;
-    Scanner(catalogDir, glassTable, apertures, report).Run(reader);
+    Scanner(catalogDir, glassTable, apertures, catalogAdvice, report).Run(reader);
     report.m_stoppedEarly = reader.BinaryLine() > 0;
     return report;
 }
 
 }  // namespace
 
+const char* const kCommandLineCatalogAdvice =
+    "; set LUMARA_INSTALLATION_DIR to the LUMARA folder (catalogs in its doc folder) or give the command line "
+    "--catalog-dir";
+
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
-                      const GlassTableSource& glassTable, MissingApertures apertures)
+                      const GlassTableSource& glassTable, MissingApertures apertures,
+                      const std::string& catalogAdvice)
 {
     SequenceReader reader(ui);
     if (!reader.Open(path)) {
@@ -423,18 +428,19 @@ PreScanReport PreScan(const std::string& path, const std::string& catalogDir, Us
         PreScanReport report;
         SequenceReader empty(ui);
         empty.OpenText("");
-        report = Scan(empty, catalogDir, glassTable, apertures);
+        report = Scan(empty, catalogDir, glassTable, apertures, catalogAdvice);
         report.m_opened = false;
         report.m_openError = reader.OpenError();
         return report;
     }
-    return Scan(reader, catalogDir, glassTable, apertures);
+    return Scan(reader, catalogDir, glassTable, apertures, catalogAdvice);
 }
 
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
-                          const GlassTableSource& glassTable, const std::string& name, MissingApertures apertures)
+                          const GlassTableSource& glassTable, const std::string& name, MissingApertures apertures,
+                          const std::string& catalogAdvice)
 {
     SequenceReader reader(ui);
     reader.OpenText(text, name);
-    return Scan(reader, catalogDir, glassTable, apertures);
+    return Scan(reader, catalogDir, glassTable, apertures, catalogAdvice);
 }

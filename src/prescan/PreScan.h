@@ -55,12 +55,19 @@ struct PreScanReport {
 // checked in a LUMARA catalog (loading it takes time); null when none.
 using GlassTableSource = std::function<const GlassCatalog*()>;
 
+// How the program showing the report lets the user name the glass
+// catalogs' folder: the end of the recommendation when catalog glasses
+// could not be checked. The command line's; each wizard has its own.
+extern const char* const kCommandLineCatalogAdvice;
+
 // A fast pass over the statements of a sequence file that reports what will
 // not translate cleanly; it builds no surface records.
 PreScanReport PreScan(const std::string& path, const std::string& catalogDir, UserInterface& ui,
                       const GlassTableSource& glassTable = {},
-                      MissingApertures apertures = MissingApertures::kReported);
+                      MissingApertures apertures = MissingApertures::kReported,
+                      const std::string& catalogAdvice = kCommandLineCatalogAdvice);
 // The same on text read before; name (its file, if any) is what messages call it.
 PreScanReport PreScanText(const std::string& text, const std::string& catalogDir, UserInterface& ui,
                           const GlassTableSource& glassTable = {}, const std::string& name = {},
-                          MissingApertures apertures = MissingApertures::kReported);
+                          MissingApertures apertures = MissingApertures::kReported,
+                          const std::string& catalogAdvice = kCommandLineCatalogAdvice);

@@ -45,6 +45,10 @@ void CApertDlg::OnInitDialog(HWND window)
     }
     CheckDlgButton(window, IDC_CIRCULAR, BST_CHECKED);
     ChooseType(window, 0);
+    CentreOnOwner(window);
+    // A number typed at once replaces the first size.
+    SendDlgItemMessageW(window, IDC_X_SEMI, EM_SETSEL, 0, -1);
+    SetFocus(GetDlgItem(window, IDC_X_SEMI));
 }
 
 void CApertDlg::ChooseType(HWND window, int type)
@@ -83,7 +87,7 @@ INT_PTR CALLBACK CApertDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         reinterpret_cast<CApertDlg*>(lParam)->OnInitDialog(window);
-        return TRUE;
+        return FALSE;  // the focus is set
     }
     auto* self = reinterpret_cast<CApertDlg*>(GetWindowLongPtrW(window, DWLP_USER));
     if (self == nullptr) return FALSE;

@@ -21,6 +21,7 @@ INT_PTR CALLBACK CCPCDlg::DialogProc(HWND window, UINT message, WPARAM wParam, L
         const auto* self = reinterpret_cast<CCPCDlg*>(lParam);
         SetWindowTextW(window, Widen(CpcDialogTitle(self->m_surfaceNumber)).c_str());
         SetItemText(window, IDC_EDGE_POINTS, std::to_string(self->m_edgePoints));
+        CentreOnOwner(window);
         SendDlgItemMessageW(window, IDC_EDGE_POINTS, EM_SETSEL, 0, -1);
         SetFocus(GetDlgItem(window, IDC_EDGE_POINTS));
         return FALSE;  // the focus is set

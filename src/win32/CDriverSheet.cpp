@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -29,11 +30,18 @@ std::string RunFileDialog(HWND owner, bool save)
     } else {
         dialog.lpstrFilter = L"CODE V Lens (sequence) Files (*.seq)\0*.seq\0All Files\0*.*\0";
         dialog.lpstrDefExt = L"seq";
-        dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_READONLY;
+        dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
         if (!GetOpenFileNameW(&dialog)) return {};
     }
     path.resize(wcslen(path.c_str()));
     return Narrow(path);
+}
+
+// The folder dialog opens on the folder given as its data.
+int CALLBACK StartInFolder(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED && data != 0) SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
 }
 
 // The sheet being created; the property sheet's callback carries no context.
@@ -70,11 +78,31 @@ std::string ChooseInrFile(HWND owner)
     return RunFileDialog(owner, true);
 }
 
+std::string BrowseForCatalogDir(HWND owner, const std::string& start)
+{
+    const std::wstring first = Widen(start);
+    BROWSEINFOW dialog = {};
+    dialog.hwndOwner = owner;
+    dialog.lpszTitle = L"LUMARA Glass Catalog Folder";
+    dialog.ulFlags = BIF_RETURNONLYFSDIRS;
+    dialog.lpfn = &StartInFolder;
+    dialog.lParam = first.empty() ? 0 : reinterpret_cast<LPARAM>(first.c_str());
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&dialog);
+    if (chosen == nullptr) return {};
+    std::wstring path(32768, L'\0');
+    const bool named = SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
+    CoTaskMemFree(chosen);
+    if (!named) return {};
+    path.resize(wcslen(path.c_str()));
+    return Narrow(path);
+}
+
 CDriverSheet::CDriverSheet(HostState& host, const std::string& presetPath)
     : m_host(host), m_presetPath(presetPath), m_step1(*this), m_step2(*this), m_step3(*this)
 {
     m_chooseSequenceFile = &ChooseSequenceFile;
     m_chooseInrFile = &ChooseInrFile;
+    m_chooseCatalogDir = &BrowseForCatalogDir;
     m_showHelp = &OpenHelp;
     m_values.m_request.m_glassDataPath = DefaultGlassDataPath(ModuleDir());
     m_values.m_request.m_glassTable = std::make_shared<SharedGlassTable>(m_values.m_request.m_glassDataPath);

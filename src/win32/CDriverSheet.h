@@ -46,9 +46,11 @@ public:
     // The file dialogs (an empty path: cancelled) and the help viewer.
     std::function<std::string(HWND owner)> m_chooseSequenceFile;
     std::function<std::string(HWND owner)> m_chooseInrFile;
+    std::function<std::string(HWND owner, const std::string& start)> m_chooseCatalogDir;
     std::function<void(HWND owner, int pageIndex)> m_showHelp;
 };
 
-// The two Browse dialogs; empty when cancelled.
+// The Browse dialogs; empty when cancelled.
 std::string ChooseSequenceFile(HWND owner);
 std::string ChooseInrFile(HWND owner);
+std::string BrowseForCatalogDir(HWND owner, const std::string& start);

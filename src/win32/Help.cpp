@@ -67,12 +67,23 @@ void OpenHelp(HWND owner, int pageIndex)
     const HelpTarget target = ChooseHelp(WithSeparator(ExecutableDir(nullptr)),
                                          {own + L"help", own + L"..\\share\\seq2inr\\help", Widen(SEQ2INR_HELP_SOURCE_DIR)},
                                          pageIndex);
+    // What cannot be shown is said in a box of the wizard, naming the page.
     if (target.m_compiledHelp) {
-        // Without the viewer Help shows nothing; the viewer reports its own errors.
-        if (const HtmlHelpFunction show = HtmlHelpEntry()) show(owner, target.m_path.c_str(), kDisplayTopic, 0);
+        const HtmlHelpFunction show = HtmlHelpEntry();
+        if (show == nullptr || show(owner, target.m_path.c_str(), kDisplayTopic, 0) == nullptr)
+            ShowTranslatorMessage(owner, "Cannot show the help page " + Narrow(target.m_path) +
+                                             ": the help viewer is not installed or cannot open it");
+        return;
+    }
+    if (target.m_path.empty() || !IsFile(target.m_path)) {
+        ShowTranslatorMessage(owner, "Cannot show the help: the page " +
+                                         (target.m_path.empty() ? HelpTopic(pageIndex) : Narrow(target.m_path)) +
+                                         " is not installed");
         return;
     }
     const auto opened = reinterpret_cast<INT_PTR>(
         ShellExecuteW(owner, L"open", target.m_path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    if (opened <= 32) ShowTranslatorMessage(owner, "Cannot show the help page " + Narrow(target.m_path));
+    if (opened <= 32)
+        ShowTranslatorMessage(owner, "Cannot show the help page " + Narrow(target.m_path) +
+                                         ": no web browser or help viewer was found");
 }

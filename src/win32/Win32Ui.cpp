@@ -1,5 +1,7 @@
 #include "win32/Win32Ui.h"
 
+#include <algorithm>
+
 #include "win32/CApertDlg.h"
 #include "win32/CCPCDlg.h"
 #include "win32/WideText.h"
@@ -54,4 +56,19 @@ UserInterface::Replace Win32Ui::AskReplaceProtected(const std::string& path)
     const int answer = MessageBoxW(m_owner, Widen(text).c_str(), Widen(UserInterface::kCaption).c_str(),
                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     return answer == IDYES ? Replace::kReplace : Replace::kKeep;
+}
+
+void CentreOnOwner(HWND dialog)
+{
+    RECT area, work, own;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    if (owner == nullptr || !IsWindowVisible(owner) || IsIconic(owner) || !GetWindowRect(owner, &area)) area = work;
+    GetWindowRect(dialog, &own);
+    const LONG width = own.right - own.left, height = own.bottom - own.top;
+    const LONG left = std::clamp(area.left + (area.right - area.left - width) / 2, work.left,
+                                 std::max(work.left, work.right - width));
+    const LONG top = std::clamp(area.top + (area.bottom - area.top - height) / 2, work.top,
+                                std::max(work.top, work.bottom - height));
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -23,6 +23,10 @@ public:
 // A modal message box with the translator's caption, the exclamation icon and OK.
 void ShowTranslatorMessage(HWND owner, const std::string& text);
 
+// A dialog over the middle of its owner, or of the work area when it has
+// none, kept on the screen.
+void CentreOnOwner(HWND dialog);
+
 // Shows the message and puts the focus on the box the user has to correct.
 void RefuseBox(HWND dialog, int boxId, const std::string& message);
 

@@ -14,7 +14,7 @@ void WizardPage::Describe(PROPSHEETPAGEW& page)
     page.lParam = reinterpret_cast<LPARAM>(this);
 }
 
-INT_PTR WizardPage::OnNotify(const NMHDR& header)
+INT_PTR WizardPage::OnNotify(NMHDR& header)
 {
     LONG_PTR result = 0;
     switch (header.code) {
@@ -35,8 +35,12 @@ INT_PTR WizardPage::OnNotify(const NMHDR& header)
     case PSN_HELP:
         m_sheet.OnHelp(m_index);
         break;
-    default:
-        return FALSE;
+    default: {
+        LRESULT handled = 0;
+        if (!OnControlNotify(header, handled)) return FALSE;
+        result = handled;
+        break;
+    }
     }
     SetWindowLongPtrW(m_window, DWLP_MSGRESULT, result);
     return TRUE;
@@ -59,7 +63,7 @@ INT_PTR CALLBACK WizardPage::DialogProc(HWND window, UINT message, WPARAM wParam
         self->OnCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_NOTIFY:
-        return self->OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        return self->OnNotify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_DRAWITEM:
         return self->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_APP:

@@ -28,13 +28,15 @@ protected:
     virtual bool OnWizardNext() { return true; }
     virtual bool OnWizardFinish() { return true; }
     virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
+    // A control's notification other than the sheet's; true when handled, with its result.
+    virtual bool OnControlNotify(NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
     virtual void OnDeferred() {}
     // Asks for OnDeferred once the window is shown and its messages run.
     void Defer() { PostMessageW(m_window, WM_APP, 0, 0); }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnNotify(const NMHDR& header);
+    INT_PTR OnNotify(NMHDR& header);
 
     int m_dialogId;
     int m_index;

@@ -30,7 +30,7 @@ void ModalWatcher::Tick()
     if (top == nullptr) return;
     // A box with OK is a message; a question (Yes and No) goes to a handler.
     if (auto* box = qobject_cast<QMessageBox*>(top); box && box->button(QMessageBox::Ok)) {
-        m_messages.push_back({box->windowTitle(), box->text(), box->icon()});
+        m_messages.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget()});
         Click(box->button(QMessageBox::Ok));
         return;
     }

@@ -14,6 +14,7 @@ struct SeenMessage {
     QString title;
     QString text;
     int icon = 0;  // QMessageBox::Icon
+    QWidget* owner = nullptr;
 };
 
 // Watches the modal windows while a test acts, so that no test ever waits

@@ -1,10 +1,12 @@
 // Pictures of the three wizard steps and the two prompts for the README:
 //   seq2inr_screenshots OUTPUT_DIR LENS.seq
-// Run under a real X server (Xvfb) so that fonts and style are those of a desktop.
+// Run under a real X server (Xvfb) with a window manager, so that fonts,
+// style and window frames are those of a desktop.
 
 #include <QApplication>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <cstdio>
 
@@ -15,25 +17,43 @@
 
 namespace {
 
-// The window with a plain title bar drawn above it, as there is no window manager.
-bool Save(QWidget& window, const QString& path)
+// The window as it stands on the screen, with the frame and title bar its
+// window manager gives it; without one, a plain title bar is drawn above it.
+bool Save(QWidget& window, const QString& path, bool maximised = false)
 {
-    window.show();
+    if (maximised)
+        window.showMaximized();
+    else
+        window.showNormal();
     window.raise();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowExposed(&window);
+    // The window manager frames, places and (when asked) maximises it.
+    const auto framed = [&window] {
+        const QRect frame = window.frameGeometry(), inside = window.geometry();
+        return frame.width() > inside.width() && frame.height() > inside.height() && frame.contains(inside);
+    };
+    const QSize screen = window.screen()->availableGeometry().size();
+    (void)QTest::qWaitFor([&] { return framed() && (!maximised || window.frameGeometry().size() == screen); }, 3000);
+    QTest::qWait(300);
     QApplication::processEvents();
-    QTest::qWait(50);
-    const QPixmap content = window.grab();
-    const int bar = 30;
-    QImage image(content.width(), content.height() + bar, QImage::Format_RGB32);
-    image.fill(QColor(60, 63, 68));
-    QPainter painter(&image);
-    painter.drawPixmap(0, bar, content);
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(10, 0, image.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
-    painter.end();
+    const QRect frame = window.frameGeometry();
+    QImage image;
+    if (framed()) {
+        image = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    } else {
+        const QPixmap content = window.grab();
+        const int bar = 30;
+        image = QImage(content.width(), content.height() + bar, QImage::Format_RGB32);
+        image.fill(QColor(60, 63, 68));
+        QPainter painter(&image);
+        painter.drawPixmap(0, bar, content);
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(10, 0, image.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
+    }
     const bool ok = image.save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
@@ -53,11 +73,12 @@ int main(int argc, char** argv)
 
     HostState host;
     CDriverSheet sheet(host, QString(), nullptr, argv[2]);
-    ok &= Save(sheet, dir + "/wizard-step1.png");
-    sheet.next();
-    ok &= Save(sheet, dir + "/wizard-step2.png");
-    sheet.next();
-    ok &= Save(sheet, dir + "/wizard-step3.png");
+    // Each step at the wizard's own size and maximised.
+    for (int step = 1; step <= 3; ++step) {
+        if (step > 1) sheet.next();
+        ok &= Save(sheet, dir + QStringLiteral("/wizard-step%1.png").arg(step));
+        ok &= Save(sheet, dir + QStringLiteral("/wizard-step%1-maximised.png").arg(step), true);
+    }
     sheet.hide();
 
     ApertureRequest request;

@@ -198,8 +198,9 @@ TEST_F(Wizard, Step1ReportAndRecommendation)
            "No catalog folder is named; the shipped glass table lists it (SCHOTT N-BK7)"},
           {"2", "S 1 1 GLASS_OHARA_X", "Glass not checked: no LUMARA glass catalog found",
            "No catalog folder is named; the shipped glass table does not list it either"}},
-         "Catalog glasses were not checked: no LUMARA glass catalog folder is named; set LUMARA_INSTALLATION_DIR to "
-         "the LUMARA folder (catalogs in its doc folder) or give the command line --catalog-dir",
+         "Catalog glasses were not checked: no LUMARA glass catalog folder is named; choose the folder of the LUMARA "
+         "glass catalogs under \"LUMARA Glass Catalog Folder\" above, or start the translator with "
+         "LUMARA_INSTALLATION_DIR set to the LUMARA folder (catalogs in its doc folder)",
          false, 3, 1},
         {"SO 0 1E10\nS 0 0\nGO\n", {{"1", "", "No apertures found", ""}},
          "Missing apertures on some surfaces; correct SEQ file or set default in next dialog", true, 1, 1},
@@ -296,6 +297,41 @@ TEST_F(Wizard, Step1ColumnsFitTheirContent)
     for (int c = 0; c < 3; ++c)
         EXPECT_GE(list->columnWidth(c), list->fontMetrics().horizontalAdvance(row->text(c))) << c;
     Messages();
+}
+
+// The catalog folder is named on step 1: the scan looks there at once, the
+// recommendation names the field, and the next wizard of the session starts
+// with the folder, as the environment variable would.
+TEST_F(Wizard, Step1NamesTheCatalogFolderForTheSession)
+{
+    const std::string catalogs = m_dir.Path("lumara-doc");
+    std::filesystem::create_directory(catalogs);
+    WriteFile(catalogs + "/Schott.cat", "N-BK7 1.5168 64.17\n");
+    const std::string lens = Lens("lens.seq", "SO 0 1E10\nS 1 1 N-BK7_SCHOTT\n  CIR 1\nS 0 0\n  CIR 2\nGO\n");
+    {
+        CDriverSheet& sheet = Open(lens);
+        CCODEVPage& page = *sheet.m_step1;
+        EXPECT_EQ(page.m_catalogPath->parentWidget()->property("title").toString(), "LUMARA Glass Catalog Folder");
+        EXPECT_TRUE(page.m_catalogPath->text().isEmpty());
+        EXPECT_EQ(Rows().size(), 1u);
+        EXPECT_EQ(page.m_recommendation->text().indexOf("--catalog-dir"), -1);
+        EXPECT_NE(page.m_recommendation->text().indexOf("\"LUMARA Glass Catalog Folder\" above"), -1);
+        sheet.m_chooseCatalogDir = [&catalogs] { return QString::fromStdString(catalogs); };
+        QTest::mouseClick(page.m_catalogBrowse, Qt::LeftButton);
+        EXPECT_EQ(page.m_catalogPath->text().toStdString(), catalogs);
+        EXPECT_EQ(Rows(), ReportRows{});
+        EXPECT_EQ(page.m_recommendation->text(), "CODE V lens is ready for translation");
+    }
+    m_sheet.reset();
+    CDriverSheet& again = Open(lens);
+    EXPECT_EQ(again.m_step1->m_catalogPath->text().toStdString(), catalogs);
+    EXPECT_EQ(again.m_step1->m_recommendation->text(), "CODE V lens is ready for translation");
+    // A folder typed by hand is taken when the box is left.
+    Type(again.m_step1->m_catalogPath, QString::fromStdString(m_dir.Path("elsewhere")));
+    Q_EMIT again.m_step1->m_catalogPath->editingFinished();
+    EXPECT_EQ(m_host.m_catalogDir, m_dir.Path("elsewhere"));
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_TRUE(Messages().empty());
 }
 
 // At the window's own size every cell of the sample lenses' reports shows
@@ -1043,6 +1079,18 @@ TEST_F(Wizard, HelpShowsTheTopicOfTheActiveStep)
         if (step < 3) Press(QWizard::NextButton);
     }
     EXPECT_EQ(sheet.currentId(), 2);
+}
+
+// A help page that cannot be shown is said in a box of the wizard that names it.
+TEST_F(Wizard, HelpThatCannotBeShownSaysSoNamingThePage)
+{
+    CDriverSheet& sheet = Open();
+    const std::string page = m_dir.Path("Task/CODE_V_to_LUMARA_Translation_Step_1-task.html");
+    CDriverSheet::ShowHelpPage(&sheet, QUrl::fromLocalFile(QString::fromStdString(page)));
+    ASSERT_EQ(m_watcher.m_messages.size(), 1u);
+    EXPECT_EQ(m_watcher.m_messages[0].owner, &sheet);
+    EXPECT_EQ(Messages(), (std::vector<QString>{"Cannot show the help: the page " + QString::fromStdString(page) +
+                                                " is not installed"}));
 }
 
 TEST_F(Wizard, KeyboardAlone)

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -109,7 +111,7 @@ enum {
     kFirstPosition = 7006, kOnePosition = 7007, kZoomPosition = 7008, kAllPositions = 7000,
     kXSemi = 7029, kSquare = 7027, kZoomCount = 7042, kApertureProgress = 7043, kApertureEstimate = 7044,
     // The file dialogs: the file-type list and the file name (a combo box, or an edit box).
-    kFileTypes = 0x470, kFileNameCombo = 0x47C, kFileNameEdit = 0x480,
+    kFileTypes = 0x470, kFileNameCombo = 0x47C, kFileNameEdit = 0x480, kReadOnlyBox = 0x410,
 };
 
 // Waits until the step-1 report has rows (every lens of these cases has some).
@@ -233,6 +235,7 @@ int wmain(int argc, wchar_t** argv)
             wchar_t filter[256] = {};
             SendMessageW(GetDlgItem(open, kFileTypes), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(filter));
             Check(std::wstring(filter) == L"CODE V Lens (sequence) Files (*.seq)", "the open dialog's first filter");
+            Check(!IsWindowVisible(GetDlgItem(open, kReadOnlyBox)), "the open dialog hides \"Open as read-only\"");
             // A name typed in the dialog and confirmed, as a user would.
             const HWND name = GetDlgItem(open, kFileNameCombo) ? GetDlgItem(open, kFileNameCombo) : GetDlgItem(open, kFileNameEdit);
             SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(zoom.c_str()));
@@ -468,6 +471,7 @@ int wmain(int argc, wchar_t** argv)
         WriteText(lens, "DIM M\nWL 587.6\nEPD 10\nYAN 0 5\nSO 0 1E10\nS 40 4 517.642\n  CIR 6\nS -60 10\nS 0 0\n  CIR 10\nGO\n");
         const std::wstring target = plainOut + L"open.inr";
         std::wstring refusal, progress, estimate;
+        bool focusOnSize = false, sizeSelected = false, centred = false;
         const int result = RunWizard(conversion, hostWindow, [&](Driver& d) {
             HWND page = d.Step(1);
             if (!page) return;
@@ -484,6 +488,20 @@ int wmain(int argc, wchar_t** argv)
             d.Press(PSBTN_FINISH);
             const HWND prompt = d.WaitFor([&] { return d.Titled(L"Setting Aperture for CODE V Surface 2"); }, "the aperture prompt");
             if (!prompt) return;
+            // A number typed at once goes into the X size, replacing it; the
+            // prompt stands over the middle of the wizard.
+            GUITHREADINFO focus = {};
+            focus.cbSize = sizeof focus;
+            GetGUIThreadInfo(GetWindowThreadProcessId(prompt, nullptr), &focus);
+            focusOnSize = focus.hwndFocus == GetDlgItem(prompt, kXSemi);
+            DWORD from = 1, to = 0;
+            SendDlgItemMessageW(prompt, kXSemi, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+            sizeSelected = from == 0 && to == WindowText(GetDlgItem(prompt, kXSemi)).size() && to > 0;
+            RECT own, owner;
+            GetWindowRect(prompt, &own);
+            GetWindowRect(d.m_sheet, &owner);
+            centred = std::abs((own.left + own.right) - (owner.left + owner.right)) <= 4 &&
+                      std::abs((own.top + own.bottom) - (owner.top + owner.bottom)) <= 4;
             progress = WindowText(GetDlgItem(prompt, kApertureProgress));
             estimate = IsWindowVisible(GetDlgItem(prompt, kApertureEstimate)) ? WindowText(GetDlgItem(prompt, kApertureEstimate))
                                                                               : std::wstring();
@@ -495,6 +513,9 @@ int wmain(int argc, wchar_t** argv)
             d.Click(prompt, IDOK);
             d.AnswerUntilClosed();
         });
+        Check(focusOnSize, "the aperture prompt opens with the focus on the X semidiameter");
+        Check(sizeSelected, "the aperture prompt opens with the X semidiameter's text selected");
+        Check(centred, "the aperture prompt stands over the middle of the wizard");
         Check(refusal == L"Radial or X Semidiameter must be greater than 0", "an X semidiameter of 0 is refused");
         // Surface 2 is the only one without an aperture.
         Check(progress == L"surface 2, 1 of 1", "the prompt says which surface of how many: " + Utf8(progress));
