@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,16 @@ TEST(CommandLineBatch, EveryLineOfAMessageNamesItsInput)
         EXPECT_EQ(r.status, 0) << jobs;
         EXPECT_EQ(r.err, expected) << jobs;
     }
+    // The verdicts of --verify, kept by -q, are messages like any other.
+    WriteFile(dir.Path("v1.seq"), std::string("EPD 10\n") + kSinglet);
+    WriteFile(dir.Path("v2.seq"), std::string("EPD 10\n") + kSinglet);
+    const CliResult verified = RunCli({"-q", "--verify", "-j", "2", dir.Path("v1.seq"), dir.Path("v2.seq")});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    std::istringstream lines(verified.err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_EQ(line.rfind("seq2inr: " + dir.Path(count == 0 ? "v1.seq" : "v2.seq") + ": Verified: ", 0), 0u) << line;
+    EXPECT_EQ(count, 2) << verified.err;
     // One input alone is not named.
     EXPECT_EQ(RunCli({"-q", dir.Path("curv.seq")}).err,
               "seq2inr: These elements cannot be built:\n"

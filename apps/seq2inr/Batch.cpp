@@ -284,7 +284,7 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
     if (!result.m_ok) return 1;
     // The completion carries the verdicts; -q keeps them, as they were asked for.
     if (m_o.quiet)
-        for (const std::string& verdict : result.m_verdicts) err << "seq2inr: " << verdict << '\n';
+        for (const std::string& verdict : result.m_verdicts) ui.ShowMessage(verdict);
     if (!result.m_verified) return 1;
 
     if (m_o.verbose) {
