@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ std::vector<std::string> Lenses()
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             if (entry.path().extension() == ".seq") lenses.push_back(entry.path().string());
     }
+    std::sort(lenses.begin(), lenses.end());
     return lenses;
 }
 
@@ -65,15 +68,17 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-class VerifyEveryLens : public ::testing::TestWithParam<std::string> {};
+// One test per option set, so that they run side by side; the lenses are
+// looked up when the test runs.
+class VerifyEveryLens : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
 TEST_P(VerifyEveryLens, InEveryOptionSet)
 {
-    const std::string lens = GetParam();
+    const char* set = GetParam();
     TempDir dir;
-    for (const char* set : kOptionSets) {
+    for (const std::string& lens : Lenses()) {
         std::vector<std::string> args = {"--verify", "-q", "--glass-data", kGlassData, "--semi-diameter", "1.0"};
         for (const std::string& w : Words(set)) args.push_back(w);
         args.insert(args.end(), {lens, "-o", dir.Path("")});
@@ -84,12 +89,12 @@ TEST_P(VerifyEveryLens, InEveryOptionSet)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ExamplesAndCorpus, VerifyEveryLens, ::testing::ValuesIn(Lenses()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = std::filesystem::path(info.param).stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name + "_" + std::to_string(info.index);
+INSTANTIATE_TEST_SUITE_P(ExamplesAndCorpus, VerifyEveryLens, ::testing::ValuesIn(kOptionSets),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = "set" + std::to_string(info.index);
+                             for (char c : std::string(info.param))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             return name;
                          });
 
 TEST(Verify, VerdictLineOfALens)
