@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -279,8 +280,14 @@ void CCODEVPage::FitColumns()
         // Never narrower than the columns start.
         wanted[c] = std::max(titles.horizontalAdvance(m_list->headerItem()->text(c)) + titleMargin,
                              c < 3 ? kColumnChars[c] * charWidth : 0);
-        for (int r = 0; r < m_list->topLevelItemCount(); ++r)
-            wanted[c] = std::max(wanted[c], cells.horizontalAdvance(m_list->topLevelItem(r)->text(c)) + margin);
+        // A long lens repeats its findings row after row: each text is measured once.
+        QSet<QString> measured;
+        for (int r = 0; r < m_list->topLevelItemCount(); ++r) {
+            const QString text = m_list->topLevelItem(r)->text(c);
+            if (measured.contains(text)) continue;
+            measured.insert(text);
+            wanted[c] = std::max(wanted[c], cells.horizontalAdvance(text) + margin);
+        }
     }
     const std::array<int, 4> widths = FitReportColumns(wanted, m_list->viewport()->width());
     bool changed = false;
