@@ -6,27 +6,9 @@
 #include <limits>
 
 #include "optics/MediumIndex.h"
+#include "optics/RealRays.h"
 
 namespace {
-
-Point3 Apply(const TransformMatrix& m, const Point3& v, double w)
-{
-    Point3 r{};
-    for (int i = 0; i < 3; ++i)
-        r[i] = m.Element(i, 0) * v[0] + m.Element(i, 1) * v[1] + m.Element(i, 2) * v[2] + m.Element(i, 3) * w;
-    return r;
-}
-
-double Dot(const Point3& a, const Point3& b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-Point3 Normalized(const Point3& v)
-{
-    const double n = std::sqrt(Dot(v, v));
-    return {v[0] / n, v[1] / n, v[2] / n};
-}
 
 // Smallest root above tMin of a t^2 + b t + c that `valid` accepts.
 template <class Valid>

@@ -26,20 +26,6 @@ double At(const std::vector<double>& v, std::size_t i)
     return i < v.size() && std::isfinite(v[i]) ? v[i] : 0.0;
 }
 
-Vec3 Apply(const TransformMatrix& m, const Vec3& v, double w)
-{
-    Vec3 r{};
-    for (int i = 0; i < 3; ++i)
-        r[i] = m.Element(i, 0) * v[0] + m.Element(i, 1) * v[1] + m.Element(i, 2) * v[2] + m.Element(i, 3) * w;
-    return r;
-}
-
-Vec3 Normalized(const Vec3& v)
-{
-    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return {v[0] / n, v[1] / n, v[2] / n};
-}
-
 double Distance(const Vec3& a, const Vec3& b)
 {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));

@@ -14,24 +14,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kInfiniteDistance = 1e8;  // as the placement walk treats the object distance
 
-Vec3 Apply(const TransformMatrix& m, const Vec3& v, double w)
-{
-    Vec3 r{};
-    for (int i = 0; i < 3; ++i) r[i] = m.Element(i, 0) * v[0] + m.Element(i, 1) * v[1] + m.Element(i, 2) * v[2] + m.Element(i, 3) * w;
-    return r;
-}
-
-double Dot(const Vec3& a, const Vec3& b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-Vec3 Normalized(const Vec3& v)
-{
-    const double n = std::sqrt(Dot(v, v));
-    return {v[0] / n, v[1] / n, v[2] / n};
-}
-
 // Whether (x, y) lies where the shape's square root is real: beyond it the
 // sag functions give 0, which is no surface.
 bool OnShape(const CODEVSurf& s, double x, double y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,25 @@ struct CODEVSurf;
 struct Lens;
 
 using Vec3 = std::array<double, 3>;
+
+// The transform applied to a point (w 1) or a direction (w 0).
+inline Vec3 Apply(const TransformMatrix& m, const Vec3& v, double w)
+{
+    Vec3 r{};
+    for (int i = 0; i < 3; ++i) r[i] = m.Element(i, 0) * v[0] + m.Element(i, 1) * v[1] + m.Element(i, 2) * v[2] + m.Element(i, 3) * w;
+    return r;
+}
+
+inline double Dot(const Vec3& a, const Vec3& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline Vec3 Normalized(const Vec3& v)
+{
+    const double n = std::sqrt(Dot(v, v));
+    return {v[0] / n, v[1] / n, v[2] / n};
+}
 
 // A real ray: a point on it and its unit direction, in global coordinates.
 struct RealRay {
