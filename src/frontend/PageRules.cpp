@@ -32,6 +32,14 @@ std::string FormatCount(const char* format, int value)
 
 }  // namespace
 
+std::string WizardRangeMessage(const TranslationOption& option)
+{
+    const std::string field = option.m_fieldName ? option.m_fieldName
+                              : option.m_label   ? PlainLabel(option.m_label)
+                                                 : option.m_name;
+    return field + " must be " + RangeWords(option);
+}
+
 bool ReadNumberBox(const std::string& text, double& value)
 {
     return ParseWholeNumber(Trim(text), value);
@@ -107,7 +115,7 @@ RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
     const TranslationRequest& request = sheet.m_request;
     if (request.m_outputPath.empty()) return {"You have not selected an LUMARA filename", 2, RequestBox::kOutputPath};
     hostOutputPath = request.m_outputPath;
-    return CheckOptions(request);
+    return CheckOptions(request, WizardRangeMessage);
 }
 
 Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
@@ -131,7 +139,7 @@ RequestVerdict LeaveStep3(SheetValues& sheet, int zoomMode, int zoomPosition, in
     sheet.m_request.m_zoomPosition = zoomPosition;
     sheet.m_request.m_originSurface = originSurface;
     const LensCounts counts = sheet.ScanCounts();
-    return CheckRequest(sheet.m_request, &counts);
+    return CheckRequest(sheet.m_request, &counts, WizardRangeMessage);
 }
 
 std::string ZoomCountText(int zoomCount)

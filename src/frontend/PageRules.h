@@ -13,6 +13,10 @@ bool ReadNumberBox(const std::string& text, double& value);
 // A whole number that fits an int.
 bool ReadWholeNumberBox(const std::string& text, int& value);
 
+// A value out of its option's range, as a wizard says it: the box's name
+// and the range, "Default aperture must be greater than 0".
+std::string WizardRangeMessage(const TranslationOption& option);
+
 // Messages of the number checks every number box makes.
 extern const char* const kNotANumberMessage;
 extern const char* const kNotAWholeNumberMessage;

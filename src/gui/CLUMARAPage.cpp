@@ -125,9 +125,9 @@ bool CLUMARAPage::validatePage()
     const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);
     if (verdict.Ok()) return true;
     ShowTranslatorMessage(&m_sheet, QString::fromStdString(verdict.m_message));
-    QLineEdit* const box = verdict.m_focus == RequestBox::kOutputPath           ? m_outputPath
-                           : verdict.m_focus == RequestBox::kMirrorReflectivity ? m_mirrorReflectivity
-                                                                                : m_defaultSemiDiameter;
+    QLineEdit* const box = verdict.m_focus == RequestBox::kOutputPath            ? m_outputPath
+                           : verdict.m_option == &Option("reflectivity") ? m_mirrorReflectivity
+                                                                         : m_defaultSemiDiameter;
     box->setFocus();
     return false;
 }

@@ -70,9 +70,9 @@ bool CLUMARAPage::OnWizardNext()
     const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);
     if (verdict.Ok()) return true;
     RefuseBox(m_window,
-              verdict.m_focus == RequestBox::kOutputPath           ? IDC_INR_PATH
-              : verdict.m_focus == RequestBox::kMirrorReflectivity ? IDC_REFLECTIVITY
-                                                                   : IDC_DEFAULT_SEMI,
+              verdict.m_focus == RequestBox::kOutputPath      ? IDC_INR_PATH
+              : verdict.m_option == &Option("reflectivity") ? IDC_REFLECTIVITY
+                                                            : IDC_DEFAULT_SEMI,
               verdict.m_message);
     return false;
 }

@@ -550,9 +550,9 @@ TEST_F(Wizard, Step2NextRules)
         {"/x/a.inr", 0, "abc", "1.0", "Enter a number.", "before"},
         {"/x/a.inr", 0, "1", "high", "Enter a number.", "before"},
         {"/x/a.inr", 0, "0", "1.0", nullptr, "/x/a.inr"},  // the semidiameter is not used when prompting
-        // The reflectivity's range is the command line's, in its words.
-        {"/x/b.inr", 1, " 2.5 ", "7.5", "--reflectivity needs a number from 0 to 1", "/x/b.inr"},
-        {"/x/b.inr", 0, "1", "-0.1", "--reflectivity needs a number from 0 to 1", "/x/b.inr"},
+        // The reflectivity's range is the command line's, in the words of its box.
+        {"/x/b.inr", 1, " 2.5 ", "7.5", "Default reflectivity on mirror surfaces must be from 0 to 1", "/x/b.inr"},
+        {"/x/b.inr", 0, "1", "-0.1", "Default reflectivity on mirror surfaces must be from 0 to 1", "/x/b.inr"},
         {"/x/b.inr", 1, " 2.5 ", "0.75", nullptr, "/x/b.inr"},
         {"/x/c.inr", 2, "0.5", "1.0", nullptr, "/x/c.inr"},
     };
@@ -594,7 +594,7 @@ TEST_F(Wizard, Step2NextRules)
     Messages();
     m_sheet->m_step2->m_outputPath->setFocus();
     Press(QWizard::NextButton);
-    EXPECT_EQ(Messages(), std::vector<QString>{kReflectivityMessage});
+    EXPECT_EQ(Messages(), std::vector<QString>{"Default reflectivity on mirror surfaces must be from 0 to 1"});
     EXPECT_EQ(m_sheet->focusWidget(), m_sheet->m_step2->m_mirrorReflectivity);
     Messages();
 }

@@ -341,10 +341,11 @@ int wmain(int argc, wchar_t** argv)
             page = d.Step(2);
             if (!page) return;
             d.Type(page, kInrPath, plainOut + L"zoom.inr");
-            // The reflectivity's range is the command line's, in its words.
+            // The reflectivity's range is the command line's, in the words of its box.
             d.Type(page, kReflectivity, L"1.5");
             d.Press(PSBTN_NEXT);
-            Check(d.AnswerMessage() == L"--reflectivity needs a number from 0 to 1", "a reflectivity above 1 is refused");
+            Check(d.AnswerMessage() == L"Default reflectivity on mirror surfaces must be from 0 to 1",
+                  "a reflectivity above 1 is refused");
             Check(d.Step(2) != nullptr, "the wizard stays on step 2 after a refusal");
             d.Type(page, kReflectivity, L"1");
             d.Press(PSBTN_NEXT);
