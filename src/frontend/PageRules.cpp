@@ -110,6 +110,41 @@ void SetApertureChoice(TranslationRequest& request, ApertureChoice choice)
     request.m_estimateApertures = choice == ApertureChoice::kEstimate ? ApertureEstimate::kAsked : ApertureEstimate::kNo;
 }
 
+ApertureChoice ApertureChoiceOf(const TranslationRequest& request)
+{
+    if (request.m_promptApertures) return ApertureChoice::kPrompt;
+    return request.SizesAperturesToBeam() ? ApertureChoice::kEstimate : ApertureChoice::kDefaultSemiDiameter;
+}
+
+bool BoxTicked(const TranslationOption& option, const TranslationRequest& request)
+{
+    return OptionValue(option, request) != 0.0;
+}
+
+void TickBox(const TranslationOption& option, TranslationRequest& request, bool ticked)
+{
+    SetOption(option, request, ticked ? 1.0 : 0.0);
+}
+
+std::string BoxText(const TranslationOption& option, const TranslationRequest& request)
+{
+    return OptionText(option, OptionValue(option, request));
+}
+
+const char* ReadBox(const TranslationOption& option, const std::string& text, TranslationRequest& request)
+{
+    if (option.m_kind == OptionKind::kNumber) {
+        double value = 0.0;
+        if (!ReadNumberBox(text, value)) return kNotANumberMessage;
+        SetOption(option, request, value);
+        return nullptr;
+    }
+    int value = 0;
+    if (!ReadWholeNumberBox(text, value)) return kNotAWholeNumberMessage;
+    SetOption(option, request, value);
+    return nullptr;
+}
+
 RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
 {
     const TranslationRequest& request = sheet.m_request;
