@@ -57,7 +57,8 @@ TEST(ApertureClause, ShapeWordsAndDecenters)
 
 TEST(ApertureClause, WrittenForBuiltInAndPolynomialSags)
 {
-    for (int kind : {0, 1, 2, 3, 4, 5, 8, 9, 12}) {
+    for (int kind : {kShapeSphere, kShapeConic, kShapeAsphere, kShapeCylinder, kShapeXToroid, kShapeYToroid,
+                     kShapeGrating, kShapeHologram, kShapeSpsOdd}) {
         const CODEVSurf s = WithAperture(kind, kApertureCircular, 5, 5);
         EXPECT_EQ(Bounds(s, false), ",\n    ELLI   5.000000   5.000000") << "kind " << kind;
     }
@@ -65,7 +66,9 @@ TEST(ApertureClause, WrittenForBuiltInAndPolynomialSags)
 
 TEST(ApertureBounds, NoneForSplinesIdealLensesAndOtherSps)
 {
-    for (int kind : {6, 10, 13, 14, 15, 16, 17, 18, 19, -1}) {
+    const int kinds[] = {kShapeSpline, kShapeLensModule, kShapeSpsZrn, kShapeSpsXyp,  kShapeSpsEsp,
+                         kShapeSpsCpc, kShapeSpsSeg,     kShapeIdealLens, kShapeKindEnd, -1};
+    for (int kind : kinds) {
         const CODEVSurf s = WithAperture(kind, kApertureCircular, 5, 5, 1, 1);
         EXPECT_EQ(Bounds(s, false), "") << "kind " << kind;
         EXPECT_EQ(Bounds(s, true), "") << "kind " << kind;

@@ -1,9 +1,9 @@
 #include "inrwrite/SurfaceShapes.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/FunctionShapes.h"
@@ -154,13 +154,13 @@ struct SubstrateRow {
     ShapeWriter write;
 };
 
-constexpr std::array<SubstrateRow, 5> kSubstrateWriters{{
+constexpr SubstrateRow kSubstrateWriters[] = {
     {kHoeSubstrateSphere, WriteSphericalSubstrate},
     {kHoeSubstrateXToroid, WriteToroidalSubstrate},
     {kHoeSubstrateYToroid, WriteToroidalSubstrate},
     {kHoeSubstrateParabola, WriteParabolicSubstrate},
     {kHoeSubstrateAsphere, WriteAsphericSubstrate},
-}};
+};
 
 // Kind 9.
 void WriteHologramSubstrate(ShapeCall& c)
@@ -256,7 +256,7 @@ struct ShapeRow {
 };
 
 // One row per kind, in kind order so the kind indexes the table.
-constexpr std::array<ShapeRow, 19> kShapeWriters{{
+constexpr ShapeRow kShapeWriters[] = {
     {kShapeSphere, WriteSphereOrConic},
     {kShapeConic, WriteSphereOrConic},
     {kShapeAsphere, WritePolynomialAsphere},
@@ -276,16 +276,16 @@ constexpr std::array<ShapeRow, 19> kShapeWriters{{
     {kShapeSpsCpc, WriteSpsCpc},
     {kShapeSpsSeg, WriteUntranslated},
     {kShapeIdealLens, WriteAfiLens},
-}};
+};
 
 constexpr bool RowsInKindOrder()
 {
-    for (std::size_t i = 0; i < kShapeWriters.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kShapeWriters); ++i)
         if (static_cast<std::size_t>(kShapeWriters[i].kind) != i) return false;
     return true;
 }
 static_assert(RowsInKindOrder(), "shape table rows must follow the kind numbers");
-static_assert(kShapeWriters.size() == kShapeKindCount, "every shape kind has a writer");
+static_assert(std::size(kShapeWriters) == kShapeKindCount, "every shape kind has a writer");
 
 }  // namespace
 
@@ -294,7 +294,7 @@ void WriteSurfaceShape(InrWriter& w, int i)
     const CODEVSurf* s = w.Surface(i);
     if (s == nullptr) return;
     ShapeCall call{w, *s};
-    if (s->m_shapeKind >= 0 && static_cast<std::size_t>(s->m_shapeKind) < kShapeWriters.size())
+    if (s->m_shapeKind >= 0 && static_cast<std::size_t>(s->m_shapeKind) < std::size(kShapeWriters))
         kShapeWriters[static_cast<std::size_t>(s->m_shapeKind)].write(call);
     // Every kind counts as one entity, even one that wrote nothing.
     ++w.state.entityCount;
