@@ -48,7 +48,7 @@ protected:
         lens.m_lastSurface = 3;
         state.m_elementCount = 1;
         state.m_colourIndex = 1;
-        state.entityCount = 2;
+        state.m_entityCount = 2;
 
         Add();  // object surface
         CODEVSurf& f = Add();
@@ -106,10 +106,10 @@ TEST_F(ElementEdgesTest, CoaxialEqualFaces)
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000"
               "\n  BOUNDS   .3  -.2");
-    EXPECT_EQ(state.entityCount, 3);
+    EXPECT_EQ(state.m_entityCount, 3);
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nSURFACE\n  making TUBE edge starting at Z 1.010205 with x semiwidth 10.000000 y semiwidth 10.000000,"
               "\n                     ending at z 3.989795 with x semiwidth 10.000000 y semiwidth 10.000000"
@@ -129,7 +129,7 @@ TEST_F(ElementEdgesTest, CoaxialRectangularFacesSampleTheCorner)
               "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  0 "));
     // Convex back: its highest rim point is on the axes, not the corner.
     SetAperture(Back(), kApertureRectangular, 10, 10);
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_TRUE(StartsWith(Write(),
               "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  1 "));
 }
@@ -148,10 +148,10 @@ TEST_F(ElementEdgesTest, CoaxialFrontLarger)
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000"
               "\n  BOUNDS  .5");
-    EXPECT_EQ(state.entityCount, 5);
+    EXPECT_EQ(state.m_entityCount, 5);
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL inner bevel at Z 3.989795  with x semiwidth 10.000000  y semiwidth 10.000000  "
               "type 0  with 16 points; SMOOTH"
@@ -186,7 +186,7 @@ TEST_F(ElementEdgesTest, CoaxialBackLarger)
               "\n  BOUNDS  -.4");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     const std::string text = Write();
     EXPECT_TRUE(EndsWith(text, "\n  BOUNDS with surface -.4"));
 }
@@ -210,10 +210,10 @@ TEST_F(ElementEdgesTest, CoaxialMixedSizes)
               "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000");
-    EXPECT_EQ(state.entityCount, 7);
+    EXPECT_EQ(state.m_entityCount, 7);
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     const std::string text = Write();
     const std::string tube =
         "\n\nSURFACE\n  making TUBE edge starting at Z 0.644149 with x semiwidth 12.000000  y semiwidth 10.000000,"
@@ -244,7 +244,7 @@ TEST_F(ElementEdgesTest, TiltedEqualFaces)
               "\n    SHIFT   Z  25.000000"
               "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1");
-    EXPECT_EQ(state.entityCount, 4);
+    EXPECT_EQ(state.m_entityCount, 4);
 
     options.m_annotate = 1;
     EXPECT_EQ(Write(),
@@ -277,7 +277,7 @@ TEST_F(ElementEdgesTest, TiltedFrontLargerUsesTheAlternativeBevelTexts)
               "\n  BOUNDS   .5");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL inner bevel at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
               "type 0  using 16 points; SMOOTH"
@@ -313,7 +313,7 @@ TEST_F(ElementEdgesTest, TiltedBackLarger)
               "\n  BOUNDS  -.4");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     const std::string text = Write();
     EXPECT_NE(text.find("making OVAL inner bevel at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
                         "type 0  with 16 points; SMOOTH"),
@@ -340,7 +340,7 @@ TEST_F(ElementEdgesTest, TiltedMixedSizes)
               "\n    SHIFT   Z  25.000000"
               "\n  OBJECT; .1 .3  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1");
-    EXPECT_EQ(state.entityCount, 6);
+    EXPECT_EQ(state.m_entityCount, 6);
 
     options.m_annotate = 1;
     const std::string text = Write();
@@ -362,7 +362,7 @@ TEST_F(ElementEdgesTest, DecentredByApertureShiftsOnlyTheDecentredRing)
               "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n  BOUNDS   .4  -.3");
-    EXPECT_EQ(state.entityCount, 4);
+    EXPECT_EQ(state.m_entityCount, 4);
 }
 
 TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
@@ -386,7 +386,7 @@ TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
               "\n  BOUNDS  -.4   .3");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL edge at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
               "with 16 points; SMOOTH"
@@ -426,13 +426,13 @@ TEST_F(ElementEdgesTest, LensModuleTube)
     module.m_shapeKind = kShapeLensModule;
     module.m_thickness = 3;
     SetAperture(module, kApertureRectangular, 7, 4);  // the y size is not used
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(1),
               "\n\nSURFACE\n  TUBE  Z  0.0  7.000000  7.000000,  3.000000  7.000000  7.000000"
               "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000");
-    EXPECT_EQ(state.entityCount, 3);
+    EXPECT_EQ(state.m_entityCount, 3);
 
     options.m_annotate = 1;
     EXPECT_EQ(Write(1),
@@ -494,7 +494,7 @@ TEST_F(ElementEdgesTest, RecognitionLeavesNonElementsAlone)
         Reset();
         c.change(Front(), Back());
         EXPECT_EQ(Write(c.index), "") << c.what;
-        EXPECT_EQ(state.entityCount, 2) << c.what;
+        EXPECT_EQ(state.m_entityCount, 2) << c.what;
     }
 }
 
@@ -561,7 +561,7 @@ TEST_F(ElementEdgesTest, BoundsSidesFollowTheMirrorCount)
         {'-', ' ', -1, "\n  BOUNDS  -.3   .2"},
     };
     for (const Case& c : cases) {
-        state.entityCount = 2;
+        state.m_entityCount = 2;
         state.m_signChar1 = c.sign1;
         state.m_signChar2 = c.sign2;
         state.m_direction = c.direction;

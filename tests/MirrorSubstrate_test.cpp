@@ -31,7 +31,7 @@ protected:
         state.m_direction = -1;
         state.m_elementCount = 2;
         state.m_colourIndex = 2;
-        state.entityCount = 1;
+        state.m_entityCount = 1;
         lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
         lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
         CODEVSurf& m = Mirror();
@@ -77,7 +77,7 @@ TEST_F(MirrorSubstrateTest, FlatMirrorFlatBack)
               "\n  REDEFINE COLOR 2"
               "\n    SHIFT   Z  30.000000"
               "\n  BOUNDS   .3  -.2");
-    EXPECT_EQ(state.entityCount, 3);
+    EXPECT_EQ(state.m_entityCount, 3);
 
     options.m_annotate = 1;
     EXPECT_EQ(Write(),
@@ -238,7 +238,7 @@ TEST_F(MirrorSubstrateTest, NothingWithoutASubstrate)
         InrWriter w{lens, options, state, file};
         WriteMirrorSubstrate(w, c.index);
         EXPECT_EQ(file.Text(), "") << c.what;
-        EXPECT_EQ(state.entityCount, 1) << c.what;
+        EXPECT_EQ(state.m_entityCount, 1) << c.what;
     }
 }
 

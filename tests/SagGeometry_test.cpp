@@ -239,7 +239,7 @@ TEST(SurfaceSag, HologramSubstrates)
 
 TEST(SurfaceSag, KindsWithoutSagAreFlat)
 {
-    const int kinds[] = {kShapeLensModule, kShapeIdealLens, kShapeSpsZrn, kShapeSpsXyp, kShapeSpsSeg, -1, 19, 1000};
+    const int kinds[] = {kShapeLensModule, kShapeIdealLens, kShapeSpsZrn, kShapeSpsXyp, kShapeSpsSeg, -1, kShapeKindEnd, 1000};
     for (int kind : kinds) {
         CODEVSurf s = Surface(kind, 50, std::vector<double>(85, 1.0));
         EXPECT_EQ(SurfaceSag(s, 3, 4), 0.0) << kind;
@@ -428,7 +428,7 @@ TEST(ApertureExtremes, CpcSampledOnceGivesTheSameExtremes)
 
 TEST(IsSweptProfile, SplinesAndCpcOnly)
 {
-    for (int kind = -1; kind <= 19; ++kind) {
+    for (int kind = -1; kind <= kShapeKindEnd; ++kind) {
         CODEVSurf s = Surface(kind, 0);
         const bool swept = kind == kShapeSpline || kind == kShapeSpsEsp || kind == kShapeSpsCpc;
         EXPECT_EQ(IsSweptProfile(s), swept) << kind;
@@ -503,7 +503,7 @@ TEST(SagGeometry, NonFiniteInputsAreSafe)
 {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     for (double bad : {nan, inf, -inf, 1e308, -1e308, 1e-320}) {
-        for (int kind = -1; kind <= 19; ++kind) {
+        for (int kind = -1; kind <= kShapeKindEnd; ++kind) {
             for (int substrate = 0; substrate <= 6; ++substrate) {
                 CODEVSurf s = Surface(kind, bad, std::vector<double>(85, bad));
                 s.m_radiusX = bad;
