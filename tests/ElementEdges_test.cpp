@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -31,6 +33,14 @@ namespace {
     if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "text:" << text;
+}
+
+// A value as the C library prints it with %f.
+std::string Fixed(double v)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", v);
+    return text;
 }
 
 void SetAperture(CODEVSurf& s, int shape, double a, double b, double dx = 0, double dy = 0)
@@ -582,12 +592,57 @@ TEST_F(ElementEdgesTest, FacesWithoutSagFormulaAreFlat)
               "\n\nSURFACE\n  TUBE Z 0.000000  10.000000  10.000000, 5.000000  10.000000  10.000000, 0  0 "));
 }
 
-TEST_F(ElementEdgesTest, NonFiniteValuesDoNotCrash)
+// A value that is not finite never reaches the text: the stream refuses the
+// line that would hold it, and the whole text with it, or the writer leaves
+// out a shift that is not a number. Huge finite values are written in full.
+TEST_F(ElementEdgesTest, NonFiniteValuesAreRefusedOrLeftOut)
 {
-    const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308};
-    for (double bad : values) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string refusal;  // empty: written
+        std::string holds;    // a piece of the written text
+        std::string lacks = "";
+    } cases[] = {
+        // The faces differ in shape, so the rims are rings; the front's holds the semi-widths.
+        {"rectangular front of semi-widths not a number",
+         [this] { SetAperture(Front(), kApertureRectangular, nan, nan); },
+         "The OVAL line of the preamble would hold nan, a number that is not finite", ""},
+        // A shifted back face has rings; its placement holds the shift.
+        {"back shifted infinitely far", [this] { Back().m_placement.At(0, 3) = inf; },
+         "The SHIFT line of the preamble would hold inf, a number that is not finite", ""},
+        {"back shifted by 1e308", [this] { Back().m_placement.At(0, 3) = 1e308; }, "",
+         "\n    SHIFT   X  " + Fixed(1e308) + "\n    SHIFT   Z  25.000000"},
+        // A placement value that is not a number is left out like a zero one.
+        {"back shift not a number", [this] { Back().m_placement.At(0, 3) = nan; }, "",
+         "\n    SHIFT   Z  25.000000", "SHIFT   X"},
+        // The front is flat: its rim at 0, the back's at 5 - 1.010205.
+        {"front of infinite radius", [this] { Front().m_radiusY = inf; }, "",
+         "\n\nSURFACE\n  TUBE Z 0.000000  10.000000  10.000000, 3.989795  10.000000  10.000000, 0  0 "},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        file = InrStream();
+        c.change();
+        const std::string text = Write();
+        EXPECT_EQ(file.Refusal(), c.refusal) << c.what;
+        if (c.refusal.empty()) {
+            EXPECT_NE(text.find(c.holds), std::string::npos) << c.what << ":" << text;
+            if (!c.lacks.empty()) {
+                EXPECT_EQ(text.find(c.lacks), std::string::npos) << c.what << ":" << text;
+            }
+        } else {
+            EXPECT_EQ(text, "") << c.what;
+        }
+    }
+
+    // Every other combination: refused with nothing written, or written with
+    // no value that is not a number.
+    for (double bad : {nan, inf, -1e308, 1e308}) {
         for (int variant = 0; variant < 4; ++variant) {
             Reset();
+            file = InrStream();
             if (variant == 0) SetAperture(Front(), kApertureRectangular, bad, bad, 0, 0);
             if (variant == 1) SetAperture(Back(), kApertureElliptical, 10, bad, bad, 0);
             if (variant == 2) Back().m_placement.At(0, 3) = bad;
@@ -595,10 +650,16 @@ TEST_F(ElementEdgesTest, NonFiniteValuesDoNotCrash)
                 Front().m_radiusY = bad;
                 Back().m_placement.At(1, 1) = bad;
             }
-            (void)Write();
+            const std::string text = Write();
+            if (!file.Refusal().empty()) {
+                EXPECT_EQ(text, "") << bad << " variant " << variant;
+            } else {
+                EXPECT_FALSE(text.empty()) << bad << " variant " << variant;
+                EXPECT_EQ(text.find("nan"), std::string::npos) << bad << " variant " << variant << ":" << text;
+                EXPECT_EQ(text.find("inf"), std::string::npos) << bad << " variant " << variant << ":" << text;
+            }
         }
     }
-    SUCCEED();
 }
 
 }  // namespace
