@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "geometry/SagGeometry.h"
+#include "TestSupport.h"
 #include "WriterSupport.h"
 #include "inrwrite/SurfaceShapes.h"
 #include "lens/CODEVSurf.h"
@@ -59,7 +59,7 @@ FileResult WriteFile(std::vector<CODEVSurf> surfaces, bool annotate)
     }
     result.text = t.file.Text();
     result.defined = t.state.m_defined;
-    result.entityCount = t.state.entityCount;
+    result.entityCount = t.state.m_entityCount;
     return result;
 }
 
@@ -622,10 +622,10 @@ TEST_P(CpcType, RepeatsAndEntityCount)
     s.m_aperture[1] = c.ySemi;
     TestWriter t(c.annotate);
     t.Place(s);
-    t.state.entityCount = 5;
+    t.state.m_entityCount = 5;
     WriteSurfaceShape(t.w, 1);
     EXPECT_EQ(t.file.Text(), "\n\nEDGES\n  POINTS X 0," + c.tail);
-    EXPECT_EQ(t.state.entityCount, 5 + c.entities);
+    EXPECT_EQ(t.state.m_entityCount, 5 + c.entities);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -668,14 +668,21 @@ TEST(SpsCpc, TroughFollowedByAnotherSurface)
 
 }  // namespace
 
-// The largest count the prompt accepts is written in well under a minute,
-// and each point still matches the sag taken on its own.
+// The largest count the prompt accepts is written in time linear in the
+// count: sixteen times the points may take at most 64 times the CPU time
+// (about 16 when linear, 256 on a quadratic path). Each point still matches
+// the sag taken on its own.
 TEST(SpsCpc, MillionPointsStayLinear)
 {
     const CODEVSurf s = Cpc(1.0, 1000000);
-    const auto start = std::chrono::steady_clock::now();
+    double start = ProcessCpuSeconds();
     const std::string text = Write(s, false);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    const double million = ProcessCpuSeconds() - start;
+    start = ProcessCpuSeconds();
+    EXPECT_FALSE(Write(Cpc(1.0, 62500), false).empty());
+    const double sixteenth = ProcessCpuSeconds() - start;
+    EXPECT_LE(million, 64.0 * sixteenth)
+        << million << " s of CPU time, for a sixteenth of the points " << sixteenth << " s";
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 4u + 1000000u + 1u);
     for (int j : {1, 250000, 777777, 999999}) {

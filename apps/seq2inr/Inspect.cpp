@@ -5,7 +5,6 @@
 #include <ostream>
 #include <vector>
 
-#include "entry/AtomicFile.h"
 #include "entry/Translate.h"
 #include "entry/TranslationDriver.h"
 #include "optics/GlassCatalog.h"
@@ -13,6 +12,7 @@
 #include "optics/LensView.h"
 #include "optics/MediumIndex.h"
 #include "optics/SectionPlot.h"
+#include "platform/AtomicFile.h"
 #include "platform/UserInterface.h"
 #include "prepare/TranslationRequest.h"
 
@@ -89,7 +89,7 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
     for (const int position : positions) {
         driver.PreparePosition(position);
         if (ui.Aborted()) return 1;
-        const OpticalLens view = ViewOfLens(lens, apertures, position);
+        const OpticalLens view = PlacedViewOfLens(lens, apertures, position);
         MediumIndex media(glassTable, view.m_listedMedia);
         const ParaxialTrace trace = TraceParaxial(view, media);
         if (request.m_info) {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "entry/AtomicFile.h"
 #include "entry/OutputPlan.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
