@@ -108,6 +108,7 @@ struct LensPath {
 
 struct SurfaceSet {
     std::vector<const CODEVSurf*> m_surfaces;
+    std::vector<TransformMatrix> m_inverses;  // each placement's, computed once for every ray
     std::vector<double> m_index;
     std::vector<bool> m_inFile;  // the INR file has an object for it
 };
@@ -123,8 +124,8 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
     for (int k = 1; k <= last; ++k) {
         const CODEVSurf& s = *set.m_surfaces[k];
         Vec3 local{};
-        const RayStop stop = PassSurface(s, s.m_placement, std::fabs(set.m_index[k - 1]), std::fabs(set.m_index[k]),
-                                         k < last, ray, local);
+        const RayStop stop = PassSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
+                                         std::fabs(set.m_index[k]), k < last, ray, local);
         if (stop == RayStop::kTotalReflection) {
             // Met, but not passed.
             path.m_points[k] = Apply(s.m_placement, local, 1.0);
@@ -213,6 +214,8 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         exact.m_surfaces.push_back(s);
         printedSurfaces.push_back(std::make_unique<CODEVSurf>(PrintedSurface(*s)));
         printed.m_surfaces.push_back(printedSurfaces.back().get());
+        exact.m_inverses.push_back(s->m_placement.Inverse());
+        printed.m_inverses.push_back(printedSurfaces.back()->m_placement.Inverse());
         exact.m_index.push_back(trace.m_index[k]);
         printed.m_index.push_back(PrintedFixed(trace.m_index[k]));
         const bool dummy = k > 0 && k < last && IsDummySurface(*s) && !dummiesTranslated;
@@ -324,6 +327,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         int partingSurface = 0;
         bool obscured = false;
         InrRayEnd lastEnd = InrRayEnd::kEscaped;
+        int standsOn = -1;  // the object the ray left last
         for (int k = 1; k <= want.m_end && parting.empty(); ++k) {
             if (!exact.m_inFile[k]) continue;
             double t = 0.0;
@@ -331,7 +335,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             // Mostly the nearest object is the next surface; else something
             // the sequence passes by may stand in the way.
             double tNear = 0.0;
-            const int nearest = tracer.Nearest(at, heading, 1e-7, tNear, normal);
+            const int nearest = tracer.NearestFrom(standsOn, objectOf[k], at, heading, 1e-7, tNear, normal);
             if (nearest == objectOf[k]) {
                 t = tNear;
             } else if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
@@ -350,6 +354,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
             v.m_largest = std::max(v.m_largest, d);
             if (k == last) break;
+            standsOn = objectOf[k];
             const std::string before = medium;
             const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
             lastEnd = end;
