@@ -121,9 +121,9 @@ std::string Fresnel(const CODEVSurf& s, bool annotate, int& entityCount, bool wr
 {
     TestWriter t(annotate);
     t.Place(s);
-    t.state.entityCount = entityCount;
+    t.state.m_entityCount = entityCount;
     EXPECT_EQ(WriteFresnelSurface(t.w, 1), written);
-    entityCount = t.state.entityCount;
+    entityCount = t.state.m_entityCount;
     return t.file.Text();
 }
 
@@ -206,10 +206,10 @@ TEST(FresnelSurface, FollowsFacetShape)
     s.m_fresnelCurvature = 0.01;
     TestWriter t;
     t.Place(s);
-    t.state.entityCount = 2;
+    t.state.m_entityCount = 2;
     WriteSurfaceShape(t.w, 1);
     WriteFresnelSurface(t.w, 1);
-    const int entityCount = t.state.entityCount;
+    const int entityCount = t.state.m_entityCount;
     EXPECT_EQ(t.file.Text(),
               "\n\nSURFACE\n  OPTICAL  Z  0  40.000000  -0.500000,\n    ELLI   10.000000   10.000000"
               "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   10.000000   10.000000");

@@ -59,7 +59,7 @@ FileResult WriteFile(std::vector<CODEVSurf> surfaces, bool annotate)
     }
     result.text = t.file.Text();
     result.defined = t.state.m_defined;
-    result.entityCount = t.state.entityCount;
+    result.entityCount = t.state.m_entityCount;
     return result;
 }
 
@@ -625,10 +625,10 @@ TEST_P(CpcType, RepeatsAndEntityCount)
     s.m_aperture[1] = c.ySemi;
     TestWriter t(c.annotate);
     t.Place(s);
-    t.state.entityCount = 5;
+    t.state.m_entityCount = 5;
     WriteSurfaceShape(t.w, 1);
     EXPECT_EQ(t.file.Text(), "\n\nEDGES\n  POINTS X 0," + c.tail);
-    EXPECT_EQ(t.state.entityCount, 5 + c.entities);
+    EXPECT_EQ(t.state.m_entityCount, 5 + c.entities);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -423,9 +423,9 @@ TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
         s.m_cpcEdgePoints = 10;
         TestWriter t;
         t.Place(s);
-        t.state.entityCount = 7;
+        t.state.m_entityCount = 7;
         WriteSurfaceShape(t.w, 1);
-        EXPECT_EQ(t.state.entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
+        EXPECT_EQ(t.state.m_entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
     }
 }
 

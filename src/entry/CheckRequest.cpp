@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "entry/AtomicFile.h"
 #include "entry/OutputPlan.h"
+#include "platform/AtomicFile.h"
 
 const char* const kReflectivityMessage = "--reflectivity needs a number from 0 to 1";
 
