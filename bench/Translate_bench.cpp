@@ -98,7 +98,7 @@ void BM_EstimateAndVerify(benchmark::State& state)
         ScriptedUi ui;
         TranslationRequest options;
         options.m_promptApertures = 0;
-        options.m_estimateApertures = mode >= 1 ? 1 : 0;
+        options.m_estimateApertures = mode >= 1 ? ApertureEstimate::kAsked : ApertureEstimate::kNo;
         options.m_verify = mode == 2;
         options.m_outputPath = "bench.inr";
         const TranslationResult result = TranslateText(text, options, ui);

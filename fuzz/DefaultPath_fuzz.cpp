@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.m_translateDummies = (flags & 0x04) != 0;
     request.m_coatingMode = (flags & 0x08) != 0;
     if ((flags & 0x10) != 0) {
-        request.m_estimateApertures = 0;
+        request.m_estimateApertures = ApertureEstimate::kNo;
         request.m_defaultSemiDiameter = 2.5;
     }
     request.m_consistentColour = (flags & 0x40) == 0;

@@ -57,7 +57,8 @@ TEST(ApertureClause, ShapeWordsAndDecenters)
 
 TEST(ApertureClause, WrittenForBuiltInAndPolynomialSags)
 {
-    for (int kind : {0, 1, 2, 3, 4, 5, 8, 9, 12}) {
+    for (int kind : {kShapeSphere, kShapeConic, kShapeAsphere, kShapeCylinder, kShapeXToroid, kShapeYToroid,
+                     kShapeGrating, kShapeHologram, kShapeSpsOdd}) {
         const CODEVSurf s = WithAperture(kind, kApertureCircular, 5, 5);
         EXPECT_EQ(Bounds(s, false), ",\n    ELLI   5.000000   5.000000") << "kind " << kind;
     }
@@ -65,7 +66,9 @@ TEST(ApertureClause, WrittenForBuiltInAndPolynomialSags)
 
 TEST(ApertureBounds, NoneForSplinesIdealLensesAndOtherSps)
 {
-    for (int kind : {6, 10, 13, 14, 15, 16, 17, 18, 19, -1}) {
+    const int kinds[] = {kShapeSpline, kShapeLensModule, kShapeSpsZrn, kShapeSpsXyp,  kShapeSpsEsp,
+                         kShapeSpsCpc, kShapeSpsSeg,     kShapeIdealLens, kShapeKindEnd, -1};
+    for (int kind : kinds) {
         const CODEVSurf s = WithAperture(kind, kApertureCircular, 5, 5, 1, 1);
         EXPECT_EQ(Bounds(s, false), "") << "kind " << kind;
         EXPECT_EQ(Bounds(s, true), "") << "kind " << kind;
@@ -118,9 +121,9 @@ std::string Fresnel(const CODEVSurf& s, bool annotate, int& entityCount, bool wr
 {
     TestWriter t(annotate);
     t.Place(s);
-    t.state.entityCount = entityCount;
+    t.state.m_entityCount = entityCount;
     EXPECT_EQ(WriteFresnelSurface(t.w, 1), written);
-    entityCount = t.state.entityCount;
+    entityCount = t.state.m_entityCount;
     return t.file.Text();
 }
 
@@ -203,10 +206,10 @@ TEST(FresnelSurface, FollowsFacetShape)
     s.m_fresnelCurvature = 0.01;
     TestWriter t;
     t.Place(s);
-    t.state.entityCount = 2;
+    t.state.m_entityCount = 2;
     WriteSurfaceShape(t.w, 1);
     WriteFresnelSurface(t.w, 1);
-    const int entityCount = t.state.entityCount;
+    const int entityCount = t.state.m_entityCount;
     EXPECT_EQ(t.file.Text(),
               "\n\nSURFACE\n  OPTICAL  Z  0  40.000000  -0.500000,\n    ELLI   10.000000   10.000000"
               "\nSURFACE\n  OPTICAL  Z  0  1.000000E+02,\n    ELLI   10.000000   10.000000");

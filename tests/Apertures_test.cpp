@@ -344,7 +344,7 @@ TEST(RealApertures, DoubleGaussTranslatedWithTheDefaults)
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus folder";
     auto read = ReadLens(ReadFile(file.string()));
     read->ui.m_messages.clear();  // what the reading said of the file
-    read->options.m_estimateApertures = 1;
+    read->options.m_estimateApertures = ApertureEstimate::kAsked;
     read->options.m_promptApertures = 0;
     const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, read->ui);
     CommandParser parser(read->lens, read->counts, read->ui);

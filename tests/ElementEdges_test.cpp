@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -33,6 +35,14 @@ namespace {
     return ::testing::AssertionFailure() << "text:" << text;
 }
 
+// A value as the C library prints it with %f.
+std::string Fixed(double v)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", v);
+    return text;
+}
+
 void SetAperture(CODEVSurf& s, int shape, double a, double b, double dx = 0, double dy = 0)
 {
     s.m_apertureShape = shape;
@@ -48,7 +58,7 @@ protected:
         lens.m_lastSurface = 3;
         state.m_elementCount = 1;
         state.m_colourIndex = 1;
-        state.entityCount = 2;
+        state.m_entityCount = 2;
 
         Add();  // object surface
         CODEVSurf& f = Add();
@@ -106,10 +116,10 @@ TEST_F(ElementEdgesTest, CoaxialEqualFaces)
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000"
               "\n  BOUNDS   .3  -.2");
-    EXPECT_EQ(state.entityCount, 3);
+    EXPECT_EQ(state.m_entityCount, 3);
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nSURFACE\n  making TUBE edge starting at Z 1.010205 with x semiwidth 10.000000 y semiwidth 10.000000,"
               "\n                     ending at z 3.989795 with x semiwidth 10.000000 y semiwidth 10.000000"
@@ -129,7 +139,7 @@ TEST_F(ElementEdgesTest, CoaxialRectangularFacesSampleTheCorner)
               "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  0 "));
     // Convex back: its highest rim point is on the axes, not the corner.
     SetAperture(Back(), kApertureRectangular, 10, 10);
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_TRUE(StartsWith(Write(),
               "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  1 "));
 }
@@ -148,10 +158,10 @@ TEST_F(ElementEdgesTest, CoaxialFrontLarger)
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000"
               "\n  BOUNDS  .5");
-    EXPECT_EQ(state.entityCount, 5);
+    EXPECT_EQ(state.m_entityCount, 5);
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL inner bevel at Z 3.989795  with x semiwidth 10.000000  y semiwidth 10.000000  "
               "type 0  with 16 points; SMOOTH"
@@ -186,7 +196,7 @@ TEST_F(ElementEdgesTest, CoaxialBackLarger)
               "\n  BOUNDS  -.4");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     const std::string text = Write();
     EXPECT_TRUE(EndsWith(text, "\n  BOUNDS with surface -.4"));
 }
@@ -210,10 +220,10 @@ TEST_F(ElementEdgesTest, CoaxialMixedSizes)
               "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000");
-    EXPECT_EQ(state.entityCount, 7);
+    EXPECT_EQ(state.m_entityCount, 7);
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     const std::string text = Write();
     const std::string tube =
         "\n\nSURFACE\n  making TUBE edge starting at Z 0.644149 with x semiwidth 12.000000  y semiwidth 10.000000,"
@@ -244,7 +254,7 @@ TEST_F(ElementEdgesTest, TiltedEqualFaces)
               "\n    SHIFT   Z  25.000000"
               "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1");
-    EXPECT_EQ(state.entityCount, 4);
+    EXPECT_EQ(state.m_entityCount, 4);
 
     options.m_annotate = 1;
     EXPECT_EQ(Write(),
@@ -277,7 +287,7 @@ TEST_F(ElementEdgesTest, TiltedFrontLargerUsesTheAlternativeBevelTexts)
               "\n  BOUNDS   .5");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL inner bevel at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
               "type 0  using 16 points; SMOOTH"
@@ -313,7 +323,7 @@ TEST_F(ElementEdgesTest, TiltedBackLarger)
               "\n  BOUNDS  -.4");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     const std::string text = Write();
     EXPECT_NE(text.find("making OVAL inner bevel at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
                         "type 0  with 16 points; SMOOTH"),
@@ -340,7 +350,7 @@ TEST_F(ElementEdgesTest, TiltedMixedSizes)
               "\n    SHIFT   Z  25.000000"
               "\n  OBJECT; .1 .3  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1");
-    EXPECT_EQ(state.entityCount, 6);
+    EXPECT_EQ(state.m_entityCount, 6);
 
     options.m_annotate = 1;
     const std::string text = Write();
@@ -362,7 +372,7 @@ TEST_F(ElementEdgesTest, DecentredByApertureShiftsOnlyTheDecentredRing)
               "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n  BOUNDS   .4  -.3");
-    EXPECT_EQ(state.entityCount, 4);
+    EXPECT_EQ(state.m_entityCount, 4);
 }
 
 TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
@@ -386,7 +396,7 @@ TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
               "\n  BOUNDS  -.4   .3");
 
     options.m_annotate = 1;
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(),
               "\n\nEDGES\n  making OVAL edge at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
               "with 16 points; SMOOTH"
@@ -426,13 +436,13 @@ TEST_F(ElementEdgesTest, LensModuleTube)
     module.m_shapeKind = kShapeLensModule;
     module.m_thickness = 3;
     SetAperture(module, kApertureRectangular, 7, 4);  // the y size is not used
-    state.entityCount = 2;
+    state.m_entityCount = 2;
     EXPECT_EQ(Write(1),
               "\n\nSURFACE\n  TUBE  Z  0.0  7.000000  7.000000,  3.000000  7.000000  7.000000"
               "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z  20.000000");
-    EXPECT_EQ(state.entityCount, 3);
+    EXPECT_EQ(state.m_entityCount, 3);
 
     options.m_annotate = 1;
     EXPECT_EQ(Write(1),
@@ -494,7 +504,7 @@ TEST_F(ElementEdgesTest, RecognitionLeavesNonElementsAlone)
         Reset();
         c.change(Front(), Back());
         EXPECT_EQ(Write(c.index), "") << c.what;
-        EXPECT_EQ(state.entityCount, 2) << c.what;
+        EXPECT_EQ(state.m_entityCount, 2) << c.what;
     }
 }
 
@@ -561,7 +571,7 @@ TEST_F(ElementEdgesTest, BoundsSidesFollowTheMirrorCount)
         {'-', ' ', -1, "\n  BOUNDS  -.3   .2"},
     };
     for (const Case& c : cases) {
-        state.entityCount = 2;
+        state.m_entityCount = 2;
         state.m_signChar1 = c.sign1;
         state.m_signChar2 = c.sign2;
         state.m_direction = c.direction;
@@ -582,12 +592,57 @@ TEST_F(ElementEdgesTest, FacesWithoutSagFormulaAreFlat)
               "\n\nSURFACE\n  TUBE Z 0.000000  10.000000  10.000000, 5.000000  10.000000  10.000000, 0  0 "));
 }
 
-TEST_F(ElementEdgesTest, NonFiniteValuesDoNotCrash)
+// A value that is not finite never reaches the text: the stream refuses the
+// line that would hold it, and the whole text with it, or the writer leaves
+// out a shift that is not a number. Huge finite values are written in full.
+TEST_F(ElementEdgesTest, NonFiniteValuesAreRefusedOrLeftOut)
 {
-    const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308};
-    for (double bad : values) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string refusal;  // empty: written
+        std::string holds;    // a piece of the written text
+        std::string lacks = "";
+    } cases[] = {
+        // The faces differ in shape, so the rims are rings; the front's holds the semi-widths.
+        {"rectangular front of semi-widths not a number",
+         [this] { SetAperture(Front(), kApertureRectangular, nan, nan); },
+         "The OVAL line of the preamble would hold nan, a number that is not finite", ""},
+        // A shifted back face has rings; its placement holds the shift.
+        {"back shifted infinitely far", [this] { Back().m_placement.At(0, 3) = inf; },
+         "The SHIFT line of the preamble would hold inf, a number that is not finite", ""},
+        {"back shifted by 1e308", [this] { Back().m_placement.At(0, 3) = 1e308; }, "",
+         "\n    SHIFT   X  " + Fixed(1e308) + "\n    SHIFT   Z  25.000000"},
+        // A placement value that is not a number is left out like a zero one.
+        {"back shift not a number", [this] { Back().m_placement.At(0, 3) = nan; }, "",
+         "\n    SHIFT   Z  25.000000", "SHIFT   X"},
+        // The front is flat: its rim at 0, the back's at 5 - 1.010205.
+        {"front of infinite radius", [this] { Front().m_radiusY = inf; }, "",
+         "\n\nSURFACE\n  TUBE Z 0.000000  10.000000  10.000000, 3.989795  10.000000  10.000000, 0  0 "},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        file = InrStream();
+        c.change();
+        const std::string text = Write();
+        EXPECT_EQ(file.Refusal(), c.refusal) << c.what;
+        if (c.refusal.empty()) {
+            EXPECT_NE(text.find(c.holds), std::string::npos) << c.what << ":" << text;
+            if (!c.lacks.empty()) {
+                EXPECT_EQ(text.find(c.lacks), std::string::npos) << c.what << ":" << text;
+            }
+        } else {
+            EXPECT_EQ(text, "") << c.what;
+        }
+    }
+
+    // Every other combination: refused with nothing written, or written with
+    // no value that is not a number.
+    for (double bad : {nan, inf, -1e308, 1e308}) {
         for (int variant = 0; variant < 4; ++variant) {
             Reset();
+            file = InrStream();
             if (variant == 0) SetAperture(Front(), kApertureRectangular, bad, bad, 0, 0);
             if (variant == 1) SetAperture(Back(), kApertureElliptical, 10, bad, bad, 0);
             if (variant == 2) Back().m_placement.At(0, 3) = bad;
@@ -595,10 +650,16 @@ TEST_F(ElementEdgesTest, NonFiniteValuesDoNotCrash)
                 Front().m_radiusY = bad;
                 Back().m_placement.At(1, 1) = bad;
             }
-            (void)Write();
+            const std::string text = Write();
+            if (!file.Refusal().empty()) {
+                EXPECT_EQ(text, "") << bad << " variant " << variant;
+            } else {
+                EXPECT_FALSE(text.empty()) << bad << " variant " << variant;
+                EXPECT_EQ(text.find("nan"), std::string::npos) << bad << " variant " << variant << ":" << text;
+                EXPECT_EQ(text.find("inf"), std::string::npos) << bad << " variant " << variant << ":" << text;
+            }
         }
     }
-    SUCCEED();
 }
 
 }  // namespace

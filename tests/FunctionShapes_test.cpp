@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -58,7 +59,7 @@ FileResult WriteFile(std::vector<CODEVSurf> surfaces, bool annotate)
     }
     result.text = t.file.Text();
     result.defined = t.state.m_defined;
-    result.entityCount = t.state.entityCount;
+    result.entityCount = t.state.m_entityCount;
     return result;
 }
 
@@ -106,16 +107,6 @@ const std::string kYToroidPlain =
     "   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00,\n  TORIC  100.000000  0.0\n"
     "  ROTATE Z 90 0.0 0.0";
 
-TEST(Toroid, TwoXToroidsShareOneDefinition)
-{
-    const FileResult r = WriteFile({XToroid(), XToroid()}, false);
-    EXPECT_EQ(r.text, kXtoDefinition + kXToroidPlain + kBounds + kXToroidPlain + kBounds);
-    EXPECT_TRUE(r.defined.m_xto);
-    EXPECT_FALSE(r.defined.m_aas);
-    EXPECT_FALSE(r.defined.m_scn);
-    EXPECT_EQ(r.entityCount, 2);
-}
-
 // Each file starts with fresh flags, so every file with a toroid defines XTO.
 TEST(Toroid, EveryFileCarriesItsOwnDefinition)
 {
@@ -127,34 +118,6 @@ TEST(Toroid, YToroidUsesTheSameDefinition)
 {
     const FileResult r = WriteFile({YToroid(), XToroid()}, false);
     EXPECT_EQ(r.text, kXtoDefinition + kYToroidPlain + kBounds + kXToroidPlain + kBounds);
-}
-
-TEST(Toroid, Annotated)
-{
-    EXPECT_EQ(Write(XToroid(), true),
-              kXtoDefinition +
-                  "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  5.000000E-02   kx  -5.000000E-01,\n"
-                  "    a   1.000000E-05   b  2.000000E-07   c  0.000000E+00  d   -3.000000E-09,\n"
-                  "  TORIC rdy 40.000000  0.0" +
-                  kBoundsAnnotated);
-    EXPECT_EQ(Write(YToroid(), true),
-              kXtoDefinition +
-                  "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  -4.000000E-02   ky  1.000000E+00,\n"
-                  "    a   0.000000E+00   b  0.000000E+00   c  0.000000E+00  d   0.000000E+00,\n"
-                  "  TORIC rdx 100.000000  0.0\n  ROTATE Z 90 0.0 0.0" +
-                  kBoundsAnnotated);
-}
-
-TEST(Toroid, FlatProfileHasCurvatureZero)
-{
-    CODEVSurf s = XToroid();
-    s.m_radiusX = 0.0;
-    s.m_coeffs.clear();
-    EXPECT_EQ(Write(s, false), kXtoDefinition +
-                                   "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   0.000000E+00   -5.000000E-01,\n"
-                                   "   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00,\n"
-                                   "  TORIC  40.000000  0.0" +
-                                   kBounds);
 }
 
 // The substrate's conic and terms are hologram coefficients 66 to 70; the
@@ -243,31 +206,6 @@ CODEVSurf Anamorphic()
     return s;
 }
 
-TEST(AnamorphicAsphere, DifferentConicsOneDefinition)
-{
-    const std::string statement =
-        "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   5.000000E-02   2.500000E-02   -1.000000E+00   5.000000E-01,\n"
-        "   1.000000E-04   2.000000E-06   3.000000E-08   4.000000E-10,\n"
-        "   1.000000E-01   -2.000000E-01   3.000000E-01   -4.000000E-01\n  PARAMETERIZE -Z";
-    const FileResult r = WriteFile({Anamorphic(), Anamorphic()}, false);
-    EXPECT_EQ(r.text, kAasDefinition + statement + kVertexBox + statement + kVertexBox);
-    EXPECT_TRUE(r.defined.m_aas);
-    EXPECT_FALSE(r.defined.m_xto);
-    EXPECT_EQ(Occurrences(r.text, "TGM." + std::string(26, '\t') + " !!DF/DZ"), 1u);
-}
-
-TEST(AnamorphicAsphere, Annotated)
-{
-    EXPECT_EQ(Write(Anamorphic(), true),
-              kAasDefinition +
-                  "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
-                  "   cux  5.000000E-02   cuy  2.500000E-02   kx  -1.000000E+00   ky  5.000000E-01,\n"
-                  "   ar   1.000000E-04   br   2.000000E-06   cr  3.000000E-08   dr  4.000000E-10,\n"
-                  "   ap   1.000000E-01   bp   -2.000000E-01   cp  3.000000E-01   dp  -4.000000E-01"
-                  "\n  PARAMETERIZE -Z" +
-                  kVertexBoxAnnotated);
-}
-
 const std::string kScnDefinition =
     "\n\n$FCN SCN,\n   S2=_1*_1+_2*_2+_3*_3,   S=SQRT(S2),\n   A=_4*_5,\n"
     "   B=1+S2*(_6+S2*(_7+S2*(_8+S2*(_9+S2*(_10+S2*(_11++S2*(_12+S2*(_13+S2*(_14+S2*_15))))))))),\n"
@@ -290,35 +228,121 @@ CODEVSurf SpsScn()
     return s;
 }
 
-TEST(SpsScn, CurvatureAndCoefficientsOneToTwentyOne)
+// The SCN statement of SpsScn() with the vertex curvature given as written.
+std::string ScnPlain(const std::string& curvature)
 {
-    const std::string statement =
-        "\n\nFUNCTION\n  USERFUNC 0 0 0  SCN,\n"
-        "    0.000000E+00    1.000000E+00    2.000000E+00    3.000000E+00    4.000000E+00    5.000000E+00,\n"
-        "    6.000000E+00    7.000000E+00    8.000000E+00    9.000000E+00    1.000000E+01    1.100000E+01,\n"
-        "    1.200000E+01    1.300000E+01    1.400000E+01    1.500000E+01    1.600000E+01    1.700000E+01,\n"
-        "    1.800000E+01    1.900000E+01    2.000000E+01    2.100000E+01\n  PARAMETERIZE -Z";
-    const FileResult r = WriteFile({SpsScn(), SpsScn()}, false);
-    EXPECT_EQ(r.text, kScnDefinition + statement + kVertexBox + statement + kVertexBox);
-    EXPECT_TRUE(r.defined.m_scn);
+    return "\n\nFUNCTION\n  USERFUNC 0 0 0  SCN,\n"
+           "    " + curvature + "    1.000000E+00    2.000000E+00    3.000000E+00    4.000000E+00    5.000000E+00,\n"
+           "    6.000000E+00    7.000000E+00    8.000000E+00    9.000000E+00    1.000000E+01    1.100000E+01,\n"
+           "    1.200000E+01    1.300000E+01    1.400000E+01    1.500000E+01    1.600000E+01    1.700000E+01,\n"
+           "    1.800000E+01    1.900000E+01    2.000000E+01    2.100000E+01\n  PARAMETERIZE -Z" +
+           kVertexBox;
 }
 
-TEST(SpsScn, Annotated)
+std::string ScnAnnotated(const std::string& curvature)
+{
+    return "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
+           "    cuy   " + curvature + "    k    1.000000E+00,\n"
+           "   <us2>  2.000000E+00  <us4>  3.000000E+00  <us6>  4.000000E+00  <us8>  5.000000E+00,\n"
+           "   <us10> 6.000000E+00  <us12> 7.000000E+00  <us14> 8.000000E+00  <us16> 9.000000E+00,\n"
+           "   <us18> 1.000000E+01  <us20> 1.100000E+01  <vs4>  1.200000E+01  <vs6>  1.300000E+01,\n"
+           "   <vs8>  1.400000E+01  <vs10> 1.500000E+01  <vs12> 1.600000E+01  <vs14> 1.700000E+01,\n"
+           "   <vs16> 1.800000E+01  <vs18> 1.900000E+01  <vs20> 2.000000E+01  <vs22> 2.100000E+01"
+           "\n  PARAMETERIZE -Z" +
+           kVertexBoxAnnotated;
+}
+
+// A shape written through a user function: its definition, then the
+// statement and bounds of each surface, plain or annotated.
+struct FunctionCase {
+    const char* name;
+    CODEVSurf surface;
+    std::string definition;
+    bool FunctionDefinitions::*defined;  // the flag the definition sets
+    std::string plain;
+    std::string annotated;
+};
+
+void PrintTo(const FunctionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FunctionShapeText : public ::testing::TestWithParam<FunctionCase> {};
+
+// Two surfaces of the kind in one file: the definition once, before the first.
+TEST_P(FunctionShapeText, DefinedOncePlainAndAnnotated)
+{
+    const FunctionCase& c = GetParam();
+    for (bool annotate : {false, true}) {
+        const std::string& statement = annotate ? c.annotated : c.plain;
+        EXPECT_EQ(Write(c.surface, annotate), c.definition + statement) << "annotated " << annotate;
+        const FileResult r = WriteFile({c.surface, c.surface}, annotate);
+        EXPECT_EQ(r.text, c.definition + statement + statement) << "annotated " << annotate;
+        EXPECT_EQ(Occurrences(r.text, "$FCN"), 1u);
+        EXPECT_EQ(r.defined.m_xto, c.defined == &FunctionDefinitions::m_xto);
+        EXPECT_EQ(r.defined.m_aas, c.defined == &FunctionDefinitions::m_aas);
+        EXPECT_EQ(r.defined.m_scn, c.defined == &FunctionDefinitions::m_scn);
+        EXPECT_EQ(r.entityCount, 2);
+    }
+}
+
+CODEVSurf FlatProfileXToroid()
+{
+    CODEVSurf s = XToroid();
+    s.m_radiusX = 0.0;
+    s.m_coeffs.clear();
+    return s;
+}
+
+CODEVSurf SpsScnWithRadius(double radiusY)
 {
     CODEVSurf s = SpsScn();
-    s.m_radiusY = -8.0;
-    EXPECT_EQ(Write(s, true),
-              kScnDefinition +
-                  "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
-                  "    cuy   -1.250000E-01    k    1.000000E+00,\n"
-                  "   <us2>  2.000000E+00  <us4>  3.000000E+00  <us6>  4.000000E+00  <us8>  5.000000E+00,\n"
-                  "   <us10> 6.000000E+00  <us12> 7.000000E+00  <us14> 8.000000E+00  <us16> 9.000000E+00,\n"
-                  "   <us18> 1.000000E+01  <us20> 1.100000E+01  <vs4>  1.200000E+01  <vs6>  1.300000E+01,\n"
-                  "   <vs8>  1.400000E+01  <vs10> 1.500000E+01  <vs12> 1.600000E+01  <vs14> 1.700000E+01,\n"
-                  "   <vs16> 1.800000E+01  <vs18> 1.900000E+01  <vs20> 2.000000E+01  <vs22> 2.100000E+01"
-                  "\n  PARAMETERIZE -Z" +
-                  kVertexBoxAnnotated);
+    s.m_radiusY = radiusY;
+    return s;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    UserFunctions, FunctionShapeText,
+    ::testing::Values(
+        FunctionCase{"XToroid", XToroid(), kXtoDefinition, &FunctionDefinitions::m_xto, kXToroidPlain + kBounds,
+                     "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  5.000000E-02   kx  -5.000000E-01,\n"
+                     "    a   1.000000E-05   b  2.000000E-07   c  0.000000E+00  d   -3.000000E-09,\n"
+                     "  TORIC rdy 40.000000  0.0" +
+                         kBoundsAnnotated},
+        FunctionCase{"YToroid", YToroid(), kXtoDefinition, &FunctionDefinitions::m_xto, kYToroidPlain + kBounds,
+                     "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  -4.000000E-02   ky  1.000000E+00,\n"
+                     "    a   0.000000E+00   b  0.000000E+00   c  0.000000E+00  d   0.000000E+00,\n"
+                     "  TORIC rdx 100.000000  0.0\n  ROTATE Z 90 0.0 0.0" +
+                         kBoundsAnnotated},
+        // A flat profile has curvature 0; without coefficients the terms read 0.
+        FunctionCase{"XToroidFlatProfile", FlatProfileXToroid(), kXtoDefinition, &FunctionDefinitions::m_xto,
+                     "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   0.000000E+00   -5.000000E-01,\n"
+                     "   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00,\n"
+                     "  TORIC  40.000000  0.0" +
+                         kBounds,
+                     "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  0.000000E+00   kx  -5.000000E-01,\n"
+                     "    a   0.000000E+00   b  0.000000E+00   c  0.000000E+00  d   0.000000E+00,\n"
+                     "  TORIC rdy 40.000000  0.0" +
+                         kBoundsAnnotated},
+        // Different conics in X and Y, one definition; coefficient 8 is not read.
+        FunctionCase{"AnamorphicAsphere", Anamorphic(), kAasDefinition, &FunctionDefinitions::m_aas,
+                     "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   5.000000E-02   2.500000E-02   -1.000000E+00   5.000000E-01,\n"
+                     "   1.000000E-04   2.000000E-06   3.000000E-08   4.000000E-10,\n"
+                     "   1.000000E-01   -2.000000E-01   3.000000E-01   -4.000000E-01\n  PARAMETERIZE -Z" +
+                         kVertexBox,
+                     "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
+                     "   cux  5.000000E-02   cuy  2.500000E-02   kx  -1.000000E+00   ky  5.000000E-01,\n"
+                     "   ar   1.000000E-04   br   2.000000E-06   cr  3.000000E-08   dr  4.000000E-10,\n"
+                     "   ap   1.000000E-01   bp   -2.000000E-01   cp  3.000000E-01   dp  -4.000000E-01"
+                     "\n  PARAMETERIZE -Z" +
+                         kVertexBoxAnnotated},
+        // The curvature, then coefficients 1 to 21; 22 onward are not read.
+        FunctionCase{"SpsScnFlat", SpsScn(), kScnDefinition, &FunctionDefinitions::m_scn, ScnPlain("0.000000E+00"),
+                     ScnAnnotated("0.000000E+00")},
+        FunctionCase{"SpsScn", SpsScnWithRadius(-8.0), kScnDefinition, &FunctionDefinitions::m_scn,
+                     ScnPlain("-1.250000E-01"), ScnAnnotated("-1.250000E-01")}),
+    [](const ::testing::TestParamInfo<FunctionCase>& info) { return std::string(info.param.name); });
 
 // All three definitions in one file, each once, each before its first use.
 TEST(FunctionDefinitions, EachWrittenOnceBeforeFirstUse)
@@ -484,50 +508,94 @@ std::vector<std::string> Lines(const std::string& text)
 // (9.636068, 6.233557) and (10.198023, 7.192882) give 6.854833.
 TEST(SpsCpc, HundredPointsFromAxisToSemiAperture)
 {
-    const std::string text = Write(Cpc(1.0, 100), false);
-    const std::vector<std::string> lines = Lines(text);
-    ASSERT_EQ(lines.size(), 2u + 2u + 100u + 1u);
-    EXPECT_EQ(lines[0], "");
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], "EDGES");
-    EXPECT_EQ(lines[3], "  POINTS X 0,");
-    EXPECT_EQ(lines[4], "  0.000000  -1.000000  1");
-    EXPECT_EQ(lines[4 + 33].substr(0, 12), "  3.333333  ");
-    EXPECT_EQ(lines[4 + 98].substr(0, 12), "  9.898990  ");
-    EXPECT_EQ(lines[4 + 98].substr(lines[4 + 98].size() - 3), "  1");
-    EXPECT_EQ(lines[4 + 99], "  10.000000  6.854833  0");
-    EXPECT_EQ(lines[4 + 100], "    SWEEP  AXIS  360, Z");
-    EXPECT_EQ(Occurrences(text, "  0\n"), 1u);
+    enum Compare { kWhole, kStart, kEnd };
+    const struct {
+        const char* name;
+        std::size_t index;
+        Compare compare;
+        const char* plain;
+        const char* annotated;
+    } lines[] = {
+        {"blank", 0, kWhole, "", ""},
+        {"blank", 1, kWhole, "", ""},
+        {"edges", 2, kWhole, "EDGES", "EDGES"},
+        {"points", 3, kWhole, "  POINTS X 0,", "  POINTS X 0,"},
+        {"on the axis", 4, kWhole, "  0.000000  -1.000000  1", "  rho 0.000000  z -1.000000  q factor 1"},
+        {"a third out", 4 + 33, kStart, "  3.333333  ", "  rho 3.333333  z "},
+        {"last but one", 4 + 98, kStart, "  9.898990  ", "  rho 9.898990  z "},
+        {"last but one continues", 4 + 98, kEnd, "  1", "  q factor 1"},
+        {"at the semiaperture", 4 + 99, kWhole, "  10.000000  6.854833  0", "  rho 10.000000  z 6.854833  q factor 0"},
+        {"sweep", 4 + 100, kWhole, "    SWEEP  AXIS  360, Z", "    SWEEP  AXIS  360 degrees around Z"},
+    };
+    for (bool annotate : {false, true}) {
+        const std::string text = Write(Cpc(1.0, 100), annotate);
+        const std::vector<std::string> written = Lines(text);
+        ASSERT_EQ(written.size(), 2u + 2u + 100u + 1u) << "annotated " << annotate;
+        // Only the last point ends the curve.
+        EXPECT_EQ(Occurrences(text, annotate ? "  q factor 0\n" : "  0\n"), 1u) << "annotated " << annotate;
+        for (const auto& l : lines) {
+            const std::string expected = annotate ? l.annotated : l.plain;
+            const std::string& line = written[l.index];
+            const std::string part = l.compare == kWhole   ? line
+                                     : l.compare == kStart ? line.substr(0, expected.size())
+                                                           : line.substr(line.size() - std::min(line.size(), expected.size()));
+            EXPECT_EQ(part, expected) << l.name << ", annotated " << annotate;
+        }
+    }
 }
 
-TEST(SpsCpc, Annotated)
+struct CpcCase {
+    const char* name;
+    CODEVSurf surface;
+    std::string plain;
+    std::string annotated;
+};
+
+void PrintTo(const CpcCase& c, std::ostream* os)
 {
-    const std::vector<std::string> lines = Lines(Write(Cpc(1.0, 100), true));
-    ASSERT_EQ(lines.size(), 105u);
-    EXPECT_EQ(lines[4], "  rho 0.000000  z -1.000000  q factor 1");
-    EXPECT_EQ(lines[103], "  rho 10.000000  z 6.854833  q factor 0");
-    EXPECT_EQ(lines[104], "    SWEEP  AXIS  360 degrees around Z");
+    *os << c.name;
+}
+
+class CpcText : public ::testing::TestWithParam<CpcCase> {};
+
+TEST_P(CpcText, PlainAndAnnotated)
+{
+    EXPECT_EQ(Write(GetParam().surface, false), GetParam().plain);
+    EXPECT_EQ(Write(GetParam().surface, true), GetParam().annotated);
+}
+
+CODEVSurf ReversedCpc(int points)
+{
+    CODEVSurf s = Cpc(1.0, points);
+    s.m_radiusY = -1.0;
+    return s;
+}
+
+CODEVSurf CpcOnTheAxis(double type, int points)
+{
+    CODEVSurf s = Cpc(type, points);
+    s.m_aperture[0] = 0.0;  // every sample on the axis
+    return s;
 }
 
 // A single point cannot span the profile; it stands on the axis and ends the curve.
 // A negative radius reverses a, so the sag on the axis is +1.
-TEST(SpsCpc, CountsZeroAndOne)
-{
-    EXPECT_EQ(Write(Cpc(1.0, 0), false), "\n\nEDGES\n  POINTS X 0," + kSweep);
-    EXPECT_EQ(Write(Cpc(1.0, 1), false), "\n\nEDGES\n  POINTS X 0,\n  0.000000  -1.000000  0" + kSweep);
-    CODEVSurf reversed = Cpc(1.0, 1);
-    reversed.m_radiusY = -1.0;
-    EXPECT_EQ(Write(reversed, true),
-              "\n\nEDGES\n  POINTS X 0,\n  rho 0.000000  z 1.000000  q factor 0" + kSweepAnnotated);
-    EXPECT_EQ(Write(Cpc(1.0, -4), false), "\n\nEDGES\n  POINTS X 0," + kSweep);
-}
-
-TEST(SpsCpc, TwoPointsWithZeroSemiAperture)
-{
-    CODEVSurf s = Cpc(0.0, 2);
-    s.m_aperture[0] = 0.0;  // every sample on the axis
-    EXPECT_EQ(Write(s, false), "\n\nEDGES\n  POINTS X 0,\n  0.000000  -1.000000  1\n  0.000000  -1.000000  0");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CpcText,
+    ::testing::Values(
+        CpcCase{"NoPoints", Cpc(1.0, 0), "\n\nEDGES\n  POINTS X 0," + kSweep,
+                "\n\nEDGES\n  POINTS X 0," + kSweepAnnotated},
+        CpcCase{"NegativeCount", Cpc(1.0, -4), "\n\nEDGES\n  POINTS X 0," + kSweep,
+                "\n\nEDGES\n  POINTS X 0," + kSweepAnnotated},
+        CpcCase{"OnePoint", Cpc(1.0, 1), "\n\nEDGES\n  POINTS X 0,\n  0.000000  -1.000000  0" + kSweep,
+                "\n\nEDGES\n  POINTS X 0,\n  rho 0.000000  z -1.000000  q factor 0" + kSweepAnnotated},
+        CpcCase{"OnePointReversed", ReversedCpc(1), "\n\nEDGES\n  POINTS X 0,\n  0.000000  1.000000  0" + kSweep,
+                "\n\nEDGES\n  POINTS X 0,\n  rho 0.000000  z 1.000000  q factor 0" + kSweepAnnotated},
+        // Of no type: the points alone, neither swept nor repeated.
+        CpcCase{"TwoPointsWithZeroSemiAperture", CpcOnTheAxis(0.0, 2),
+                "\n\nEDGES\n  POINTS X 0,\n  0.000000  -1.000000  1\n  0.000000  -1.000000  0",
+                "\n\nEDGES\n  POINTS X 0,\n  rho 0.000000  z -1.000000  q factor 1\n  rho 0.000000  z -1.000000  q factor 0"}),
+    [](const ::testing::TestParamInfo<CpcCase>& info) { return std::string(info.param.name); });
 
 struct CpcTypeCase {
     const char* name;
@@ -554,10 +622,10 @@ TEST_P(CpcType, RepeatsAndEntityCount)
     s.m_aperture[1] = c.ySemi;
     TestWriter t(c.annotate);
     t.Place(s);
-    t.state.entityCount = 5;
+    t.state.m_entityCount = 5;
     WriteSurfaceShape(t.w, 1);
     EXPECT_EQ(t.file.Text(), "\n\nEDGES\n  POINTS X 0," + c.tail);
-    EXPECT_EQ(t.state.entityCount, 5 + c.entities);
+    EXPECT_EQ(t.state.m_entityCount, 5 + c.entities);
 }
 
 INSTANTIATE_TEST_SUITE_P(

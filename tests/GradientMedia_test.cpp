@@ -102,9 +102,9 @@ TEST(WriteGradientMedium, AxialGradientPlainAndAnnotated)
         lens.m_unitLetter = 'M';
         lens.m_privateGlasses.push_back(GradientGlass("G1", 1, 0.5, {{1, 0.01}, {2, -0.002}, {12, 3.0}}));
         WriterState state;
-        state.entityCount = 4;
+        state.m_entityCount = 4;
         EXPECT_EQ(Write(lens, options, state), c.text) << "annotate " << c.annotate;
-        EXPECT_EQ(state.entityCount, 5);
+        EXPECT_EQ(state.m_entityCount, 5);
         EXPECT_TRUE(state.m_gradientDefined.m_axg);
         EXPECT_FALSE(state.m_gradientDefined.m_lpt);
         EXPECT_FALSE(state.m_gradientDefined.m_sph);
@@ -173,7 +173,7 @@ TEST(WriteGradientMedium, GradiumScalesCoefficientsButTurnsOnlyOffsetAndBlank)
         WriterState state;
         state.m_direction = c.direction;
         EXPECT_EQ(Write(lens, options, state), c.text) << "unit " << c.unit;
-        EXPECT_EQ(state.entityCount, 1);
+        EXPECT_EQ(state.m_entityCount, 1);
         EXPECT_TRUE(state.m_gradientDefined.m_lpt);
         EXPECT_FALSE(state.m_gradientDefined.m_axg);
     }
@@ -225,9 +225,9 @@ TEST(WriteGradientMedium, AxialRadialWritesOnlyNonZeroRows)
         lens.m_privateGlasses.push_back(GradientGlass("URN1", 3, 0.1, c.rows));
         WriterState state;
         state.m_direction = c.direction;
-        state.entityCount = 9;
+        state.m_entityCount = 9;
         EXPECT_EQ(Write(lens, options, state), c.text) << c.what;
-        EXPECT_EQ(state.entityCount, 10) << c.what;
+        EXPECT_EQ(state.m_entityCount, 10) << c.what;
         EXPECT_FALSE(state.m_gradientDefined.m_axg || state.m_gradientDefined.m_lpt || state.m_gradientDefined.m_sph);
     }
 }
@@ -261,7 +261,7 @@ TEST(WriteGradientMedium, SphericalGradientUsesReciprocalCentreDistance)
         WriterState state;
         state.m_direction = c.direction;
         EXPECT_EQ(Write(lens, options, state), c.text) << c.what;
-        EXPECT_EQ(state.entityCount, 1);
+        EXPECT_EQ(state.m_entityCount, 1);
         EXPECT_TRUE(state.m_gradientDefined.m_sph);
     }
 }
@@ -289,7 +289,7 @@ TEST(WriteGradientMedium, EachFunctionIsDefinedOncePerFile)
         EXPECT_EQ(Count(text, "$FCN LPT,"), 1);
         EXPECT_EQ(Count(text, "USERFUNC 0 0 0  AXG,"), 2);
         EXPECT_EQ(Count(text, "\n\nMEDIA\n"), 4);
-        EXPECT_EQ(state.entityCount, 4);
+        EXPECT_EQ(state.m_entityCount, 4);
         // The definition stands before the first FUNCTION that uses it.
         EXPECT_LT(text.find("$FCN AXG,"), text.find("USERFUNC 0 0 0  AXG,"));
         EXPECT_LT(text.find("$FCN LPT,"), text.find("USERFUNC 0 0 0  LPT,"));
@@ -333,7 +333,7 @@ TEST(WriteGradientMedium, OnlyGradientGlassesAreWritten)
         lens.m_privateGlasses.push_back(GradientGlass("G1", c.kind, 0.5, {{1, 0.01}}));
         WriterState state;
         EXPECT_EQ(Write(lens, options, state), c.text) << c.what;
-        EXPECT_EQ(state.entityCount, c.entities) << c.what;
+        EXPECT_EQ(state.m_entityCount, c.entities) << c.what;
     }
 }
 

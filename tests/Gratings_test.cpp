@@ -122,10 +122,10 @@ TEST(WriteGratingOrHologram, LinearGratingTemplateFollowsTypeAndDirection)
         WriteOptions options;
         options.m_annotate = c.annotate;
         WriterState state;
-        state.entityCount = 7;
+        state.m_entityCount = 7;
         EXPECT_EQ(Write(s, lens, options, state), c.text)
             << "type " << c.type << " annotate " << c.annotate << " direction " << c.gx << " " << c.gy << " " << c.gz;
-        EXPECT_EQ(state.entityCount, 8);
+        EXPECT_EQ(state.m_entityCount, 8);
         EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
@@ -151,9 +151,9 @@ TEST(WriteGratingOrHologram, NothingForLensModulesAndOtherTypes)
         lens.m_nmToLensUnits = 1e-6;
         s.m_hoeWavelength = 500;
         WriterState state;
-        state.entityCount = 4;
+        state.m_entityCount = 4;
         EXPECT_EQ(Write(s, lens, options, state), "") << "type " << c.type << " module " << c.lensModule;
-        EXPECT_EQ(state.entityCount, 4);
+        EXPECT_EQ(state.m_entityCount, 4);
         EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
@@ -210,9 +210,9 @@ TEST(WriteGratingOrHologram, RadialHologramWritesAllTenTerms)
         options.m_annotate = c.annotate;
         lens.m_nmToLensUnits = 1e-6;
         WriterState state;
-        state.entityCount = 2;
+        state.m_entityCount = 2;
         EXPECT_EQ(Write(s, lens, options, state), c.text) << "annotate " << c.annotate << " points " << c.points.size();
-        EXPECT_EQ(state.entityCount, 3);
+        EXPECT_EQ(state.m_entityCount, 3);
         EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
     }
 }
@@ -241,7 +241,7 @@ TEST(WriteGratingOrHologram, XyTermNamesFollowTheMonomialOrder)
     lens.m_nmToLensUnits = 1.0;
     WriterState state;
     EXPECT_EQ(Write(s, lens, options, state), expected);
-    EXPECT_EQ(state.entityCount, 1);
+    EXPECT_EQ(state.m_entityCount, 1);
 }
 
 TEST(WriteGratingOrHologram, XyHologramOmitsZeroTermsAndScalesByWavelength)
@@ -292,7 +292,7 @@ TEST(WriteGratingOrHologram, ZeroWavelengthWritesCoefficientsUnscaledWithNote)
         EXPECT_EQ(Write(s, lens, options, state),
                   note + "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0\n   X   1.000000E-03\n    MULTIPLE  1  1")
             << "HWL " << c.hwl << " factor " << c.nmToLensUnits;
-        EXPECT_EQ(state.entityCount, 1);
+        EXPECT_EQ(state.m_entityCount, 1);
     }
 }
 
@@ -337,9 +337,9 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithoutPhaseTerms)
         options.m_annotate = c.annotate;
         lens.m_nmToLensUnits = 1e-6;
         WriterState state;
-        state.entityCount = 5;
+        state.m_entityCount = 5;
         EXPECT_EQ(Write(s, lens, options, state), c.text) << c.what;
-        EXPECT_EQ(state.entityCount, 6) << c.what;
+        EXPECT_EQ(state.m_entityCount, 6) << c.what;
         EXPECT_EQ(state.Role(kSurface), HologramRole::kNone) << c.what;
     }
 }
@@ -366,7 +366,7 @@ TEST(WriteGratingOrHologram, TwoPointFlagComesFromEitherZ)
         WriterState state;
         const std::string text = Write(s, lens, options, state);
         EXPECT_EQ(Count(text, "$FCN HOE3,"), c.twoPoint ? 1 : 0);
-        EXPECT_EQ(state.entityCount, c.twoPoint ? 1 : 0);
+        EXPECT_EQ(state.m_entityCount, c.twoPoint ? 1 : 0);
     }
 }
 
@@ -399,7 +399,7 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithPhaseTermsBuildsExtraObject)
     WriterState state;
     state.m_elementCount = 2;
     state.m_colourIndex = 4;
-    state.entityCount = 10;
+    state.m_entityCount = 10;
 
     const std::string expected =
         kFlipNote + std::string(kFcnHead) + kHr1Real + kHr2Real + kFcnTail +
@@ -414,7 +414,7 @@ TEST(WriteGratingOrHologram, TwoPointHologramWithPhaseTermsBuildsExtraObject)
         "\n    SHIFT   Z  20.000000"
         "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0\n   XY   2.000000E+00\n    MULTIPLE  1  1";
     EXPECT_EQ(Write(s, lens, options, state), expected);
-    EXPECT_EQ(state.entityCount, 13);
+    EXPECT_EQ(state.m_entityCount, 13);
     EXPECT_EQ(state.Entity(kSurface), 12);
     EXPECT_EQ(state.Role(kSurface), HologramRole::kPhase);
     EXPECT_EQ(s.m_label, "front");
@@ -465,6 +465,6 @@ TEST(WriteGratingOrHologram, TwoPointObjectShiftColourAndAnnotation)
         for (const std::string& part : c.present) EXPECT_EQ(Count(text, part), 1) << part;
         for (const std::string& part : c.absent) EXPECT_EQ(Count(text, part), 0) << part;
         EXPECT_EQ(state.Role(kSurface), HologramRole::kPhase);
-        EXPECT_EQ(state.entityCount, 3);
+        EXPECT_EQ(state.m_entityCount, 3);
     }
 }

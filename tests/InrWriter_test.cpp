@@ -50,3 +50,22 @@ TEST(InrWriter, LinesSpillWithTheStream)
     EXPECT_LT(t.file.Text().size(), InrStream::kSpillSize);
     EXPECT_EQ(spilled + t.file.Text(), expected);
 }
+
+// An entity's opening line is written like any line and counted where it is
+// written: its number is the one later ".n" references count back from.
+TEST(InrWriter, EntitiesAreNumberedWhereTheyAreWritten)
+{
+    for (const bool annotate : {false, true}) {
+        TestWriter t(annotate);
+        t.state.m_entityCount = 5;
+        EXPECT_EQ(t.w.Entity("\n\nSURFACE\n  making TUBE %d", "\n\nSURFACE\n  TUBE %d", 2), 6);
+        t.w.Line("\n  SHIFT by %d", "\n  SHIFT %d", 1);
+        // An ideal lens takes two numbers; the second is handed back.
+        EXPECT_EQ(t.w.DoubleEntity("\n\nLENS\n  IDEAL element", "\n\nLENS\n  IDEAL"), 8);
+        // A shape LUMARA has no entity for writes nothing but takes a number.
+        EXPECT_EQ(t.w.UnwrittenEntity(), 9);
+        EXPECT_EQ(t.state.m_entityCount, 9);
+        EXPECT_EQ(t.file.Text(), annotate ? "\n\nSURFACE\n  making TUBE 2\n  SHIFT by 1\n\nLENS\n  IDEAL element"
+                                          : "\n\nSURFACE\n  TUBE 2\n  SHIFT 1\n\nLENS\n  IDEAL");
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -20,6 +22,14 @@
 
 namespace {
 
+// A value as the C library prints it with %f.
+std::string Fixed(double v)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", v);
+    return text;
+}
+
 class MirrorSubstrateTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,7 +41,7 @@ protected:
         state.m_direction = -1;
         state.m_elementCount = 2;
         state.m_colourIndex = 2;
-        state.entityCount = 1;
+        state.m_entityCount = 1;
         lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
         lens.m_surfaces.push_back(std::make_unique<CODEVSurf>());
         CODEVSurf& m = Mirror();
@@ -77,7 +87,7 @@ TEST_F(MirrorSubstrateTest, FlatMirrorFlatBack)
               "\n  REDEFINE COLOR 2"
               "\n    SHIFT   Z  30.000000"
               "\n  BOUNDS   .3  -.2");
-    EXPECT_EQ(state.entityCount, 3);
+    EXPECT_EQ(state.m_entityCount, 3);
 
     options.m_annotate = 1;
     EXPECT_EQ(Write(),
@@ -238,25 +248,80 @@ TEST_F(MirrorSubstrateTest, NothingWithoutASubstrate)
         InrWriter w{lens, options, state, file};
         WriteMirrorSubstrate(w, c.index);
         EXPECT_EQ(file.Text(), "") << c.what;
-        EXPECT_EQ(state.entityCount, 1) << c.what;
+        EXPECT_EQ(state.m_entityCount, 1) << c.what;
     }
 }
 
-TEST_F(MirrorSubstrateTest, NonFiniteValuesDoNotCrash)
+// A value that is not finite never reaches the text: the stream refuses the
+// line that would hold it, and the whole text with it. Huge finite values
+// are written in full.
+TEST_F(MirrorSubstrateTest, NonFiniteValuesAreRefused)
 {
-    const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308};
-    for (double bad : values) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::string flat = "\n\nSURFACE\n  OPTICAL Z   5.000000  0.000000  ELLI  10.000000  10.000000";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string refusal;  // empty: written
+        std::string holds;    // a piece of the written text
+    } cases[] = {
+        {"substrate thickness not a number", [this] { Mirror().m_mirrorThickness = nan; },
+         "The OPTICAL line of the preamble would hold nan, a number that is not finite", ""},
+        {"infinite substrate thickness", [this] { Mirror().m_mirrorThickness = inf; },
+         "The OPTICAL line of the preamble would hold inf, a number that is not finite", ""},
+        // The aperture continues the back's OPTICAL line.
+        {"semi-width not a number", [this] { SetAperture(kApertureElliptical, nan, 1, nan, 0); },
+         "The OPTICAL line of the preamble would hold nan, a number that is not finite", ""},
+        // A flat back, no sag: the wall ends at 1.2 times the thickness.
+        {"substrate 1e308 thick", [this] { Mirror().m_mirrorThickness = 1e308; }, "",
+         "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  " + Fixed(1.2 * 1e308) +
+             "  10.000000  10.000000"},
+        // The root of the back's sag has no real value: the wall ends at the back vertex.
+        {"back of infinite curvature", [this] { Mirror().m_mirrorCurvature = inf; }, "",
+         flat + "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_BACK'\n  REDEFINE COLOR 2\n    SHIFT   Z  30.000000"
+                "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  5.000000  10.000000  10.000000"},
+        // A flat mirror: as FlatMirrorFlatBack.
+        {"mirror of infinite radius", [this] { Mirror().m_radiusY = inf; }, "",
+         flat + "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_BACK'\n  REDEFINE COLOR 2\n    SHIFT   Z  30.000000"
+                "\n\nSURFACE\n  TUBE Z  -0.100000  10.000000  10.000000,  6.000000  10.000000  10.000000"
+                "\n  OBJECT  'LENS.ELEMENT_2.MIRROR_EDGE'\n  REDEFINE COLOR 2\n    SHIFT   Z  30.000000"
+                "\n  BOUNDS   .3  -.2"},
+    };
+    for (const Case& c : cases) {
+        lens.m_surfaces.clear();
+        SetUp();
+        file = InrStream();
+        c.change();
+        const std::string text = Write();
+        EXPECT_EQ(file.Refusal(), c.refusal) << c.what;
+        if (c.refusal.empty()) {
+            EXPECT_NE(text.find(c.holds), std::string::npos) << c.what << ":" << text;
+        } else {
+            EXPECT_EQ(text, "") << c.what;
+        }
+    }
+
+    // Every other combination: refused with nothing written, or written with
+    // no value that is not a number.
+    for (double bad : {nan, inf, -1e308, 1e308}) {
         for (int variant = 0; variant < 4; ++variant) {
             lens.m_surfaces.clear();
             SetUp();
+            file = InrStream();
             if (variant == 0) Mirror().m_mirrorThickness = bad;
             if (variant == 1) Mirror().m_mirrorCurvature = bad;
             if (variant == 2) SetAperture(kApertureElliptical, bad, 1, bad, 0);
             if (variant == 3) Mirror().m_radiusY = bad;
-            (void)Write();
+            const std::string text = Write();
+            if (!file.Refusal().empty()) {
+                EXPECT_EQ(text, "") << bad << " variant " << variant;
+            } else {
+                EXPECT_FALSE(text.empty()) << bad << " variant " << variant;
+                EXPECT_EQ(text.find("nan"), std::string::npos) << bad << " variant " << variant << ":" << text;
+                EXPECT_EQ(text.find("inf"), std::string::npos) << bad << " variant " << variant << ":" << text;
+            }
         }
     }
-    SUCCEED();
 }
 
 }  // namespace

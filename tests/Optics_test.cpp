@@ -444,7 +444,7 @@ TEST(ApertureEstimate, RealRaysPerZoomPosition)
     auto read = ReadLens(text);
     read->ui.m_messages.clear();
     Lens& lens = read->lens;
-    read->options.m_estimateApertures = 1;
+    read->options.m_estimateApertures = ApertureEstimate::kAsked;
     read->options.m_promptApertures = 0;
     const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, read->ui);
     CommandParser parser(lens, read->counts, read->ui);
@@ -481,7 +481,7 @@ TEST(ApertureEstimate, PromptShowsTheEstimateBesideItsValues)
     const std::string text = "DIM M\nWL 587.56\nEPD 10\nYAN 0 5\nSO 0 1E11\n"
                              "S 50 10 500.600\nSTO\nS -50 48.2758621\nCIR 7\nS 0 0\nGO\n";
     auto sized = ReadLens(text);
-    sized->options.m_estimateApertures = 1;
+    sized->options.m_estimateApertures = ApertureEstimate::kAsked;
     sized->options.m_promptApertures = 0;
     const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, sized->ui);
     CommandParser parser(sized->lens, sized->counts, sized->ui);
@@ -521,7 +521,7 @@ TEST(ApertureEstimate, PromptShowsTheEstimateBesideItsValues)
 TEST(ApertureEstimate, UntraceableLensFallsBackToDefault)
 {
     auto read = ReadLens("DIM M\nWL 550\nSO 0 1E11\nS 50 10 500.600\nS -50 40\nS 0 0\nGO\n");
-    read->options.m_estimateApertures = 1;
+    read->options.m_estimateApertures = ApertureEstimate::kAsked;
     read->options.m_promptApertures = 0;
     const BeamSizing sizing(SEQ2INR_GLASS_DATA, {}, read->ui);
     CommandParser parser(read->lens, read->counts, read->ui);
@@ -546,7 +546,7 @@ TEST(ApertureEstimate, TranslationTakesTheFNumberFromTheTextItReads)
     ASSERT_TRUE(plain.m_ok);
     EXPECT_EQ(plain.m_defaultApertures, 3);
 
-    options.m_estimateApertures = 1;
+    options.m_estimateApertures = ApertureEstimate::kAsked;
     options.m_glassDataPath = SEQ2INR_GLASS_DATA;
     const TranslationResult sized = TranslateText(text, options, ui);
     ASSERT_TRUE(sized.m_ok);

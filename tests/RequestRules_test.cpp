@@ -70,7 +70,7 @@ TEST(RequestRules, CommandLineAndWizardGiveTheSameVerdict)
          [](TranslationRequest& r) { r.m_mirrorReflectivity = -0.25; }, "--reflectivity needs a number from 0 to 1",
          RequestBox::kMirrorReflectivity},
         {"prompt with estimate", {"--prompt", "--semi-diameter", "auto"},
-         [](TranslationRequest& r) { r.m_promptApertures = 1, r.m_estimateApertures = 1; },
+         [](TranslationRequest& r) { r.m_promptApertures = 1, r.m_estimateApertures = ApertureEstimate::kAsked; },
          "--prompt and --semi-diameter auto exclude each other", RequestBox::kNone},
         {"zoom position past the last", {"--zoom-position", "4"},
          [](TranslationRequest& r) { r.m_zoomMode = kZoomOnePosition, r.m_zoomPosition = 4; },

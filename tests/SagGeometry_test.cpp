@@ -239,7 +239,7 @@ TEST(SurfaceSag, HologramSubstrates)
 
 TEST(SurfaceSag, KindsWithoutSagAreFlat)
 {
-    const int kinds[] = {kShapeLensModule, kShapeIdealLens, kShapeSpsZrn, kShapeSpsXyp, kShapeSpsSeg, -1, 19, 1000};
+    const int kinds[] = {kShapeLensModule, kShapeIdealLens, kShapeSpsZrn, kShapeSpsXyp, kShapeSpsSeg, -1, kShapeKindEnd, 1000};
     for (int kind : kinds) {
         CODEVSurf s = Surface(kind, 50, std::vector<double>(85, 1.0));
         EXPECT_EQ(SurfaceSag(s, 3, 4), 0.0) << kind;
@@ -428,7 +428,7 @@ TEST(ApertureExtremes, CpcSampledOnceGivesTheSameExtremes)
 
 TEST(IsSweptProfile, SplinesAndCpcOnly)
 {
-    for (int kind = -1; kind <= 19; ++kind) {
+    for (int kind = -1; kind <= kShapeKindEnd; ++kind) {
         CODEVSurf s = Surface(kind, 0);
         const bool swept = kind == kShapeSpline || kind == kShapeSpsEsp || kind == kShapeSpsCpc;
         EXPECT_EQ(IsSweptProfile(s), swept) << kind;
@@ -498,12 +498,29 @@ TEST(ApertureExtremes, Widening)
     EXPECT_EQ(shallow.zmax, 0.1);
 }
 
-// Nothing may crash, trap or hang on values that are not finite.
+// Kinds without a sag formula, kinds outside the table and holograms on a
+// substrate without one are flat whatever their values.
+bool HasNoSagFormula(int kind, int substrate)
+{
+    switch (kind) {
+    case kShapeLensModule:
+    case kShapeSpsZrn:
+    case kShapeSpsXyp:
+    case kShapeSpsSeg:
+    case kShapeIdealLens: return true;
+    case kShapeHologram: return substrate < kHoeSubstrateSphere || substrate > kHoeSubstrateAsphere;
+    default: return kind < 0 || kind >= kShapeKindEnd;
+    }
+}
+
+// Nothing may crash, trap or hang on values that are not finite; a surface
+// without a sag formula stays flat, and a box keeps its lateral bounds from
+// the aperture (semi-width 3 about a decentre).
 TEST(SagGeometry, NonFiniteInputsAreSafe)
 {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     for (double bad : {nan, inf, -inf, 1e308, -1e308, 1e-320}) {
-        for (int kind = -1; kind <= 19; ++kind) {
+        for (int kind = -1; kind <= kShapeKindEnd; ++kind) {
             for (int substrate = 0; substrate <= 6; ++substrate) {
                 CODEVSurf s = Surface(kind, bad, std::vector<double>(85, bad));
                 s.m_radiusX = bad;
@@ -511,19 +528,64 @@ TEST(SagGeometry, NonFiniteInputsAreSafe)
                 s.m_hoeSubstrate = substrate;
                 s.m_phaseCoeffs.assign(76, bad);
                 s.m_cpcEdgePoints = 50;
+                const bool flat = HasNoSagFormula(kind, substrate);
                 for (double v : {0.0, 1.0, bad}) {
-                    (void)SurfaceSag(s, v, v);
-                    (void)SurfaceSag(s, 1.0, v);
+                    const double onDiagonal = SurfaceSag(s, v, v), onLine = SurfaceSag(s, 1.0, v);
+                    if (flat) {
+                        EXPECT_EQ(onDiagonal, 0.0) << "kind " << kind << " substrate " << substrate << " at " << v;
+                        EXPECT_EQ(onLine, 0.0) << "kind " << kind << " substrate " << substrate << " at " << v;
+                    }
                 }
                 s.m_apertureShape = substrate % 4;
                 s.m_aperture = {bad, bad, bad, bad, bad};
                 (void)ApertureExtremes(s, true);
                 s.m_aperture = {3, 3, bad, 0, 0};
-                (void)ApertureExtremes(s, false);
+                const ApertureBox box = ApertureExtremes(s, false);
+                EXPECT_EQ(box.ymin, -3.0);
+                EXPECT_EQ(box.ymax, 3.0);
+                if (std::isfinite(bad)) {
+                    EXPECT_EQ(box.xmin, bad - 3.0);
+                    EXPECT_EQ(box.xmax, bad + 3.0);
+                }
+                if (flat) {
+                    // Every point of the grid is on the flat surface.
+                    EXPECT_EQ(box.zmin, 0.0) << "kind " << kind << " substrate " << substrate;
+                    EXPECT_EQ(box.zmax, 0.0) << "kind " << kind << " substrate " << substrate;
+                }
             }
         }
     }
-    SUCCEED();
+}
+
+// A sphere of radius 50 at values that are not finite, each worked out from
+// z = c h^2 / (1 + sqrt(1 - c^2 h^2)), 0 where the root has no real value: a
+// value that is not a number stays one, so the writer refuses it instead of
+// writing a made-up number.
+TEST(SagGeometry, SphereAtValuesThatAreNotFinite)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double radius, x, y;
+        double sag;  // nan: not a number
+    } cases[] = {
+        {"infinite height: no real root", 50, 0, inf, 0.0},
+        {"height 1e200: h^2 overflows, no real root", 50, 1e200, 0, 0.0},
+        {"height not a number", 50, nan, 0, nan},
+        {"infinite radius: flat", inf, 3, 4, 0.0},
+        {"radius 1e308: c^2 underflows, the sag is c h^2 / 2", 1e308, 0, 10, 5e-307},
+        {"radius not a number", nan, 0, 10, nan},
+        {"radius 1e-320: infinite curvature, no real root off the axis", 1e-320, 0, 1, 0.0},
+        {"radius 1e-320 on the axis: inf times 0", 1e-320, 0, 0, nan},
+    };
+    for (const Case& c : cases) {
+        const double sag = SurfaceSag(Surface(kShapeSphere, c.radius), c.x, c.y);
+        if (std::isnan(c.sag)) {
+            EXPECT_TRUE(std::isnan(sag)) << c.what << ": " << sag;
+        } else {
+            EXPECT_NEAR(sag, c.sag, 1e-12 * std::fabs(c.sag)) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -392,7 +392,8 @@ TEST(IdealLens, Afi)
 
 TEST(Untranslated, SpsZrnXypSegAndUnknownKindsWriteNothing)
 {
-    for (int kind : {13, 14, 17, 19, 1000, -1}) {
+    const int kinds[] = {kShapeSpsZrn, kShapeSpsXyp, kShapeSpsSeg, kShapeKindEnd, 1000, -1};
+    for (int kind : kinds) {
         CODEVSurf s = Surface(kind);
         EXPECT_EQ(Write(s, false), "") << kind;
         EXPECT_EQ(Write(s, true), "") << kind;
@@ -407,10 +408,13 @@ TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
         int added;
     };
     const Case cases[] = {
-        {0, 0, 1},  {1, 0, 1},  {2, 0, 1},  {3, 0, 1},  {4, 0, 1},  {5, 0, 1},  {6, 0, 1},
-        {7, 0, 1},  {8, 0, 1},  {9, 0, 1},  {9, 1, 1},  {9, 2, 1},  {9, 3, 1},  {9, 4, 1},
-        {9, 5, 1},  {10, 0, 2}, {11, 0, 1}, {12, 0, 1}, {13, 0, 1}, {14, 0, 1}, {15, 0, 1},
-        {16, 0, 1}, {17, 0, 1}, {18, 0, 2}, {19, 0, 1}, {-5, 0, 1},
+        {kShapeSphere, 0, 1},     {kShapeConic, 0, 1},      {kShapeAsphere, 0, 1},    {kShapeCylinder, 0, 1},
+        {kShapeXToroid, 0, 1},    {kShapeYToroid, 0, 1},    {kShapeSpline, 0, 1},     {kShapeAnamorphic, 0, 1},
+        {kShapeGrating, 0, 1},    {kShapeHologram, 0, 1},   {kShapeHologram, 1, 1},   {kShapeHologram, 2, 1},
+        {kShapeHologram, 3, 1},   {kShapeHologram, 4, 1},   {kShapeHologram, 5, 1},   {kShapeLensModule, 0, 2},
+        {kShapeSpsScn, 0, 1},     {kShapeSpsOdd, 0, 1},     {kShapeSpsZrn, 0, 1},     {kShapeSpsXyp, 0, 1},
+        {kShapeSpsEsp, 0, 1},     {kShapeSpsCpc, 0, 1},     {kShapeSpsSeg, 0, 1},     {kShapeIdealLens, 0, 2},
+        {kShapeKindEnd, 0, 1},    {-5, 0, 1},
     };
     for (const Case& c : cases) {
         CODEVSurf s = Surface(c.kind);
@@ -419,9 +423,9 @@ TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
         s.m_cpcEdgePoints = 10;
         TestWriter t;
         t.Place(s);
-        t.state.entityCount = 7;
+        t.state.m_entityCount = 7;
         WriteSurfaceShape(t.w, 1);
-        EXPECT_EQ(t.state.entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
+        EXPECT_EQ(t.state.m_entityCount, 7 + c.added) << "kind " << c.kind << " substrate " << c.substrate;
     }
 }
 

@@ -22,7 +22,6 @@
 
 #include "Inspect.h"
 #include "Reports.h"
-#include "entry/AtomicFile.h"
 #include "entry/CheckRequest.h"
 #include "entry/OutputPlan.h"
 #include "entry/Translate.h"
@@ -30,6 +29,7 @@
 #include "materials/GlassNames.h"
 #include "optics/GlassCatalog.h"
 #include "optics/LensView.h"
+#include "platform/AtomicFile.h"
 #include "platform/ConsoleUi.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileNames.h"

@@ -129,10 +129,10 @@ const std::vector<OptionRow>& Rows()
                                      "the real rays of every field; a number gives them that semidiameter",
          [](CliOptions& o, const std::string& v) -> std::string {
              if (v == "auto" || v == "AUTO") {
-                 o.translation.m_estimateApertures = 1;
+                 o.translation.m_estimateApertures = ApertureEstimate::kAsked;
                  return {};
              }
-             o.translation.m_estimateApertures = 0;
+             o.translation.m_estimateApertures = ApertureEstimate::kNo;
              if (v.empty() || !ParseWholeNumber(v, o.translation.m_defaultSemiDiameter) ||
                  !(o.translation.m_defaultSemiDiameter > 0.0))
                  return "--semi-diameter needs a number greater than 0, or auto";

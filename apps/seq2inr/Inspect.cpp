@@ -5,7 +5,6 @@
 #include <ostream>
 #include <vector>
 
-#include "entry/AtomicFile.h"
 #include "entry/Translate.h"
 #include "entry/TranslationDriver.h"
 #include "optics/GlassCatalog.h"
@@ -13,6 +12,7 @@
 #include "optics/LensView.h"
 #include "optics/MediumIndex.h"
 #include "optics/SectionPlot.h"
+#include "platform/AtomicFile.h"
 #include "platform/UserInterface.h"
 #include "prepare/TranslationRequest.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "entry/AtomicFile.h"
 #include "entry/OutputPlan.h"
+#include "platform/AtomicFile.h"
 
 const char* const kReflectivityMessage = "--reflectivity needs a number from 0 to 1";
 
@@ -35,7 +35,7 @@ RequestVerdict CheckOptions(const TranslationRequest& request)
         return Refuse("Default aperture must be greater than 0", RequestBox::kDefaultSemiDiameter);
     if (!ReflectivityInRange(request.m_mirrorReflectivity))
         return Refuse(kReflectivityMessage, RequestBox::kMirrorReflectivity);
-    if (request.m_promptApertures && request.m_estimateApertures == 1)
+    if (request.m_promptApertures && request.m_estimateApertures == ApertureEstimate::kAsked)
         return Refuse("--prompt and --semi-diameter auto exclude each other", RequestBox::kNone);
     return {};
 }

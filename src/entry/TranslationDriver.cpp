@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "entry/AtomicFile.h"
 #include "entry/CheckRequest.h"
 #include "entry/OutputPlan.h"
 #include "inrread/Verification.h"
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
+#include "platform/AtomicFile.h"
 #include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "prepare/ZoomPreparation.h"

@@ -96,10 +96,10 @@ bool Step2TakesSheetPath(const SheetValues& sheet, int& shownChoice)
     return true;
 }
 
-void SetApertureChoice(TranslationRequest& request, int choice)
+void SetApertureChoice(TranslationRequest& request, ApertureChoice choice)
 {
-    request.m_promptApertures = choice == 0 ? 1 : 0;
-    request.m_estimateApertures = choice == 2 ? 1 : 0;
+    request.m_promptApertures = choice == ApertureChoice::kPrompt ? 1 : 0;
+    request.m_estimateApertures = choice == ApertureChoice::kEstimate ? ApertureEstimate::kAsked : ApertureEstimate::kNo;
 }
 
 RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)

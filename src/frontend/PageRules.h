@@ -56,10 +56,13 @@ Step1Decision LeaveStep1(const std::string& path, bool canOpen, Step1Fields& pag
 // canBrowse as for ReportForStep1.
 Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse);
 
-// Step 2: the aperture choice of its radio buttons: 0 prompt, 1 default
-// semidiameter, 2 estimated from the paraxial rays (the default
-// semidiameter where the rays give none).
-void SetApertureChoice(TranslationRequest& request, int choice);
+// Step 2: the aperture choice of its radio buttons, in their order.
+enum class ApertureChoice {
+    kPrompt,               // asked for surface by surface
+    kDefaultSemiDiameter,  // the default semidiameter
+    kEstimate,             // sized to the real rays (the default semidiameter where they give none)
+};
+void SetApertureChoice(TranslationRequest& request, ApertureChoice choice);
 
 // Step 2 shown: true when its INR box is to take the sheet's INR path, the
 // first time and after a different sequence file was chosen in step 1;

@@ -43,7 +43,7 @@ SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext&
     options.m_inputPath = path;
     options.m_inputText = std::move(text);
     options.m_promptApertures = 0;
-    options.m_estimateApertures = 1;
+    options.m_estimateApertures = ApertureEstimate::kAsked;
     if (glassTable) options.m_glassDataPath = glassTable->Path();
     options.m_glassTable = glassTable;
     // The pre-scan has told the user about the file; a picture adds no messages.

@@ -117,7 +117,9 @@ bool CLUMARAPage::validatePage()
     request.m_translateDummies = m_translateDummies->isChecked();
     request.m_edgesAndBevels = m_edgesAndBevels->isChecked();
     request.m_consistentColour = m_consistentColour->isChecked();
-    SetApertureChoice(request, m_assignDefault->isChecked() ? 1 : m_estimate->isChecked() ? 2 : 0);
+    SetApertureChoice(request, m_assignDefault->isChecked() ? ApertureChoice::kDefaultSemiDiameter
+                               : m_estimate->isChecked()    ? ApertureChoice::kEstimate
+                                                            : ApertureChoice::kPrompt);
     request.m_coatingMode = m_fresnel->isChecked() ? 1 : 0;
 
     const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);

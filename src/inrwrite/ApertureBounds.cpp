@@ -77,11 +77,10 @@ bool WriteFresnelSurface(InrWriter& w, int i)
     const CODEVSurf* surface = w.Surface(i);
     if (surface == nullptr || !surface->m_hasFresnel) return false;
     const CODEVSurf& s = *surface;
-    w.Line("\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E", "\nSURFACE\n  OPTICAL  Z  0  %E",
+    w.Entity("\nSURFACE\n  OPTICAL fresnel surface at Z  0  with base radius %E", "\nSURFACE\n  OPTICAL  Z  0  %E",
            FresnelBaseRadius(s));
     // Bounded as the facet shape.
     WriteApertureBounds(w, s);
-    ++w.state.entityCount;
     return true;
 }
 

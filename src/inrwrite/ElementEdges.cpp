@@ -67,21 +67,21 @@ struct ElementWriter {
     // Rim rings: OVAL edges of 16 points at the face's edge z.
     void FrontRingTiltedEqual()
     {
-        w.Line(
+        w.Entity(
             "\n\nEDGES\n  making OVAL edge at Z %f with x semiwidth %f  y semiwidth %f  type %d  "
             "with 16 points; SMOOTH",
             "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zF, front.a, front.b, front.rect);
     }
     void FrontRing()
     {
-        w.Line(
+        w.Entity(
             "\n\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
             "with 16 points; SMOOTH",
             "\n\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zF, front.a, front.b, front.rect);
     }
     void BackRing()
     {
-        w.Line(
+        w.Entity(
             "\nEDGES\n  making OVAL edge at Z %f  with x semiwidth %f  y semiwidth %f  type %d  "
             "with 16 points; SMOOTH",
             "\nEDGES\n  OVAL  Z  %f  %f  %f  %d  16; SMOOTH", zB, back.a, back.b, back.rect);
@@ -99,25 +99,24 @@ struct ElementWriter {
     // the larger face from the front rim to the back rim.
     void OneFaceLargerTube(const Face& larger)
     {
-        w.Line(
+        w.Entity(
             "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
             "\n                     ending at z %f with x semiwidth %f  y semiwidth %f",
             "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f", zF, larger.a, larger.b, zB, larger.a, larger.b);
         QFactors();
-        ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
     }
 
     // Position of a face's entity counted back from the newest, as ".n" counts.
-    int BackReference(const Face& face) const { return w.state.entityCount - w.state.Entity(face.index) + 1; }
+    int BackReference(const Face& face) const { return w.state.m_entityCount - w.state.Entity(face.index) + 1; }
     // A face bounds the wall when its entity is a surface that exists in this
     // file; a face never written (a dummy passed over) is left out like a
     // swept profile rather than pointing before the first entity.
     bool CanBound(const Face& face) const
     {
         const int number = w.state.Entity(face.index);
-        return !IsSweptProfile(face.surface) && number >= 1 && number <= w.state.entityCount;
+        return !IsSweptProfile(face.surface) && number >= 1 && number <= w.state.m_entityCount;
     }
 
     void WriteCoaxial(FaceSizes sizes);
@@ -188,12 +187,11 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
 {
     switch (sizes) {
     case FaceSizes::kEqual:
-        w.Line(
+        w.Entity(
             "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f y semiwidth %f,"
             "\n                     ending at z %f with x semiwidth %f y semiwidth %f",
             "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f", zF, front.a, front.b, zB, front.a, front.b);
         QFactors();
-        ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
         WriteTwoSidedBounds();
@@ -218,13 +216,12 @@ void ElementWriter::WriteCoaxial(FaceSizes sizes)
         const BevelRing outer = MixedOuterRing(front, back);
         Bevel(zF, front.Ring(), outer, "BEVEL", front);
         Bevel(zB, back.Ring(), outer, "BEVEL_A", front);
-        w.Line(
+        w.Entity(
             "\n\nSURFACE\n  making TUBE edge starting at Z %f with x semiwidth %f  y semiwidth %f,"
             "\n                     ending at z %f with x semiwidth %f  y semiwidth %f, "
             "types %d  %d ",
             "\n\nSURFACE\n  TUBE Z %f  %f  %f, %f  %f  %f, %d  %d ", zF, outer.semiX, outer.semiY, zB, outer.semiX,
             outer.semiY, outer.rectangular, outer.rectangular);
-        ++w.state.entityCount;
         ObjectOfOneEntity();
         PlaceWith(front);
         break;
@@ -239,10 +236,8 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
     switch (sizes) {
     case FaceSizes::kEqual:
         FrontRingTiltedEqual();
-        ++w.state.entityCount;
         PlaceWith(front);
         BackRing();
-        ++w.state.entityCount;
         PlaceWith(back);
         ObjectOfEntities1And2();
         break;
@@ -250,7 +245,6 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
     case FaceSizes::kFrontLarger:
         Bevel(zB, back.Ring(), front.Ring(), "BEVEL", back, BevelTemplates::kAlternative);
         FrontRing();
-        ++w.state.entityCount;
         PlaceWith(front);
         ObjectOfEntities1And2();  // front rim ring and outer bevel ring
         if (CanBound(front))
@@ -260,7 +254,6 @@ void ElementWriter::WriteTilted(FaceSizes sizes)
     case FaceSizes::kBackLarger:
         Bevel(zF, front.Ring(), back.Ring(), "BEVEL", front);
         BackRing();
-        ++w.state.entityCount;
         PlaceWith(back);
         ObjectOfEntities1And2();  // back rim ring and outer bevel ring
         if (CanBound(back))
@@ -292,11 +285,9 @@ void ElementWriter::WriteDecentred()
     }
     FrontRing();
     RingShift(front);
-    ++w.state.entityCount;
     PlaceWith(front);
     BackRing();
     RingShift(back);
-    ++w.state.entityCount;
     PlaceWith(back);
     ObjectOfEntities1And2();
     WriteTwoSidedBounds();
@@ -319,11 +310,10 @@ void WriteLensModuleEdge(InrWriter& w, const CODEVSurf& p, const CODEVSurf& s, i
     const double a = s.m_aperture[0];
     const double t = s.m_thickness;
     const std::string name = BuildObjectName(w, p, i - 1, "EDGE");
-    w.Line(
+    w.Entity(
         "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth %f y semiwidth %f,"
         "\n                     ending at z %f with x semiwidth %f y semiwidth %f",
         "\n\nSURFACE\n  TUBE  Z  0.0  %f  %f,  %f  %f  %f", a, a, t, a, a);
-    ++w.state.entityCount;
     w.Line("\n  making new OBJECT named '%s'", "\n  OBJECT '%s'", name.c_str());
     w.Colour();
     WritePlacement(w, s);

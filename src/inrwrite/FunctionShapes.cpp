@@ -84,7 +84,7 @@ struct ToroidProfile {
 
 void WriteXTemplate(InrWriter& w, const ToroidProfile& p)
 {
-    w.Line(
+    w.Entity(
         "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  %E   kx  %E,\n"
         "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdy %f  0.0",
         "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0", p.curvature,
@@ -94,7 +94,7 @@ void WriteXTemplate(InrWriter& w, const ToroidProfile& p)
 // XTO works on x; a Y profile is written as X and turned about Z.
 void WriteYTemplate(InrWriter& w, const ToroidProfile& p)
 {
-    w.Line(
+    w.Entity(
         "\n\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  %E   ky  %E,\n"
         "    a   %E   b  %E   c  %E  d   %E,\n  TORIC rdx %f  0.0\n  ROTATE Z 90 0.0 0.0",
         "\n\nSURFACE\n  USERSAG  Z  0  XTO,\n   %E   %E,\n   %E   %E   %E   %E,\n  TORIC  %f  0.0\n"
@@ -119,7 +119,7 @@ void WriteSplineEdge(InrWriter& w, const std::vector<SplineKnot>& knots, double 
 {
     double curvature = Curvature(vertexRadius);
     double sag = 0.0;
-    w.Line("\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f",
+    w.Entity("\n\nEDGES\n  SPLINE curve at X 0\n     height  %f  slope  %f  sag  %f  curvature  %f",
            "\n\nEDGES\n  SPLINE X 0\n     %f   %f   %f   %f", 0.0, knots[0].slope, sag, curvature);
     for (std::size_t k = 1; k < knots.size(); ++k) {
         const double dh = knots[k].height - knots[k - 1].height;
@@ -177,7 +177,7 @@ void WriteToroidalSubstrateShape(InrWriter& w, const CODEVSurf& s)
 void WriteAnamorphicAsphereShape(InrWriter& w, const CODEVSurf& s)
 {
     DefineAas(w);
-    w.Line(
+    w.Entity(
         "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  AAS,\n"
         "   cux  %E   cuy  %E   kx  %E   ky  %E,\n"
         "   ar   %E   br   %E   cr  %E   dr  %E,\n"
@@ -194,7 +194,7 @@ void WriteAnamorphicAsphereShape(InrWriter& w, const CODEVSurf& s)
 void WriteSpsScnShape(InrWriter& w, const CODEVSurf& s)
 {
     DefineScn(w);
-    w.Line(
+    w.Entity(
         "\n\nFUNCTION\n  USERFUNC coordinates 0 0 0  SCN,\n"
         "    cuy   %E    k    %E,\n"
         "   <us2>  %E  <us4>  %E  <us6>  %E  <us8>  %E,\n"
@@ -243,7 +243,7 @@ void WriteSpsCpcShape(InrWriter& w, const CODEVSurf& s)
     // Sampled once: a walk over the samples for every point would grow with
     // the square of the count.
     const CpcProfile profile(s);
-    w.file.Printf("\n\nEDGES\n  POINTS X 0,");
+    w.Entity("\n\nEDGES\n  POINTS X 0,", "\n\nEDGES\n  POINTS X 0,");
     for (int j = 0; j < count; ++j) {
         const double rho = CpcPointHeight(j, count, semiAperture);
         const int qFactor = j == count - 1 ? 0 : 1;  // the last point ends the curve
@@ -254,23 +254,17 @@ void WriteSpsCpcShape(InrWriter& w, const CODEVSurf& s)
     if (type == 1.0) {
         w.Line("\n    SWEEP  AXIS  360 degrees around Z", "\n    SWEEP  AXIS  360, Z");
     } else if (type == 2.0) {
-        w.Line(
-            "\n    ROTATE about Z  90 degrees around x 0 y 0\n    SHIFT   Y by %f\n"
-            "  REPEAT edge .1\n    SHIFT   Y by %f\n  REPEAT edge .2\n"
-            "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
-            "    ROTATE about Z  180 degrees around x 0 y 0",
-            "\n    ROTATE Z 90 0 0\n    SHIFT  Y  %f\n  REPEAT .1\n    SHIFT Y %f\n  REPEAT .2\n"
-            "    ROTATE Z 180 0 0\n  REPEAT .2\n    ROTATE Z 180 0 0",
-            s.m_aperture[1] * 0.5, -s.m_aperture[1]);
-        w.state.entityCount += 3;
+        w.Line("\n    ROTATE about Z  90 degrees around x 0 y 0\n    SHIFT   Y by %f\n",
+               "\n    ROTATE Z 90 0 0\n    SHIFT  Y  %f\n", s.m_aperture[1] * 0.5);
+        w.Entity("  REPEAT edge .1\n    SHIFT   Y by %f\n", "  REPEAT .1\n    SHIFT Y %f\n", -s.m_aperture[1]);
+        w.Entity("  REPEAT edge .2\n    ROTATE about Z  180 degrees around x 0 y 0\n",
+                 "  REPEAT .2\n    ROTATE Z 180 0 0\n");
+        w.Entity("  REPEAT edge .2\n    ROTATE about Z  180 degrees around x 0 y 0", "  REPEAT .2\n    ROTATE Z 180 0 0");
     } else if (type == 3.0) {
-        w.Line(
-            "\n    SHIFT   X by %f\n  REPEAT edge .1\n    SHIFT   X by %f\n  REPEAT edge .2\n"
-            "    ROTATE about Z  180 degrees around x 0 y 0\n  REPEAT edge .2\n"
-            "    ROTATE about Z  180 degrees around x 0 y 0",
-            "\n    SHIFT  X  %f\n  REPEAT .1\n    SHIFT X %f\n  REPEAT .2\n    ROTATE Z 180 0 0\n"
-            "  REPEAT .2\n    ROTATE Z 180 0 0",
-            s.m_aperture[0] * 0.5, -s.m_aperture[0]);
-        w.state.entityCount += 3;
+        w.Line("\n    SHIFT   X by %f\n", "\n    SHIFT  X  %f\n", s.m_aperture[0] * 0.5);
+        w.Entity("  REPEAT edge .1\n    SHIFT   X by %f\n", "  REPEAT .1\n    SHIFT X %f\n", -s.m_aperture[0]);
+        w.Entity("  REPEAT edge .2\n    ROTATE about Z  180 degrees around x 0 y 0\n",
+                 "  REPEAT .2\n    ROTATE Z 180 0 0\n");
+        w.Entity("  REPEAT edge .2\n    ROTATE about Z  180 degrees around x 0 y 0", "  REPEAT .2\n    ROTATE Z 180 0 0");
     }
 }

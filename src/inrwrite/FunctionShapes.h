@@ -5,8 +5,8 @@ struct InrWriter;
 
 // Shapes with no built-in LUMARA counterpart: user sags and user functions
 // that name a $FCN definition (written once per file, as the state's
-// `defined` records), and edge curves swept about Z or repeated. The caller
-// counts the entity.
+// `defined` records), and edge curves swept about Z or repeated. Each entity
+// is counted where its opening line is written.
 
 // Kind 4: XTO sag with the Y radius as the TORIC radius; then the bounds.
 void WriteXToroidShape(InrWriter& w, const CODEVSurf& s);
@@ -22,5 +22,5 @@ void WriteSpsScnShape(InrWriter& w, const CODEVSurf& s);
 void WriteSplShape(InrWriter& w, const CODEVSurf& s);
 void WriteSpsEspShape(InrWriter& w, const CODEVSurf& s);
 // Kind 16: sampled CPC profile, swept (type 1) or repeated into four edges
-// (types 2 and 3, which add three entities to the count).
+// (types 2 and 3: each REPEAT is an entity of its own).
 void WriteSpsCpcShape(InrWriter& w, const CODEVSurf& s);

@@ -42,7 +42,7 @@ void WriteAxial(GradientCall& c)
             "0,\n   "
             "_5+T*(2*_6+T*(3*_7+T*(4*_8+T*(5*_9+T*(6*_10+T*(7*_11+T*(8*_12+T*(9*_13+T*(10*_14+T*11*_15))))))"
             ")))");
-    c.w.Line(
+    c.w.Entity(
         "\n\nFUNCTION\n  USERFUNC at coordinates 0 0 0  using function AXG,\n  <n0>  %E   <n1>  %E "
         "  <n2>   %E   <n3>   %E,\n  <n4>  %E   <n5>  %E   <n6>   %E   <n7>   %E,\n  <n8>  %E   "
         "<n9>  %E   <n10>  %E   <n11>  %E,\n        <zoffset>  %E",
@@ -68,7 +68,7 @@ void WriteGradium(GradientCall& c)
             "0,\n   "
             "(_5+T*(2*_6+T*(3*_7+T*(4*_8+T*(5*_9+T*(6*_10+T*(7*_11+T*(8*_12+T*(9*_13+T*(10*_14+T*11*_15))))))"
             "))))/_17");
-    c.w.Line(
+    c.w.Entity(
         "\n\nFUNCTION\n  USERFUNC at coordinates 0 0 0  using function LPT,\n  <n0>  %E   <n1>  %E "
         "  <n2>   %E   <n3>   %E,\n  <n4>  %E   <n5>  %E   <n6>   %E   <n7>   %E,\n  <n8>  %E   "
         "<n9>  %E   <n10>  %E   <n11>  %E,\n        <zoffset>  %E         <max blank>  %E",
@@ -101,7 +101,7 @@ constexpr PolynomialRow kAxialRadialRows[] = {
 void WriteAxialRadial(GradientCall& c)
 {
     const Values& a = c.a;
-    c.w.Line(
+    c.w.Entity(
         "\n\n!!University of Rochester axial-radial gradient model\nSURFACE\n  GENERAL function "
         "coordinates 0  0  0\n    C  base index  %f",
         "\n\nSURFACE\n  GENERAL  0  0  0\n    C   %f", a[0]);
@@ -126,7 +126,7 @@ void WriteSpherical(GradientCall& c)
             "\n\n$FCN SPH,\n   T=_3-_9 R=SQRT(_1^2+_2^2+T^2),\n   _4+R*(_5+R*(_6+R*(_7+R*_8))),\n   "
             "(_1/R)*(_5+R*(2*_6+R*(3*_7+4*_8*R))),\n   (_2/R)*(_5+R*(2*_6+R*(3*_7+4*_8*R))),\n    "
             "(T/R)*(_5+R*(2*_6+R*(3*_7+4*_8*R)))");
-    c.w.Line(
+    c.w.Entity(
         "\n\nFUNCTION\n  USERFUNC at coordinates 0 0 0  using function SPH,\n  <n0>  %E   <n1>  %E "
         "  <n2>  %E   <n3>  %E,\n  <n4>  %E   <r>   %E",
         "\n\nFUNCTION\n  USERFUNC 0 0 0  SPH,\n  %E   %E   %E   %E,\n  %E   %E", a[0], a[1], a[2], a[3], a[4], a[5]);
@@ -177,6 +177,5 @@ void WriteGradientMedium(InrWriter& w, int i)
     const double step = s->m_grinStep != 0.0 ? s->m_grinStep : glass->m_gradientStep;
     w.Line("\n\nMEDIA\n   1   GRIN function .1 exponent 2 stepsize %f  '%s'", "\n\nMEDIA\n   1   GRIN  .1  2  %f  '%s'",
            step, glass->m_name.c_str());
-    ++state.entityCount;
     if (model->defined != nullptr) state.m_gradientDefined.*(model->defined) = true;
 }

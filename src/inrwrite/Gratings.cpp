@@ -72,8 +72,7 @@ void WriteLinearGrating(InrWriter& w, const CODEVSurf& s)
     for (const GratingTemplates& axis : kAxisGratings)
         if (gx == axis.gx && gy == axis.gy && gz == axis.gz) row = &axis;
 
-    w.Line(sps ? row->annotatedSps : row->annotatedGrt, row->plain, spacing, gx, gy, gz);
-    ++w.state.entityCount;
+    w.Entity(sps ? row->annotatedSps : row->annotatedGrt, row->plain, spacing, gx, gy, gz);
 }
 
 // Name of XY phase term k (1-based) in the order X, Y, X2, XY, Y2, X3, ...
@@ -109,14 +108,13 @@ void WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavel
     w.file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),"
                                   : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
     w.file.Printf("\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
-    w.Line(
+    w.Entity(
         "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
         "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E",
         "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E", i,
         At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
         At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
     w.Line("\n    MULTIPLE  1  <hwl>  %E", "\n    MULTIPLE  1  %E", wavelength);
-    ++w.state.entityCount;
 }
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
@@ -136,7 +134,7 @@ void WriteTwoPointObject(InrWriter& w, const CODEVSurf& s, int i)
     // built from the counter and the surface's entity number stay exact.
     WriteSurfaceShape(w, i);
     SurfaceEntry& entry = state.Entry(i);
-    entry.m_entity = state.entityCount;
+    entry.m_entity = state.m_entityCount;
 
     CODEVSurf named = s;
     named.m_label = "HOE_2PT";
@@ -166,14 +164,14 @@ void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
             "coefficients below are not divided by it.");
 
     if (s.m_diffractType == kDiffractXyPhase) {
-        w.Line(
+        w.Entity(
             "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
             "EXPLICIT function at coordinates 0 0 0",
             "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
         for (int k = 1; k <= n; ++k)
             if (c(k) != 0.0) w.file.Printf("\n   %s   %E", XyTermName(k).c_str(), c(k));
     } else {
-        w.Line(
+        w.Entity(
             "\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
             "USERSAG at Z 0 with curvature 0 and conic constant 0",
             "\n\nSURFACE\n  USERSAG Z 0 0 0");
@@ -184,7 +182,6 @@ void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
         }
     }
     w.file.Printf("\n    MULTIPLE  1  1");
-    ++w.state.entityCount;
 }
 
 void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)

@@ -10,6 +10,24 @@ void InrWriter::Line(const char* annotated, const char* plain, ...)
     va_end(args);
 }
 
+int InrWriter::Entity(const char* annotated, const char* plain, ...)
+{
+    va_list args;
+    va_start(args, plain);
+    file.PrintfV(Annotated() ? annotated : plain, args);
+    va_end(args);
+    return ++state.m_entityCount;
+}
+
+int InrWriter::DoubleEntity(const char* annotated, const char* plain, ...)
+{
+    va_list args;
+    va_start(args, plain);
+    file.PrintfV(Annotated() ? annotated : plain, args);
+    va_end(args);
+    return state.m_entityCount += 2;
+}
+
 void InrWriter::Comment(const char* format, ...)
 {
     if (!Annotated()) return;

@@ -21,6 +21,18 @@ struct InrWriter {
     void Line(const char* annotated, const char* plain, ...) __attribute__((format(printf, 2, 4)))
     __attribute__((format(printf, 3, 4)));
 
+    // The opening line of a new LUMARA entity (SURFACE, EDGES, FUNCTION ...),
+    // written like Line() and counted: returns the entity's number, the one
+    // the ".n" references of later lines count back from.
+    int Entity(const char* annotated, const char* plain, ...) __attribute__((format(printf, 2, 4)))
+    __attribute__((format(printf, 3, 4)));
+    // An entity LUMARA numbers twice (an ideal lens); returns the second number.
+    int DoubleEntity(const char* annotated, const char* plain, ...) __attribute__((format(printf, 2, 4)))
+    __attribute__((format(printf, 3, 4)));
+    // A shape written without an entity of its own still takes a number, as
+    // every surface shape always has; nothing is written.
+    int UnwrittenEntity() { return ++state.m_entityCount; }
+
     // A comment line that only the annotated form holds.
     void Comment(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -52,24 +52,22 @@ void WriteMirrorSubstrate(InrWriter& w, int i)
     const double wallEnd = WallEnd(thickness, cb, box);
 
     // Back surface, on the side away from the arriving light.
-    w.Line("\n\nSURFACE\n  OPTICAL surface at Z %c%f  with radius %f,", "\n\nSURFACE\n  OPTICAL Z  %c%f  %f",
+    w.Entity("\n\nSURFACE\n  OPTICAL surface at Z %c%f  with radius %f,", "\n\nSURFACE\n  OPTICAL Z  %c%f  %f",
            state.m_signChar2, thickness, backRadius);
     w.Line("\n  and %s aperture with x semiwidth %f  y semiwidth %f", "  %s  %f  %f", shapeWord, a, b);
     if (decentred) w.Line(",\n  obs 0.0 shift x %f shift y %f", "  0.0  %f  %f", dx, dy);
-    ++w.state.entityCount;
     const std::string backName = BuildObjectName(w, s, i, "MIRROR_BACK");
     w.Line("\n  making new OBJECT  named '%s'", "\n  OBJECT  '%s'", backName.c_str());
     w.Colour();
     WritePlacement(w, s);
 
     // Wall from just in front of the mirror to beyond the back surface.
-    w.Line(
+    w.Entity(
         "\n\nSURFACE\n  TUBE surface at Z %f  x semiwidth %f  y semiwidth %f,"
         "\n      ending at z %c%f  x semiwidth %f  y semiwidth %f",
         "\n\nSURFACE\n  TUBE Z  %f  %f  %f, %c%f  %f  %f", box.zmin, a, b, state.m_signChar2, wallEnd, a, b);
     if (rectangular) w.Line(",  qfactors 1  1", ",  1  1");
     if (decentred) w.Line("\n  SHIFT  X  by %f\n  SHIFT Y  by %f", "\n  SHIFT  X   %f\n  SHIFT Y   %f", dx, dy);
-    ++w.state.entityCount;
     const std::string wallName = BuildObjectName(w, s, i, "MIRROR_EDGE");
     w.Line("\n  making new OBJECT  named '%s'", "\n  OBJECT  '%s'", wallName.c_str());
     w.Colour();

@@ -241,9 +241,9 @@ void WriteSurfaceObjects(InrWriter& w, int i)
     WriteGratingOrHologram(w, i);
     WriteSurfaceShape(w, i);
     SurfaceEntry& entry = state.Entry(i);
-    entry.m_entity = state.entityCount;
+    entry.m_entity = state.m_entityCount;
     if (WriteFresnelSurface(w, i)) {
-        entry.m_entity = state.entityCount;
+        entry.m_entity = state.m_entityCount;
         entry.m_fresnelBase = std::make_unique<const CODEVSurf>(FresnelBaseSphere(*w.lens.Surface(i)));
     }
     const CODEVSurf& s = *w.Surface(i);
@@ -275,8 +275,7 @@ void WriteDummyReflector(InrWriter& w, int i)
     const CODEVSurf& s = *w.Surface(i);
     // The reflector is no part of the hologram.
     w.state.Entry(i).m_hologramRole = HologramRole::kNone;
-    w.Line("\n\nSURFACE\n  PLANE surface at Z  0", "\n\nSURFACE\n  PLANE  Z  0");
-    ++w.state.entityCount;
+    w.Entity("\n\nSURFACE\n  PLANE surface at Z  0", "\n\nSURFACE\n  PLANE  Z  0");
     WriteApertureBounds(w, s);
 
     CODEVSurf named = s;

@@ -1,9 +1,9 @@
 #include "inrwrite/SurfaceShapes.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "inrwrite/ApertureBounds.h"
 #include "inrwrite/FunctionShapes.h"
@@ -25,7 +25,7 @@ using ShapeWriter = void (*)(ShapeCall&);
 
 void WriteOpticalLine(ShapeCall& c, double radius, double conic)
 {
-    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f",
+    c.w.Entity("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant %f",
              "\n\nSURFACE\n  OPTICAL  Z  0  %f  %f", radius, conic);
 }
 
@@ -40,7 +40,7 @@ void WriteSphereOrConic(ShapeCall& c)
     const CODEVSurf& s = c.s;
     if (s.m_shapeKind == kShapeSphere && s.m_radiusY == 0.0 && s.m_radiusX == 0.0 && s.m_conicY == 0.0 &&
         s.m_conicX == 0.0) {
-        c.w.Line("\n\nSURFACE\n  PLANE surface at Z  0", "\n\nSURFACE\n  PLANE  Z  0");
+        c.w.Entity("\n\nSURFACE\n  PLANE surface at Z  0", "\n\nSURFACE\n  PLANE  Z  0");
     } else {
         WriteOpticalLine(c, s.m_radiusY, s.m_conicY);
     }
@@ -68,7 +68,7 @@ void WriteCylinder(ShapeCall& c)
 void WritePolynomialAsphere(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
-    c.w.Line(
+    c.w.Entity(
         "\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f,\n"
         "  3@0.0 a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E",
         "\n\nSURFACE\n  USERSAG  Z  0  %E  %f,\n  3@0.0  %E  0.0  %E  0.0  %E  0.0  %E", Curvature(s.m_radiusY),
@@ -94,7 +94,7 @@ void WriteSpsOdd(ShapeCall& c)
     const int termLimit = highest == 0.0 ? 31 : std::min(TruncToInt(highest), kHighestPower) + 1;
     const double scale = s.Coeff(33) == 0.0 ? 1.0 : 1.0 / s.Coeff(33);
 
-    c.w.Line("\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f",
+    c.w.Entity("\n\nSURFACE\n  USERSAG surface at Z  0  curvature %E  conic constant %f",
              "\n\nSURFACE\n  USERSAG  Z  0  %E  %f", Curvature(s.m_radiusY), s.Coeff(1));
     for (int j = 1; j <= termLimit - 1; ++j) {
         if ((j - 1) % 4 == 0) c.w.file.Printf(",\n");
@@ -116,7 +116,7 @@ void WriteSphericalSubstrate(ShapeCall& c)
 
 void WriteParabolicSubstrate(ShapeCall& c)
 {
-    c.w.Line("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant -1.0",
+    c.w.Entity("\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  %f  and conic constant -1.0",
              "\n\nSURFACE\n  OPTICAL  Z  0  %f  -1.0", c.s.m_radiusY);
     WriteBounds(c);
 }
@@ -125,7 +125,7 @@ void WriteParabolicSubstrate(ShapeCall& c)
 void WriteAsphericSubstrate(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
-    c.w.Line(
+    c.w.Entity(
         "\n\nSURFACE\n  USERSAG surface at Z  0 with curvature %E  conic constant %f  3@0.0,\n"
         "   a  %E  0.0  b  %E  0.0  c  %E  0.0  d  %E  0.0,\n"
         "   e  %E  0.0  f  %E  0.0  g  %E  0.0  h  %E  0.0  j  %E",
@@ -146,6 +146,7 @@ void WriteToroidalSubstrate(ShapeCall& c)
 // Substrate not given or unknown: the hologram is bounded by the aperture alone.
 void WriteBoundsOnlySubstrate(ShapeCall& c)
 {
+    c.w.UnwrittenEntity();
     WriteBounds(c);
 }
 
@@ -154,13 +155,13 @@ struct SubstrateRow {
     ShapeWriter write;
 };
 
-constexpr std::array<SubstrateRow, 5> kSubstrateWriters{{
+constexpr SubstrateRow kSubstrateWriters[] = {
     {kHoeSubstrateSphere, WriteSphericalSubstrate},
     {kHoeSubstrateXToroid, WriteToroidalSubstrate},
     {kHoeSubstrateYToroid, WriteToroidalSubstrate},
     {kHoeSubstrateParabola, WriteParabolicSubstrate},
     {kHoeSubstrateAsphere, WriteAsphericSubstrate},
-}};
+};
 
 // Kind 9.
 void WriteHologramSubstrate(ShapeCall& c)
@@ -187,8 +188,7 @@ double IdealLensPower(const ShapeCall& c)
     return f == 0.0 ? 0.0 : -c.w.state.m_direction / f;
 }
 
-// Kind 10. The lens is two entities: the count gets one here and one more
-// from the dispatcher.
+// Kind 10. LUMARA numbers an ideal lens twice.
 void WriteLensModule(ShapeCall& c)
 {
     const CODEVSurf& s = c.s;
@@ -196,29 +196,30 @@ void WriteLensModule(ShapeCall& c)
     const double m = s.m_moduleMagnification;
     const double objectDistance = m == 0.0 ? 0.0 : -((m - 1.0) * f / m);
     const double semiAperture = std::fabs(s.m_aperture[0]);
-    c.w.Line(
+    c.w.DoubleEntity(
         "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f,\n"
         "    thickness %f, and output semidiameter %f\n"
         "   a 1  b 0  c %f  d 1   object distance %f",
         "\n\nLENS\n  IDEAL  Z  0  %f  %f  %f\n    1   0   %f   1    %f", semiAperture, std::fabs(s.m_thickness),
         semiAperture, IdealLensPower(c), objectDistance);
     WriteIdealLensTurn(c);
-    ++c.w.state.entityCount;
 }
 
-// Kind 18: an ideal lens of no thickness.
+// Kind 18: an ideal lens of no thickness, numbered twice too.
 void WriteAfiLens(ShapeCall& c)
 {
-    c.w.Line(
+    c.w.DoubleEntity(
         "\n\nLENS\n  IDEAL  element at Z  0  with input semiaperture %f\n"
         "   a 1  b 0  c %f  d 1",
         "\n\nLENS\n  IDEAL  Z  0  %f\n    1   0   %f   1", std::fabs(c.s.m_aperture[0]), IdealLensPower(c));
     WriteIdealLensTurn(c);
-    ++c.w.state.entityCount;
 }
 
 // Kinds 13, 14 and 17 (SPS ZRN, XYP, SEG) have no LUMARA counterpart.
-void WriteUntranslated(ShapeCall&) {}
+void WriteUntranslated(ShapeCall& c)
+{
+    c.w.UnwrittenEntity();
+}
 
 // Function-defined or edge-built shapes, written by the function-shape writer.
 void WriteXToroid(ShapeCall& c)
@@ -256,7 +257,7 @@ struct ShapeRow {
 };
 
 // One row per kind, in kind order so the kind indexes the table.
-constexpr std::array<ShapeRow, 19> kShapeWriters{{
+constexpr ShapeRow kShapeWriters[] = {
     {kShapeSphere, WriteSphereOrConic},
     {kShapeConic, WriteSphereOrConic},
     {kShapeAsphere, WritePolynomialAsphere},
@@ -276,16 +277,16 @@ constexpr std::array<ShapeRow, 19> kShapeWriters{{
     {kShapeSpsCpc, WriteSpsCpc},
     {kShapeSpsSeg, WriteUntranslated},
     {kShapeIdealLens, WriteAfiLens},
-}};
+};
 
 constexpr bool RowsInKindOrder()
 {
-    for (std::size_t i = 0; i < kShapeWriters.size(); ++i)
+    for (std::size_t i = 0; i < std::size(kShapeWriters); ++i)
         if (static_cast<std::size_t>(kShapeWriters[i].kind) != i) return false;
     return true;
 }
 static_assert(RowsInKindOrder(), "shape table rows must follow the kind numbers");
-static_assert(kShapeWriters.size() == kShapeKindCount, "every shape kind has a writer");
+static_assert(std::size(kShapeWriters) == kShapeKindCount, "every shape kind has a writer");
 
 }  // namespace
 
@@ -294,8 +295,8 @@ void WriteSurfaceShape(InrWriter& w, int i)
     const CODEVSurf* s = w.Surface(i);
     if (s == nullptr) return;
     ShapeCall call{w, *s};
-    if (s->m_shapeKind >= 0 && static_cast<std::size_t>(s->m_shapeKind) < kShapeWriters.size())
+    if (s->m_shapeKind >= 0 && static_cast<std::size_t>(s->m_shapeKind) < std::size(kShapeWriters))
         kShapeWriters[static_cast<std::size_t>(s->m_shapeKind)].write(call);
-    // Every kind counts as one entity, even one that wrote nothing.
-    ++w.state.entityCount;
+    else
+        w.UnwrittenEntity();
 }

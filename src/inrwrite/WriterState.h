@@ -44,7 +44,7 @@ struct WriterState {
     int m_direction = 1;     // +1 or -1, negated at each mirror
     int m_colourIndex = 0;   // element colour, 1 to 26 once counting has started
     int m_elementCount = 0;  // element number used in object names
-    int entityCount = 0;     // number of the newest LUMARA entity in the file
+    int m_entityCount = 0;   // number of the newest LUMARA entity in the file; InrWriter::Entity counts
     FunctionDefinitions m_defined;
     GradientDefinitions m_gradientDefined;
     // Built on first use: the private glasses do not change while a file is written.

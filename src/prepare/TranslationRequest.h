@@ -8,15 +8,20 @@
 
 class SharedGlassTable;
 
+// Whether surfaces without an aperture are sized to the real rays.
+enum class ApertureEstimate {
+    kNo,         // the default semidiameter
+    kAsked,      // asked for, so it conflicts with asking for each aperture
+    kByDefault,  // the command line's default: asking for each aperture wins
+};
+
 // Surfaces without an aperture: asked for, or given the default, or
 // (m_estimateApertures, when not asking) sized to the real rays of each zoom
 // position, with indices from the glass table m_glassDataPath.
 struct AperturePolicy {
     int m_promptApertures = 1;
     double m_defaultSemiDiameter = 1.0;
-    // 1: asked for; 2: the command line's default (not asked for, so it
-    // does not conflict with asking).
-    int m_estimateApertures = 0;
+    ApertureEstimate m_estimateApertures = ApertureEstimate::kNo;
     std::string m_glassDataPath;
     // The table of m_glassDataPath as a run of many lenses or a wizard
     // session shares it; none: each translation reads the file itself.
@@ -24,7 +29,7 @@ struct AperturePolicy {
     // Edge points of an SPS CPC surface when the user is not asked.
     int m_cpcEdgePoints = 100;
 
-    bool SizesAperturesToBeam() const { return m_estimateApertures && !m_promptApertures; }
+    bool SizesAperturesToBeam() const { return m_estimateApertures != ApertureEstimate::kNo && !m_promptApertures; }
 };
 
 // Which zoom positions are written: a ZoomMode; with kZoomOnePosition the
@@ -68,7 +73,7 @@ struct TranslationRequest : ContentOptions, AperturePolicy, ZoomChoice, OutputCh
     {
         TranslationRequest request;
         request.m_promptApertures = 0;
-        request.m_estimateApertures = 2;
+        request.m_estimateApertures = ApertureEstimate::kByDefault;
         return request;
     }
 

@@ -62,7 +62,9 @@ bool CLUMARAPage::OnWizardNext()
     request.m_translateDummies = ticked(IDC_DUMMIES);
     request.m_edgesAndBevels = ticked(IDC_EDGES);
     request.m_consistentColour = ticked(IDC_CONSISTENT_COLOUR);
-    SetApertureChoice(request, ticked(IDC_ASSIGN_DEFAULT) ? 1 : ticked(IDC_ESTIMATE) ? 2 : 0);
+    SetApertureChoice(request, ticked(IDC_ASSIGN_DEFAULT) ? ApertureChoice::kDefaultSemiDiameter
+                               : ticked(IDC_ESTIMATE)     ? ApertureChoice::kEstimate
+                                                          : ApertureChoice::kPrompt);
     request.m_coatingMode = ticked(IDC_FRESNEL);
 
     const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);

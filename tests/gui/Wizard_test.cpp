@@ -578,7 +578,8 @@ TEST_F(Wizard, Step2NextRules)
         ASSERT_EQ(m_sheet->currentId(), 2);
         EXPECT_EQ(m_sheet->m_values.m_request.m_outputPath, c.outputPath);
         EXPECT_EQ(m_sheet->m_values.m_request.m_promptApertures, c.choice == 0 ? 1 : 0);
-        EXPECT_EQ(m_sheet->m_values.m_request.m_estimateApertures, c.choice == 2 ? 1 : 0);
+        EXPECT_EQ(m_sheet->m_values.m_request.m_estimateApertures,
+                  c.choice == 2 ? ApertureEstimate::kAsked : ApertureEstimate::kNo);
         EXPECT_EQ(m_sheet->m_values.m_request.m_defaultSemiDiameter, std::stod(c.semi));
         EXPECT_EQ(m_sheet->m_values.m_request.m_mirrorReflectivity, std::stod(c.reflectivity));
     }

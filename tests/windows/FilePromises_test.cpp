@@ -14,7 +14,7 @@
 #include <windows.h>
 
 #include "TestSupport.h"
-#include "entry/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileNames.h"
 #include "platform/InstallationDir.h"
 

@@ -1,4 +1,4 @@
-#include "entry/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "entry/LeftoverFiles.h"
+#include "platform/LeftoverFiles.h"
 #include "platform/SignalCleanup.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "entry/LeftoverFiles.h"
+#include "platform/LeftoverFiles.h"
 
 #include <filesystem>
 

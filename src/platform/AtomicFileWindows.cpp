@@ -1,4 +1,4 @@
-#include "entry/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "entry/LeftoverFiles.h"
+#include "platform/LeftoverFiles.h"
 #include "platform/FileNames.h"
 #include "platform/SignalCleanup.h"
 
