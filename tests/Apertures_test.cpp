@@ -240,6 +240,41 @@ TEST(RealApertures, RimMaximumAgainstADenseRim)
         EXPECT_LE(semi[k], dense[k] * (1.0 + 1e-4)) << "surface " << k;
     }
     EXPECT_GT(semi[2], sampled[2] * (1.0 + 1e-4));  // the samples alone fall short
+
+    // The rim's true maximum: golden sections about the best of the 720
+    // points of every field, each ray traced on its own.
+    const double index[] = {1.0, 1.5, 1.0, 1.0};
+    auto rimHeight = [&](double angle, double theta, int surface) {
+        const Vec3 direction{0.0, std::sin(angle * M_PI / 180.0), std::cos(angle * M_PI / 180.0)};
+        const double c = std::cos(theta), s = std::sin(theta);
+        RealRay ray;
+        for (int i = 0; i < 3; ++i) ray.m_point[i] = -20.0 * direction[i];
+        ray.m_point[0] += 5.0 * c, ray.m_point[1] += 5.0 * s * (s >= 0.0 ? 0.7 : 0.8);
+        ray.m_direction = direction;
+        Vec3 local{};
+        for (int k = 1; k <= surface; ++k)
+            if (PassSurface(*read->lens.Surface(k), placements[k], index[k - 1], index[k], k < 3, ray, local) !=
+                RayStop::kPassed)
+                return -1.0;
+        return std::hypot(local[0], local[1]);
+    };
+    for (int k = 1; k <= 3; ++k) {
+        double truest = 0.0;
+        for (const double angle : {0.0, 5.0, 10.0}) {
+            int best = 0;
+            double bestHeight = rimHeight(angle, 0.0, k);
+            for (int j = 1; j < 720; ++j)
+                if (const double h = rimHeight(angle, 2.0 * M_PI * j / 720, k); h > bestHeight) best = j, bestHeight = h;
+            double a = 2.0 * M_PI * (best - 1) / 720, b = 2.0 * M_PI * (best + 1) / 720;
+            while (b - a > 1e-12) {
+                const double x1 = b - 0.6180339887498949 * (b - a), x2 = a + 0.6180339887498949 * (b - a);
+                if (rimHeight(angle, x1, k) < rimHeight(angle, x2, k)) a = x1;
+                else b = x2;
+            }
+            truest = std::max(truest, rimHeight(angle, 0.5 * (a + b), k));
+        }
+        EXPECT_NEAR(semi[k], truest, 1e-9 * truest) << "surface " << k;
+    }
 }
 
 TEST(RealApertures, PupilRimsFollowTheVignettingFactors)

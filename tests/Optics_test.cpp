@@ -414,10 +414,9 @@ TEST(SectionPlot, FoldMirrorTurnsTheRayAsPlaced)
     // reaching the image plane (the axis line through the fold) straight below or above.
     OpticalLens lens;
     lens.m_surfaces = {Surface(0, 1e11), Surface(0, 10), Surface(0, -20, "AIR", true), Surface(0, 0)};
-    lens.m_surfaces[2].m_placement =
-        TransformMatrix::Translation(0, 0, 10).Multiply(TransformMatrix::Rotation('X', 45));
-    lens.m_surfaces[3].m_placement =
-        TransformMatrix::Translation(0, 0, 10).Multiply(TransformMatrix::Rotation('X', 90));
+    lens.m_placements.resize(4);
+    lens.m_placements[2] = TransformMatrix::Translation(0, 0, 10).Multiply(TransformMatrix::Rotation('X', 45));
+    lens.m_placements[3] = TransformMatrix::Translation(0, 0, 10).Multiply(TransformMatrix::Rotation('X', 90));
     lens.m_referenceWavelength = 550;
     lens.m_entrancePupilDiameter = 2;
     const ParaxialTrace t = Trace(lens);

@@ -89,7 +89,7 @@ int Inspect(const TranslationRequest& options, const ReadingContext& counts, con
     for (const int position : positions) {
         driver.PreparePosition(position);
         if (ui.Aborted()) return 1;
-        const OpticalLens view = ViewOfLens(lens, apertures, position);
+        const OpticalLens view = PlacedViewOfLens(lens, apertures, position);
         MediumIndex media(glassTable, view.m_listedMedia);
         const ParaxialTrace trace = TraceParaxial(view, media);
         if (request.m_info) {

@@ -56,7 +56,7 @@ SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext&
     if (quiet.Aborted()) return {};
 
     const SystemApertureStatements apertures = SystemAperturesOf(lens);
-    const OpticalLens view = ViewOfLens(lens, apertures, position);
+    const OpticalLens view = PlacedViewOfLens(lens, apertures, position);
     MediumIndex media(glassTable ? glassTable->Get() : nullptr, view.m_listedMedia);
     const ParaxialTrace trace = TraceParaxial(view, media);
     std::string caption = FileName(path);

@@ -116,8 +116,6 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
         o.m_thickness = s->m_thickness;
         o.m_medium = original.Of(s->m_material);
         o.m_mirror = s->m_isMirror != 0;
-        o.m_label = s->m_label;
-        o.m_placement = s->m_placement;
         o.m_decentered = IsDecentered(*s);
         o.m_apertureGiven = s->m_apertureShape != kApertureNone && s->m_apertureAssigned == kApertureFromFile;
         if (s->m_apertureShape != kApertureNone) {
@@ -148,8 +146,20 @@ OpticalLens ViewOfLens(const Lens& model, const SystemApertureStatements& apertu
                 o.m_ignoredPower = "x^2 phase term (the trace uses the y^2 term)";
         }
         if (gradients.Find(s->m_material) != nullptr) o.m_ignoredPower = "index gradient of " + s->m_material;
-        o.m_sag = [s](double y) { return SurfaceSag(*s, 0.0, y); };
         lens.m_surfaces.push_back(std::move(o));
+    }
+    return lens;
+}
+
+OpticalLens PlacedViewOfLens(const Lens& model, const SystemApertureStatements& apertures, int zoomPosition)
+{
+    OpticalLens lens = ViewOfLens(model, apertures, zoomPosition);
+    lens.m_placements.reserve(lens.m_surfaces.size());
+    lens.m_sags.reserve(lens.m_surfaces.size());
+    for (std::size_t i = 0; i < lens.m_surfaces.size(); ++i) {
+        const CODEVSurf* s = model.Surface(static_cast<int>(i));
+        lens.m_placements.push_back(s->m_placement);
+        lens.m_sags.push_back([s](double y) { return SurfaceSag(*s, 0.0, y); });
     }
     return lens;
 }
@@ -183,7 +193,7 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
                            "\nSurfaces without an aperture get the default semidiameter.");
         return {};
     }
-    const OpticalLens lens = ViewOfLens(model, sizing.Apertures(), zoomPosition);
+    OpticalLens lens = ViewOfLens(model, sizing.Apertures(), zoomPosition);
     MediumIndex media(sizing.Catalog(), lens.m_listedMedia);
     const ParaxialTrace trace = TraceParaxial(lens, media);
     if (!trace.m_ok && quietIfUntraceable) return {};
@@ -199,8 +209,12 @@ std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& s
         const CODEVSurf* s = model.Surface(static_cast<int>(i));
         estimated[i] = s && (s->m_apertureShape == kApertureNone || s->m_apertureAssigned == kApertureEstimated);
     }
-    const RealApertures real = TraceRealApertures(model, lens, trace, estimated);
-    std::vector<double> semi(lens.m_surfaces.size(), 0.0);
+    // The view's surfaces go before the rays are traced: on a long lens they
+    // and the trace's own placements were the peak of memory together.
+    const RealTraceView traceView = RealTraceViewOf(lens);
+    std::vector<OpticalSurface>().swap(lens.m_surfaces);
+    const RealApertures real = TraceRealApertures(model, traceView, trace, estimated);
+    std::vector<double> semi(estimated.size(), 0.0);
     std::vector<int> fallback;
     std::string unusable;
     for (std::size_t i = 1; i < semi.size(); ++i) {

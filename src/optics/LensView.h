@@ -20,9 +20,12 @@ struct SystemApertureStatements {
 // number counts as none (0).
 SystemApertureStatements SystemAperturesOf(const Lens& lens);
 
-// The optics' view of the lens's surfaces as they stand (one zoom position);
-// its sag functions read the lens, which must outlive it unchanged.
+// The optics' view of the lens's surfaces as they stand (one zoom position).
 OpticalLens ViewOfLens(const Lens& lens, const SystemApertureStatements& apertures, int zoomPosition);
+// The same with what the section drawing reads besides: every surface's
+// placement and sag, whose functions read the lens, which must outlive the
+// view unchanged.
+OpticalLens PlacedViewOfLens(const Lens& lens, const SystemApertureStatements& apertures, int zoomPosition);
 
 // What sizing apertures to the paraxial beam needs besides the lens: the
 // glass table (loaded once for a whole run) and the FNO/NA statements.

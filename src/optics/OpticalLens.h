@@ -26,11 +26,6 @@ struct OpticalSurface {
     double m_phaseSquare = 0.0;
     int m_diffractOrder = 0;
     double m_constructionWavelength = 0.0;
-    std::string m_label;
-    TransformMatrix m_placement;                 // local frame to global coordinates
-    // Sag at height y in the YZ section (empty: sphere); it reads the lens's
-    // surface, so it holds while the lens stays as it was viewed.
-    std::function<double(double)> m_sag;
 };
 
 // A private glass: indices listed at wavelengths in nanometres.
@@ -43,6 +38,12 @@ struct ListedMedium {
 // One zoom position of a lens, seen by the optics.
 struct OpticalLens {
     std::vector<OpticalSurface> m_surfaces;  // object, surfaces, image
+    // What only the section drawing reads, by surface: local frame to global
+    // coordinates (empty or all identity: laid out along the axis), and the
+    // sag at height y in the YZ section (empty: spheres), which reads the
+    // lens's surface, so it holds while the lens stays as it was viewed.
+    std::vector<TransformMatrix> m_placements;
+    std::vector<std::function<double(double)>> m_sags;
     int m_stop = 1;
     std::vector<double> m_wavelengths;  // nanometres
     double m_referenceWavelength = 0.0;

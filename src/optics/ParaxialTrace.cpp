@@ -101,7 +101,6 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
     s.power.assign(last + 1, 0.0);
     s.t.assign(last + 1, 0.0);
     out.m_index.assign(last + 1, 1.0);
-    out.m_mediumSource.assign(last + 1, "air");
     std::vector<int> decentered;
     double sign = 1.0;
     for (int k = 0; k <= last; ++k) {
@@ -114,16 +113,13 @@ ParaxialTrace TraceParaxial(const OpticalLens& lens, MediumIndex& media)
         if (k > 0 && k < last && surface.m_mirror) {
             sign = -sign;
             s.n[k] = -s.n[k - 1];
-            out.m_mediumSource[k] = "mirror";
         } else if (k > 0 && k == last) {
             s.n[k] = s.n[k - 1];
-            out.m_mediumSource[k] = out.m_mediumSource[k - 1];
         } else {
             const MediumLookup found = media.Find(surface.m_medium, out.m_wavelength);
             if (!(found.m_index > 0.0) || !std::isfinite(found.m_index))
                 return Fail(out, "Medium " + surface.m_medium + " has no index at the reference wavelength.");
             s.n[k] = sign * found.m_index;
-            out.m_mediumSource[k] = found.m_source;
         }
         out.m_index[k] = s.n[k];
         if (k > 0 && k < last) {

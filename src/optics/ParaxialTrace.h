@@ -40,7 +40,6 @@ struct ParaxialTrace {
     double m_wavelength = 0.0;          // nanometres
     std::vector<double> m_index;        // after each surface, negative after an odd number of mirrors
     std::vector<double> m_power;        // of each surface
-    std::vector<std::string> m_mediumSource;
     std::vector<double> m_yMarginal, m_uMarginal, m_yChief, m_uChief;
     // Chief ray heights of the field farthest from the axis (X and Y together).
     std::vector<double> m_yChiefWidest;

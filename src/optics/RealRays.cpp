@@ -112,6 +112,115 @@ double MaximizeOnRim(F f, double a, double x, double b, double fx, double fa, do
     return -gx;
 }
 
+// One quarter of a field's rim (from +x counter-clockwise) on one surface,
+// whose largest height is wanted.
+struct QuarterOfRim {
+    int surface;
+    int field;
+    int quarter;
+};
+
+// The coefficients c_0..c_n of the polynomial sum c_j T_j(x) through the
+// values g_i at the points x_i = cos(i pi / n).
+std::vector<double> ChebyshevCoefficients(const std::vector<double>& g)
+{
+    const int n = static_cast<int>(g.size()) - 1;
+    std::vector<double> cosines(2 * n);
+    for (int m = 0; m < 2 * n; ++m) cosines[m] = std::cos(kPi * m / n);
+    std::vector<double> c(n + 1, 0.0);
+    for (int j = 0; j <= n; ++j) {
+        double sum = 0.0;
+        for (int i = 0; i <= n; ++i) sum += (i == 0 || i == n ? 0.5 : 1.0) * g[i] * cosines[(j * i) % (2 * n)];
+        c[j] = (j == 0 || j == n ? 1.0 : 2.0) * sum / n;
+    }
+    return c;
+}
+
+double ChebyshevValue(const std::vector<double>& c, double x)
+{
+    double b1 = 0.0, b2 = 0.0;  // Clenshaw's recurrence
+    for (std::size_t j = c.size() - 1; j > 0; --j) {
+        const double b = 2.0 * x * b1 - b2 + c[j];
+        b2 = b1;
+        b1 = b;
+    }
+    return x * b1 - b2 + c[0];
+}
+
+// The rim's largest height on the wanted quarters (sorted by surface). Its
+// square, a smooth function of the rim parameter on each quarter (the
+// vignetting factors bend the rim only at the quarter points), is
+// interpolated at Chebyshev points by rays that pass all surfaces together,
+// so the work grows with the surfaces, not with their square; more points
+// where the last coefficients say the polynomial is not yet exact to 1e-10
+// of the squared height. makeRay(field, cos, sin) starts a rim ray;
+// passAll(surface, rays, going, heights) takes every going ray through a
+// surface, giving the heights there (-1 for rays that stop).
+template <typename MakeRay, typename PassAll>
+void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll passAll, std::vector<double>& semi)
+{
+    constexpr double kQuarterPoints[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+    for (int n = 16; !wanted.empty(); n *= 2) {
+        const bool lastRound = n >= 128;
+        // One set of rays for each field's quarter, as far as its last surface.
+        std::vector<std::array<int, 2>> groups;
+        std::vector<std::size_t> groupOf(wanted.size());
+        int deepest = 0;
+        for (std::size_t w = 0; w < wanted.size(); ++w) {
+            const std::array<int, 2> key{wanted[w].field, wanted[w].quarter};
+            const auto found = std::find(groups.begin(), groups.end(), key);
+            groupOf[w] = static_cast<std::size_t>(found - groups.begin());
+            if (found == groups.end()) groups.push_back(key);
+            deepest = std::max(deepest, wanted[w].surface);
+        }
+        std::vector<RealRay> rays;
+        for (const auto& [field, quarter] : groups)
+            for (int i = 0; i <= n; ++i) {
+                const double theta = (quarter + 0.5 * (1.0 - std::cos(kPi * i / n))) * 0.5 * kPi;
+                const double* end = i == 0 ? kQuarterPoints[quarter] : i == n ? kQuarterPoints[quarter + 1] : nullptr;
+                rays.push_back(makeRay(static_cast<std::size_t>(field), end ? end[0] : std::cos(theta),
+                                       end ? end[1] : std::sin(theta)));
+            }
+        std::vector<bool> going(rays.size(), true);
+        std::vector<double> heights(rays.size(), -1.0);
+        std::vector<QuarterOfRim> again;
+        std::size_t w = 0;
+        for (int k = 1; k <= deepest; ++k) {
+            passAll(k, rays, going, heights);
+            for (; w < wanted.size() && wanted[w].surface == k; ++w) {
+                const double* h = &heights[groupOf[w] * static_cast<std::size_t>(n + 1)];
+                std::vector<double> g(n + 1);
+                int best = 0;
+                bool complete = true;
+                for (int i = 0; i <= n; ++i) {
+                    complete = complete && h[i] >= 0.0;
+                    g[i] = h[i] * h[i];
+                    if (g[i] > g[best]) best = i;
+                }
+                if (!complete) continue;  // the quarter is cut off: its samples stand
+                const std::vector<double> c = ChebyshevCoefficients(g);
+                const double tail = std::fabs(c[n - 1]) + std::fabs(c[n]);
+                if (tail > 1e-10 * g[best] && !lastRound) {
+                    again.push_back(wanted[w]);
+                    continue;
+                }
+                // A rim that even the last round does not resolve: its points,
+                // or the polynomial where it is off by a millionth at most.
+                double largest = g[best];
+                if (tail <= 1e-6 * g[best]) {
+                    // Between the best point's neighbours (x_i falls as i grows).
+                    const auto x = [n](int i) { return std::cos(kPi * std::clamp(i, 0, n) / n); };
+                    const auto p = [&c](double at) { return ChebyshevValue(c, at); };
+                    const int lo = std::min(best + 1, n), hi = std::max(best - 1, 0);
+                    largest = std::max(largest, MaximizeOnRim(p, x(lo), x(best), x(hi), g[best], g[lo], g[hi]));
+                }
+                semi[k] = std::max(semi[k], std::sqrt(largest));
+            }
+        }
+        wanted = std::move(again);
+    }
+}
+
 double At(const std::vector<double>& v, std::size_t i)
 {
     return i < v.size() && std::isfinite(v[i]) ? v[i] : 0.0;
@@ -220,11 +329,32 @@ std::vector<TransformMatrix> PlaceSurfaces(const Lens& lens)
     return placements;
 }
 
+RealTraceView RealTraceViewOf(const OpticalLens& view)
+{
+    RealTraceView out;
+    out.m_last = static_cast<int>(view.m_surfaces.size()) - 1;
+    out.m_fieldKind = view.m_fieldKind;
+    if (!view.m_surfaces.empty()) out.m_objectDistance = view.m_surfaces[0].m_thickness;
+    for (int k = 1; k < out.m_last; ++k)
+        if (!view.m_surfaces[k].m_ignoredPower.empty()) {
+            out.m_ignoredPowerAt = k;
+            out.m_ignoredPower = view.m_surfaces[k].m_ignoredPower;
+            break;
+        }
+    return out;
+}
+
 RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace,
                                  const std::vector<bool>& refine)
 {
+    return TraceRealApertures(lens, RealTraceViewOf(view), trace, refine);
+}
+
+RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, const ParaxialTrace& trace,
+                                 const std::vector<bool>& refine)
+{
     RealApertures out;
-    const int last = static_cast<int>(view.m_surfaces.size()) - 1;
+    const int last = view.m_last;
     out.m_semi.assign(std::max(last + 1, 0), 0.0);
     out.m_fromRays.assign(std::max(last + 1, 0), false);
     if (!trace.m_ok || last < 2 || static_cast<int>(trace.m_index.size()) != last + 1) {
@@ -246,7 +376,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
         std::string why;
         if (s == nullptr) why = "no surface record";
         else if (k < last && !RealTraceable(*s, why)) {}
-        else if (k < last && !view.m_surfaces[k].m_ignoredPower.empty()) why = view.m_surfaces[k].m_ignoredPower;
+        else if (k == view.m_ignoredPowerAt) why = view.m_ignoredPower;
         if (!why.empty()) {
             reachable = k - 1;
             untraceable = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
@@ -255,7 +385,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
     }
 
     const std::vector<TransformMatrix> placements = PlaceSurfaces(lens);
-    const double t0 = view.m_surfaces[0].m_thickness;
+    const double t0 = view.m_objectDistance;
     const bool infinite = fo.m_objectAtInfinity;
     TransformMatrix objectFrame = placements[0];
     if (std::fabs(t0) < kInfiniteDistance) objectFrame = objectFrame.Multiply(TransformMatrix::Translation(0, 0, t0));
@@ -308,14 +438,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
     };
     // The height at surface k of the rim ray at parameter theta (radians
     // counter-clockwise from +x), traced from the object; -1 when it does not get there.
-    constexpr int kRim = 16;
-    // What refining may cost, in surfaces passed by the rays it adds: a few
-    // times the samples' own work, and never less than a lens of some hundred
-    // surfaces needs, so that the cost stays linear in the surfaces.
-    const double refineBudget = std::max(3e5, 4.0 * (kRim + 1.0) * static_cast<double>(traced.size()) * reachable);
-    double refineWork = 0.0;
     auto rimHeight = [&](const Field& field, int k, double theta) {
-        refineWork += k;
         const double c = std::cos(theta), sn = std::sin(theta);
         RealRay ray = startRay(field, c * (c >= 0.0 ? 1.0 - field.vux : 1.0 - field.vlx),
                                sn * (sn >= 0.0 ? 1.0 - field.vuy : 1.0 - field.vly));
@@ -326,7 +449,7 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
                 return -1.0;
         return heightAt(k, local);
     };
-
+    constexpr int kRim = 16;
     const std::size_t perField = kRim + 1;
     // Every ray goes through the surfaces together, so that each placement
     // is inverted once; each field's chief ray first, then its rim.
@@ -340,6 +463,13 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
     std::vector<double> heights(rays.size(), -1.0);  // at the surface being passed
     std::vector<RayStop> failed(last + 1, RayStop::kPassed);
     std::vector<bool> reached(last + 1, false);
+    struct RimCandidate {
+        int surface;
+        std::size_t field;
+        int best;                     // the largest sample
+        double height, before, after;  // its height and its neighbours'
+    };
+    std::vector<RimCandidate> candidatesBySurface;  // where the rim's maximum is refined
     for (int k = 1; k <= reachable; ++k) {
         const CODEVSurf& s = *lens.Surface(k);
         const TransformMatrix inverse = placements[k].Inverse();
@@ -360,15 +490,16 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
             out.m_semi[k] = std::max(out.m_semi[k], heights[r]);
         }
         if (!refine.empty() && (static_cast<std::size_t>(k) >= refine.size() || !refine[k])) continue;
-        if (refineWork > refineBudget) continue;
-        // The rim's largest height lies between samples in general: from each
-        // field's largest sample, Brent's method on the rim parameter.
+        // The rim's largest height lies between samples in general: the
+        // quarters of the rim about each field's largest sample are refined
+        // below, by rays all surfaces share.
         struct Candidate {
             std::size_t field;
             int best;
             double height, gain;  // the largest sample's, and what the parabola adds to it
         };
         std::vector<Candidate> candidates;
+        double highest = 0.0;
         for (std::size_t f = 0; f < traced.size(); ++f) {
             const double* h = &heights[f * perField + 1];
             int best = -1;
@@ -381,23 +512,60 @@ RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, cons
             // own parameter (a rim symmetric about it) is the maximum already.
             const double curve = 2.0 * h[best] - before - after;
             const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
+            highest = std::max(highest, h[best]);
             if (gain <= 1e-13 * h[best]) continue;
             candidates.push_back({f, best, h[best], gain});
         }
-        // The highest field first; a field whose samples, with ten times what
-        // the parabola adds, stay below the height found cannot be the maximum.
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.height > b.height; });
+        // A field whose samples, with ten times what the parabola adds, stay
+        // below another field's cannot hold the maximum.
         for (const Candidate& c : candidates) {
-            if (c.height + 10.0 * c.gain < out.m_semi[k]) continue;
+            if (c.height + 10.0 * c.gain < highest) continue;
             const double* h = &heights[c.field * perField + 1];
-            const double step = 2.0 * kPi / kRim, theta = step * c.best;
-            const double found =
-                MaximizeOnRim([&](double t) { return rimHeight(traced[c.field], k, t); }, theta - step, theta,
-                              theta + step, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim]);
-            out.m_semi[k] = std::max(out.m_semi[k], found);
+            candidatesBySurface.push_back(
+                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim]});
         }
     }
+    // A field wanted on one or two surfaces is refined there by Brent's
+    // method, each probe a ray from the object; on more, its rays are shared
+    // by all surfaces (RefineQuarters). Either way the work grows with the surfaces.
+    std::vector<int> wantedOn(traced.size(), 0);
+    for (const RimCandidate& c : candidatesBySurface) ++wantedOn[c.field];
+    std::vector<QuarterOfRim> wanted;
+    for (const RimCandidate& c : candidatesBySurface) {
+        if (wantedOn[c.field] <= 2) {
+            const double step = 2.0 * kPi / kRim, theta = step * c.best;
+            const double found = MaximizeOnRim([&](double t) { return rimHeight(traced[c.field], c.surface, t); },
+                                               theta - step, theta, theta + step, c.height, c.before, c.after);
+            out.m_semi[c.surface] = std::max(out.m_semi[c.surface], found);
+            continue;
+        }
+        constexpr int kPerQuarter = kRim / 4;
+        const int quarter = c.best / kPerQuarter, field = static_cast<int>(c.field);
+        if (c.best % kPerQuarter == 0) wanted.push_back({c.surface, field, (quarter + 3) % 4});
+        wanted.push_back({c.surface, field, quarter});
+    }
+    RefineQuarters(
+        std::move(wanted),
+        [&](std::size_t f, double c, double sn) {
+            const Field& field = traced[f];
+            return startRay(field, c * (c >= 0.0 ? 1.0 - field.vux : 1.0 - field.vlx),
+                            sn * (sn >= 0.0 ? 1.0 - field.vuy : 1.0 - field.vly));
+        },
+        [&](int k, std::vector<RealRay>& bundle, std::vector<bool>& going, std::vector<double>& at) {
+            const CODEVSurf& s = *lens.Surface(k);
+            const TransformMatrix inverse = placements[k].Inverse();
+            const double n1 = std::fabs(trace.m_index[k - 1]), n2 = std::fabs(trace.m_index[k]);
+            for (std::size_t r = 0; r < bundle.size(); ++r) {
+                at[r] = -1.0;
+                if (!going[r]) continue;
+                Vec3 local{};
+                if (PassSurface(s, placements[k], inverse, n1, n2, k < last, bundle[r], local) != RayStop::kPassed)
+                    going[r] = false;
+                else
+                    at[r] = heightAt(k, local);
+            }
+        },
+        out.m_semi);
     std::vector<int> missed, reflected;
     for (int k = 1; k <= last; ++k) {
         out.m_fromRays[k] = k <= reachable && reached[k] && failed[k] == RayStop::kPassed;

@@ -78,6 +78,18 @@ std::vector<std::array<double, 2>> PupilPoints(double vux, double vlx, double vu
 // sampled rim points, to 1e-9 of itself; elsewhere it is the samples'.
 RealApertures TraceRealApertures(const Lens& lens, const OpticalLens& view, const ParaxialTrace& trace,
                                  const std::vector<bool>& refine = {});
+// What the real-ray trace reads of the view, so that a long lens's view
+// can go before the rays are traced.
+struct RealTraceView {
+    int m_last = -1;  // the image surface's index
+    int m_fieldKind = kFieldAngle;
+    double m_objectDistance = 0.0;  // thickness after the object surface
+    int m_ignoredPowerAt = -1;      // the first surface before the image whose power the trace would ignore
+    std::string m_ignoredPower;     // what of it
+};
+RealTraceView RealTraceViewOf(const OpticalLens& view);
+RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, const ParaxialTrace& trace,
+                                 const std::vector<bool>& refine = {});
 
 // Placements of every surface of the lens as it stands; the lens is not touched.
 std::vector<TransformMatrix> PlaceSurfaces(const Lens& lens);

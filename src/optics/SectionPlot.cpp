@@ -23,11 +23,12 @@ struct Point {
 
 bool Finite(const Point& p) { return std::isfinite(p.z) && std::isfinite(p.y); }
 
-double Sag(const OpticalSurface& s, double y)
+double Sag(const OpticalLens& lens, int k, double y)
 {
+    const OpticalSurface& s = lens.m_surfaces[k];
     double v = 0.0;
-    if (s.m_sag) {
-        v = s.m_sag(y);
+    if (static_cast<std::size_t>(k) < lens.m_sags.size() && lens.m_sags[k]) {
+        v = lens.m_sags[k](y);
     } else if (s.m_radius != 0.0) {
         const double c = 1.0 / s.m_radius, root = 1.0 - c * c * y * y;
         v = root >= 0.0 ? c * y * y / (1.0 + std::sqrt(root)) : 0.0;
@@ -36,16 +37,14 @@ double Sag(const OpticalSurface& s, double y)
 }
 
 // A point of the surface's YZ section, in global coordinates.
-Point OnSurface(const OpticalSurface& s, double y, double sag)
+Point OnSurface(const TransformMatrix& m, double y, double sag)
 {
-    const TransformMatrix& m = s.m_placement;
     return {m.Element(2, 1) * y + m.Element(2, 2) * sag + m.Element(2, 3),
             m.Element(1, 1) * y + m.Element(1, 2) * sag + m.Element(1, 3)};
 }
 
-Point Direction(const OpticalSurface& s, double dy, double dz)
+Point Direction(const TransformMatrix& m, double dy, double dz)
 {
-    const TransformMatrix& m = s.m_placement;
     return {m.Element(2, 1) * dy + m.Element(2, 2) * dz, m.Element(1, 1) * dy + m.Element(1, 2) * dz};
 }
 
@@ -134,26 +133,24 @@ double Dot(const Point& a, const Point& b) { return a.z * b.z + a.y * b.y; }
 // the surface's paraxial power, so that decentred and tilted surfaces (and
 // folds) bend the drawn path as the INR file places them. Starts at the
 // object point (first 0) or on surface 1 (first 1).
-std::vector<Point> FollowRay(const OpticalLens& lens, const ParaxialTrace& t, int first, double y0, double y1,
-                             double u0)
+std::vector<Point> FollowRay(const OpticalLens& lens, const std::vector<TransformMatrix>& at, const ParaxialTrace& t,
+                             int first, double y0, double y1, double u0)
 {
     std::vector<Point> points;
     const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
-    const OpticalSurface& start = lens.m_surfaces[first];
     const double dz0 = t.m_index[0] < 0.0 ? -1.0 : 1.0;
-    Point d = Direction(start, u0 * dz0, dz0);
-    Point p = first == 0 ? OnSurface(start, y0, 0.0) : OnSurface(start, y1, 0.0);
+    Point d = Direction(at[first], u0 * dz0, dz0);
+    Point p = first == 0 ? OnSurface(at[first], y0, 0.0) : OnSurface(at[first], y1, 0.0);
     if (first == 0) points.push_back(p);
     for (int k = 1; k <= last; ++k) {
-        const OpticalSurface& s = lens.m_surfaces[k];
-        const Point o = OnSurface(s, 0.0, 0.0), ey = Direction(s, 1.0, 0.0), ez = Direction(s, 0.0, 1.0);
+        const Point o = OnSurface(at[k], 0.0, 0.0), ey = Direction(at[k], 1.0, 0.0), ez = Direction(at[k], 0.0, 1.0);
         // p + a d = o + h ey
         const double det = -d.z * ey.y + ey.z * d.y;
         if (std::fabs(det) < 1e-12) break;
         const Point rhs{o.z - p.z, o.y - p.y};
         const double h = (d.z * rhs.y - d.y * rhs.z) / det;
         if (!std::isfinite(h)) break;
-        points.push_back(OnSurface(s, h, Sag(s, h)));
+        points.push_back(OnSurface(at[k], h, Sag(lens, k, h)));
         if (k == last) break;
         const double dzl = Dot(d, ez), dyl = Dot(d, ey);
         if (std::fabs(dzl) < 1e-12) break;
@@ -170,28 +167,30 @@ std::vector<Point> FollowRay(const OpticalLens& lens, const ParaxialTrace& t, in
 
 // A lens whose surfaces were never placed is laid out along the axis, as
 // far objects are: surface 1 at the origin.
-OpticalLens Placed(const OpticalLens& lens)
+std::vector<TransformMatrix> Placements(const OpticalLens& lens)
 {
-    for (const OpticalSurface& s : lens.m_surfaces)
-        if (!s.m_placement.IsIdentity()) return lens;
-    OpticalLens placed = lens;
+    const std::size_t n = lens.m_surfaces.size();
+    if (lens.m_placements.size() == n)
+        for (const TransformMatrix& m : lens.m_placements)
+            if (!m.IsIdentity()) return lens.m_placements;
+    std::vector<TransformMatrix> placed(n);
     double z = 0.0;
-    for (std::size_t k = 1; k < placed.m_surfaces.size(); ++k) {
-        const double t = placed.m_surfaces[k - 1].m_thickness;
+    for (std::size_t k = 1; k < n; ++k) {
+        const double t = lens.m_surfaces[k - 1].m_thickness;
         if (k > 1 && std::isfinite(t)) z += t;
-        placed.m_surfaces[k].m_placement = TransformMatrix::Translation(0.0, 0.0, z);
+        placed[k] = TransformMatrix::Translation(0.0, 0.0, z);
     }
-    const double t0 = placed.m_surfaces.empty() ? 0.0 : placed.m_surfaces[0].m_thickness;
-    if (!placed.m_surfaces.empty() && std::isfinite(t0) && std::fabs(t0) < kInfiniteObjectDistance)
-        placed.m_surfaces[0].m_placement = TransformMatrix::Translation(0.0, 0.0, -t0);
+    const double t0 = n == 0 ? 0.0 : lens.m_surfaces[0].m_thickness;
+    if (n != 0 && std::isfinite(t0) && std::fabs(t0) < kInfiniteObjectDistance)
+        placed[0] = TransformMatrix::Translation(0.0, 0.0, -t0);
     return placed;
 }
 
 }  // namespace
 
-SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& trace, const std::string& caption)
+SectionDrawing SectionModel(const OpticalLens& lens, const ParaxialTrace& trace, const std::string& caption)
 {
-    const OpticalLens lens = Placed(unplaced);
+    const std::vector<TransformMatrix> at = Placements(lens);
     const int last = static_cast<int>(lens.m_surfaces.size()) - 1;
     const bool traced = trace.m_ok && static_cast<int>(trace.m_yMarginal.size()) == last + 1 &&
                         static_cast<int>(trace.m_power.size()) == last + 1 &&
@@ -214,7 +213,7 @@ SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& tr
         centres[k] = centre;
         for (int i = 0; i <= kSamples; ++i) {
             const double y = centre - semi + 2.0 * semi * i / kSamples;
-            profiles[k].push_back(OnSurface(s, y, Sag(s, y)));
+            profiles[k].push_back(OnSurface(at[k], y, Sag(lens, k, y)));
         }
         all.insert(all.end(), profiles[k].begin(), profiles[k].end());
     }
@@ -226,7 +225,7 @@ SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& tr
             const std::vector<double>& y = which == 2 ? trace.m_yChief : trace.m_yMarginal;
             const std::vector<double>& u = which == 2 ? trace.m_uChief : trace.m_uMarginal;
             const double sign = which == 1 ? -1.0 : 1.0;
-            rays.push_back(FollowRay(lens, trace, objectShown ? 0 : 1, sign * y[0], sign * y[1], sign * u[0]));
+            rays.push_back(FollowRay(lens, at, trace, objectShown ? 0 : 1, sign * y[0], sign * y[1], sign * u[0]));
         }
         for (const auto& ray : rays) all.insert(all.end(), ray.begin(), ray.end());
     }
@@ -239,7 +238,7 @@ SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& tr
         for (int which = 0; which < 3; ++which) {
             const std::vector<double>& u = which == 2 ? trace.m_uChief : trace.m_uMarginal;
             const double sign = which == 1 ? -1.0 : 1.0;
-            const Point d = Direction(lens.m_surfaces[1], sign * u[0], 1.0);
+            const Point d = Direction(at[1], sign * u[0], 1.0);
             const double length = std::hypot(d.z, d.y);
             if (!(length > 0.0) || !std::isfinite(length)) continue;
             if (rays[which].empty()) continue;
@@ -262,8 +261,7 @@ SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& tr
 
     // Optical axis of the first surface.
     if (last >= 1) {
-        const OpticalSurface& first = lens.m_surfaces[1];
-        const Point o = OnSurface(first, 0.0, 0.0), d = Direction(first, 0.0, 1.0);
+        const Point o = OnSurface(at[1], 0.0, 0.0), d = Direction(at[1], 0.0, 1.0);
         const double reach = 2.0 * kWidth / canvas.Scale();
         add(canvas.Polyline({{o.z - reach * d.z, o.y - reach * d.y}, {o.z + reach * d.z, o.y + reach * d.y}},
                             Stroke::kAxis));
@@ -276,14 +274,12 @@ SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& tr
         if (!glass || lens.m_surfaces[k].m_mirror || profiles[k].empty() || profiles[k + 1].empty()) continue;
         // A cylinder at the larger semi-aperture, then a flat bevel in to the
         // edge of the smaller face, as the INR file builds them.
-        const OpticalSurface& front = lens.m_surfaces[k];
-        const OpticalSurface& back = lens.m_surfaces[k + 1];
         for (const double side : {-1.0, 1.0}) {
             const double a = centres[k] + side * semis[k], b = centres[k + 1] + side * semis[k + 1];
             const Point pa = side < 0 ? profiles[k].front() : profiles[k].back();
             const Point pb = side < 0 ? profiles[k + 1].front() : profiles[k + 1].back();
-            const Point corner = side * a >= side * b ? OnSurface(back, a, Sag(back, b))
-                                                              : OnSurface(front, b, Sag(front, a));
+            const Point corner = side * a >= side * b ? OnSurface(at[k + 1], a, Sag(lens, k + 1, b))
+                                                              : OnSurface(at[k], b, Sag(lens, k, a));
             add(canvas.Polyline({pa, corner, pb}, Stroke::kEdge));
         }
     }
@@ -301,7 +297,7 @@ SectionDrawing SectionModel(const OpticalLens& unplaced, const ParaxialTrace& tr
         const double tick = 6.0 / canvas.Scale();
         for (int i = 0; i <= kSamples; i += 4) {
             const Point p = profiles[k][i];
-            const Point d = Direction(s, -tick * 0.6, back * tick);
+            const Point d = Direction(at[k], -tick * 0.6, back * tick);
             add(canvas.Polyline({p, {p.z + d.z, p.y + d.y}}, Stroke::kHatch));
         }
     }
@@ -404,6 +400,6 @@ std::vector<std::array<double, 2>> FollowPlacedRay(const OpticalLens& lens, cons
     std::vector<std::array<double, 2>> out;
     const std::size_t n = lens.m_surfaces.size();
     if (n < 3 || trace.m_index.size() != n || trace.m_power.size() != n) return out;
-    for (const Point& p : FollowRay(lens, trace, 1, 0.0, y1, u0)) out.push_back({p.z, p.y});
+    for (const Point& p : FollowRay(lens, Placements(lens), trace, 1, 0.0, y1, u0)) out.push_back({p.z, p.y});
     return out;
 }
