@@ -89,12 +89,12 @@ bool InsideLensModule(const CODEVSurf& previous)
     return previous.m_isLensModule != 0;
 }
 
-RayStop PassLensSurface(const CODEVSurf& s, const TransformMatrix& placement, double n1, double n2, bool refract,
-                        double wavelength, RealRay& ray, Vec3& local)
+RayStop PassLensSurface(const CODEVSurf& s, const TransformMatrix& placement, const TransformMatrix& inverse,
+                        double n1, double n2, bool refract, double wavelength, RealRay& ray, Vec3& local)
 {
     const bool ideal = IdealLens(s);
     if (!ideal && !s.m_hasFresnel && s.m_diffractType == kDiffractNone)
-        return PassSurface(s, placement, n1, n2, refract, ray, local);
+        return PassSurface(s, placement, inverse, n1, n2, refract, ray, local);
     // Met where the plain trace meets the surface (a fresnel lens: its base).
     CODEVSurf met = s;
     met.m_isMirror = 0;
@@ -107,11 +107,10 @@ RayStop PassLensSurface(const CODEVSurf& s, const TransformMatrix& placement, do
     }
     if (ideal) met.m_shapeKind = kShapeIdealLens;
     RealRay moved = ray;
-    const RayStop stop = PassSurface(met, placement, 1.0, 1.0, false, moved, local);
+    const RayStop stop = PassSurface(met, placement, inverse, 1.0, 1.0, false, moved, local);
     if (stop != RayStop::kPassed) return stop;
     ray.m_point = moved.m_point;
     if (!refract && !s.m_isMirror) return RayStop::kPassed;
-    const TransformMatrix inverse = placement.Inverse();
     Vec3 d = Apply(inverse, ray.m_direction, 0.0);
     if (ideal) {
         if (d[2] == 0.0) return RayStop::kMissed;

@@ -32,5 +32,5 @@ bool ApertureInFile(const CODEVSurf& surface);
 // bends by its own shape's normal there; a grating adds order × wavelength
 // / spacing to the tangential momentum along its ruling direction (GRX,
 // GRY, GRZ, in the surface's frame).
-RayStop PassLensSurface(const CODEVSurf& surface, const TransformMatrix& placement, double n1, double n2, bool refract,
-                        double wavelength, RealRay& ray, Vec3& local);
+RayStop PassLensSurface(const CODEVSurf& surface, const TransformMatrix& placement, const TransformMatrix& inverse,
+                        double n1, double n2, bool refract, double wavelength, RealRay& ray, Vec3& local);
