@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "BuildInfo.h"
 #include "entry/CheckRequest.h"
@@ -69,19 +70,15 @@ std::string EnvironmentAndExamples()
 using Handler = std::string (*)(CliOptions& o, const std::string& value);
 
 // One row per option: the whole command line on one screen, and the help
-// text made from the same rows. A translation option's name, letter, value
-// and range are its row of kTranslationOptions; the command line adds the
-// name of its value and its help in its own words.
+// text made from the same rows. A translation option's row is its row of
+// kTranslationOptions: name, letter, value, range and help.
 struct OptionRow {
     const char* longName;  // without the leading "--"
     char shortName;        // '\0': none
     const char* argument;  // nullptr: takes no value
     const char* help;      // lines after the first start with '\n'
-    // The command line's own options: what sets CliOptions. A translation
-    // option: what the command line notes besides the value (nullptr: nothing).
-    Handler handle;
+    Handler handle;        // the command line's own options: what sets CliOptions
     const TranslationOption* option = nullptr;
-    bool helpShowsDefault = false;  // " (default)" ends the help
 };
 
 // The command line's own option, one that changes no translation.
@@ -90,13 +87,17 @@ OptionRow Own(const char* longName, char shortName, const char* argument, const 
     return {longName, shortName, argument, help, handle};
 }
 
-enum class Default { kUnsaid, kShown };
-
-// A row of the translation options' table; argument names its value (none for a switch).
-OptionRow Translation(const TranslationOption& option, const char* argument, const char* help,
-                      Default shown = Default::kUnsaid, Handler noted = nullptr)
+// The translation options from the one named first, in the table's order, up
+// to the one named last (nullptr: to the end, so that a new row is there).
+void AddTranslationOptions(std::vector<OptionRow>& rows, std::string_view first, const char* last)
 {
-    return {option.m_name, option.m_letter, argument, help, noted, &option, shown == Default::kShown};
+    bool adding = false;
+    for (const TranslationOption& option : kTranslationOptions) {
+        adding = adding || first == option.m_name;
+        if (!adding) continue;
+        rows.push_back({option.m_name, option.m_letter, option.m_argument, option.m_help, nullptr, &option});
+        if (last && std::string_view(last) == option.m_name) return;
+    }
 }
 
 bool ParseInt(const std::string& text, int& value, long long low, long long high)
@@ -123,85 +124,66 @@ std::string SetTranslationOption(const TranslationOption& option, TranslationReq
 
 const std::vector<OptionRow>& Rows()
 {
-    static const std::vector<OptionRow> rows = {
-        Own("output", 'o', "FILE", kOutputHelp,
-            [](CliOptions& o, const std::string& v) -> std::string {
-                if (v.empty()) return "--output needs a file name";
-                o.output = v;
-                o.outputGiven = true;
-                return {};
-            }),
-        Translation(Option("force"), nullptr, "replace an INR file that is write-protected"),
-        Own("prescan", '\0', nullptr, "print the pre-scan report and translate nothing",
-            [](CliOptions& o, const std::string&) -> std::string { o.prescan = true; return {}; }),
-        Own("json", '\0', nullptr, "with --prescan or --info: the report as JSON (alone: --info)",
-            [](CliOptions& o, const std::string&) -> std::string { o.json = true; return {}; }),
-        Own("info", '\0', nullptr, "print the first-order data and the surfaces; translate nothing",
-            [](CliOptions& o, const std::string&) -> std::string { o.inspect.m_info = true; return {}; }),
-        Own("plot", '\0', "FILE.svg", "draw the lens section with its paraxial rays; translate nothing",
-            [](CliOptions& o, const std::string& v) -> std::string {
-                if (v.empty()) return "--plot needs a file name";
-                o.inspect.m_plotPath = v;
-                return {};
-            }),
-        Translation(Option("verify"), nullptr,
-                    "trace each INR file written against the lens and say whether\n"
-                    "they agree (exit status 1 if not); with a .seq and an .inr\n"
-                    "file, check that INR file and write nothing"),
-        Translation(Option("annotate"), nullptr, "write the annotated (wordier) INR templates"),
-        Translation(Option("dummies"), nullptr, "translate dummy surfaces"),
-        Translation(Option("no-edges"), nullptr, "do not create element edges, bevels and mirror substrates"),
-        Translation(Option("no-colour"), nullptr, "do not make element colours consistent"),
-        // Its own row, so that the help, the manual page and the completion know it.
-        Translation(Option("no-color"), nullptr, "the same as --no-colour"),
-        Translation(Option("semi-diameter"), "X",
-                    "surfaces without an aperture: auto (the default) sizes them to\n"
-                    "the real rays of every field; a number gives them that semidiameter"),
-        Translation(Option("prompt"), nullptr, "ask for each missing aperture on the terminal"),
-        Translation(Option("fresnel"), nullptr, "Fresnel transmission and reflection on refractive surfaces"),
-        Translation(Option("reflectivity"), "R", "default reflectivity of mirror surfaces", Default::kShown),
-        Translation(Option("zoom-mode"), "M",
-                    "0 first position, 1 position N, 2 all positions,\n"
-                    "3 all positions with the origin at a surface",
-                    Default::kShown,
-                    [](CliOptions& o, const std::string&) -> std::string { o.zoomModeGiven = true; return {}; }),
-        Translation(Option("zoom-position"), "N", "zoom position N alone (means --zoom-mode 1)", Default::kUnsaid,
-                    [](CliOptions& o, const std::string&) -> std::string { o.zoomPositionGiven = true; return {}; }),
-        Translation(Option("origin"), "N", "all positions with the origin at surface N\n(means --zoom-mode 3)",
-                    Default::kUnsaid,
-                    [](CliOptions& o, const std::string&) -> std::string { o.originGiven = true; return {}; }),
-        Translation(Option("cpc-points"), "N", "edge points for SPS CPC surfaces when not asking", Default::kShown),
-        Own("catalog-dir", '\0', "DIR", kCatalogDirHelp,
-            [](CliOptions& o, const std::string& v) -> std::string {
-                if (v.empty()) return "--catalog-dir needs a folder";
-                o.catalogDir = v;
-                o.haveCatalogDir = true;
-                return {};
-            }),
-        Own("glass-data", '\0', "FILE", kGlassDataHelp,
-            [](CliOptions& o, const std::string& v) -> std::string {
-                if (v.empty()) return "--glass-data needs a file name";
-                o.glassData = v;
-                return {};
-            }),
-        Own("jobs", 'j', "N", "translate N inputs at a time (default: one per core)",
-            [](CliOptions& o, const std::string& v) -> std::string {
-                if (!ParseInt(v, o.jobs, 1, 64)) return "--jobs needs a whole number from 1 to 64";
-                return {};
-            }),
-        Own("strict", '\0', nullptr, "exit 1 when the pre-scan finds anything (catalog glasses\n"
-                                      "left unchecked for want of a catalog aside) or the\n"
-                                      "translation warns (also: a zoom lens cut to position 1)",
-            [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }),
-        Own("verbose", 'v', nullptr, "tell what was read and written",
-            [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }),
-        Own("quiet", 'q', nullptr, "no completion message, zoom notice, catalog note or\nsummary line",
-            [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }),
-        Own("help", 'h', nullptr, "show this help",
-            [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }),
-        Own("version", '\0', nullptr, "show the version and the build",
-            [](CliOptions& o, const std::string&) -> std::string { o.version = true; return {}; }),
-    };
+    static const std::vector<OptionRow> rows = [] {
+        std::vector<OptionRow> r = {
+            Own("output", 'o', "FILE", kOutputHelp,
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--output needs a file name";
+                    o.output = v;
+                    o.outputGiven = true;
+                    return {};
+                }),
+        };
+        AddTranslationOptions(r, "force", "force");
+        r.insert(r.end(), {
+            Own("prescan", '\0', nullptr, "print the pre-scan report and translate nothing",
+                [](CliOptions& o, const std::string&) -> std::string { o.prescan = true; return {}; }),
+            Own("json", '\0', nullptr, "with --prescan or --info: the report as JSON (alone: --info)",
+                [](CliOptions& o, const std::string&) -> std::string { o.json = true; return {}; }),
+            Own("info", '\0', nullptr, "print the first-order data and the surfaces; translate nothing",
+                [](CliOptions& o, const std::string&) -> std::string { o.inspect.m_info = true; return {}; }),
+            Own("plot", '\0', "FILE.svg", "draw the lens section with its paraxial rays; translate nothing",
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--plot needs a file name";
+                    o.inspect.m_plotPath = v;
+                    return {};
+                }),
+        });
+        AddTranslationOptions(r, "verify", nullptr);
+        r.insert(r.end(), {
+            Own("catalog-dir", '\0', "DIR", kCatalogDirHelp,
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--catalog-dir needs a folder";
+                    o.catalogDir = v;
+                    o.haveCatalogDir = true;
+                    return {};
+                }),
+            Own("glass-data", '\0', "FILE", kGlassDataHelp,
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--glass-data needs a file name";
+                    o.glassData = v;
+                    return {};
+                }),
+            Own("jobs", 'j', "N", "translate N inputs at a time (default: one per core)",
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (!ParseInt(v, o.jobs, 1, 64)) return "--jobs needs a whole number from 1 to 64";
+                    return {};
+                }),
+            Own("strict", '\0', nullptr, "exit 1 when the pre-scan finds anything (catalog glasses\n"
+                                          "left unchecked for want of a catalog aside) or the\n"
+                                          "translation warns (also: a zoom lens cut to position 1)",
+                [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }),
+            Own("verbose", 'v', nullptr, "tell what was read and written",
+                [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }),
+            Own("quiet", 'q', nullptr, "no completion message, zoom notice, catalog note or\nsummary line",
+                [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }),
+            Own("help", 'h', nullptr, "show this help",
+                [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }),
+            Own("version", '\0', nullptr, "show the version and the build",
+                [](CliOptions& o, const std::string&) -> std::string { o.version = true; return {}; }),
+        });
+        return r;
+    }();
     return rows;
 }
 
@@ -209,19 +191,24 @@ const std::vector<OptionRow>& Rows()
 std::string Apply(const OptionRow& row, CliOptions& o, const std::string& value)
 {
     if (!row.option) return row.handle(o, value);
-    if (row.option == &Option("semi-diameter")) {
+    const TranslationOption& option = *row.option;
+    if (&option == &Option("semi-diameter")) {
         // "auto" sizes the apertures to the rays; a number gives them that semidiameter.
         if (value == "auto" || value == "AUTO") {
             o.translation.m_estimateApertures = ApertureEstimate::kAsked;
             return {};
         }
         o.translation.m_estimateApertures = ApertureEstimate::kNo;
-        if (std::string error = SetTranslationOption(*row.option, o.translation, value); !error.empty())
+        if (std::string error = SetTranslationOption(option, o.translation, value); !error.empty())
             return error + ", or auto";
         return {};
     }
-    if (std::string error = SetTranslationOption(*row.option, o.translation, value); !error.empty()) return error;
-    return row.handle ? row.handle(o, value) : std::string();
+    if (std::string error = SetTranslationOption(option, o.translation, value); !error.empty()) return error;
+    // A position or an origin names its zoom mode; which were given is checked once all are read.
+    o.zoomModeGiven = o.zoomModeGiven || &option == &Option("zoom-mode");
+    o.zoomPositionGiven = o.zoomPositionGiven || &option == &Option("zoom-position");
+    o.originGiven = o.originGiven || &option == &Option("origin");
+    return {};
 }
 
 const OptionRow* FindLong(const std::string& name)
@@ -346,7 +333,7 @@ std::string UsageText()
         constexpr std::size_t kColumn = 26;
         left += left.size() + 2 <= kColumn ? std::string(kColumn - left.size(), ' ') : "\n" + std::string(kColumn, ' ');
         std::string help = row.help;
-        if (row.helpShowsDefault)
+        if (row.option && row.option->m_helpShowsDefault)
             help += " (" + OptionText(*row.option, OptionValue(*row.option, TranslationRequest::ForCommandLine())) + ")";
         for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
             help.insert(at + 1, kColumn, ' ');

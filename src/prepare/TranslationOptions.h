@@ -11,7 +11,7 @@
 
 // The options of a translation, each declared once: the command line's rows,
 // its help, manual page and completion, the request checks and both wizards'
-// boxes are made from these rows. An option's default is its member's in the
+// boxes are made from these rows; each front end words them for itself. An option's default is its member's in the
 // request (ForCommandLine() or ForWizard() where the front ends differ).
 
 // How an option's value is given.
@@ -42,11 +42,14 @@ enum class OptionCheck {
 using OptionMember = std::variant<int TranslationRequest::*, double TranslationRequest::*, bool TranslationRequest::*>;
 
 struct TranslationOption {
-    const char* m_name;    // the command line's long name, without "--"
-    char m_letter;         // its short letter; '\0': none
-    const char* m_label;   // the wizard's label of its box, '&' before the access key; nullptr: not in a wizard
-    OptionKind m_kind;
-    OptionMember m_member;
+    const char* m_name;          // the command line's long name, without "--"
+    char m_letter = '\0';        // its short letter; '\0': none
+    const char* m_argument = nullptr;  // the name of its value in the help; nullptr: a switch
+    const char* m_help = "";     // the command line's help; lines after the first start with '\n'
+    bool m_helpShowsDefault = false;  // the help ends with " (default)"
+    const char* m_label = nullptr;    // the wizard's label of its box, '&' before the access key; nullptr: not in a wizard
+    OptionKind m_kind = OptionKind::kSwitch;
+    OptionMember m_member = {};
     double m_switchValue = 0.0;  // kSwitch: what the member takes
     OptionRange m_range = {};
     OptionCheck m_check = OptionCheck::kAlways;
@@ -62,33 +65,106 @@ struct TranslationOption {
 
 // One row per option, in the order of the command line's help.
 inline constexpr TranslationOption kTranslationOptions[] = {
-    {"force", '\0', nullptr, OptionKind::kSwitch, &TranslationRequest::m_replaceProtected, 1},
-    {"verify", '\0', "&Verify the INR file against the lens", OptionKind::kSwitch, &TranslationRequest::m_verify, 1},
-    {"annotate", '\0', "&Annotate LUMARA INR file", OptionKind::kSwitch, &TranslationRequest::m_annotate, 1},
-    {"dummies", '\0', "Translate &dummy surfaces", OptionKind::kSwitch, &TranslationRequest::m_translateDummies, 1},
-    {"no-edges", '\0', "Create &edges and bevels", OptionKind::kSwitch, &TranslationRequest::m_edgesAndBevels, 0},
-    {"no-colour", '\0', "Make element &color consistent", OptionKind::kSwitch, &TranslationRequest::m_consistentColour,
-     0},
-    {"no-color", '\0', nullptr, OptionKind::kSwitch, &TranslationRequest::m_consistentColour, 0},
-    {"semi-diameter", '\0', "Assign default &semidiameter of", OptionKind::kNumber,
-     &TranslationRequest::m_defaultSemiDiameter, 0, {0, kNoLimit, true, false}, OptionCheck::kWhenNotAsking, nullptr, "%g",
-     "Default aperture"},
-    {"prompt", '\0', "&Prompt on surface-by-surface basis during translation", OptionKind::kSwitch,
-     &TranslationRequest::m_promptApertures, 1},
-    {"fresnel", '\0', "&Transmission and reflection per Fresnel's equations", OptionKind::kSwitch,
-     &TranslationRequest::m_coatingMode, 1},
-    {"reflectivity", '\0', "Default &reflectivity on mirror surfaces", OptionKind::kNumber,
-     &TranslationRequest::m_mirrorReflectivity, 0, {0, 1}, OptionCheck::kAlways, nullptr, "%.1f"},
-    {"zoom-mode", '\0', nullptr, OptionKind::kChoice, &TranslationRequest::m_zoomMode, 0, {kZoomFirst, kZoomAllFromOrigin},
-     OptionCheck::kAlways, nullptr, nullptr, nullptr,
-     {"Translate &only first zoom position", "Translate only zoom &position", "Translate &all zoom positions",
-      "Translate all zoom positions such that the origin is at &surface number"}},
-    {"zoom-position", '\0', nullptr, OptionKind::kWholeNumber, &TranslationRequest::m_zoomPosition, 0,
-     {1, 1000000, false, false}, OptionCheck::kAgainstTheLens},
-    {"origin", '\0', nullptr, OptionKind::kWholeNumber, &TranslationRequest::m_originSurface, 0,
-     {1, 100000000, false, false}, OptionCheck::kAgainstTheLens, "a surface number"},
-    {"cpc-points", '\0', nullptr, OptionKind::kWholeNumber, &TranslationRequest::m_cpcEdgePoints, 0,
-     {kFewestCpcEdgePoints, kMostCpcEdgePoints}},
+    {.m_name = "force",
+     .m_help = "replace an INR file that is write-protected",
+     .m_member = &TranslationRequest::m_replaceProtected,
+     .m_switchValue = 1},
+    {.m_name = "verify",
+     .m_help = "trace each INR file written against the lens and say whether\n"
+               "they agree (exit status 1 if not); with a .seq and an .inr\n"
+               "file, check that INR file and write nothing",
+     .m_label = "&Verify the INR file against the lens",
+     .m_member = &TranslationRequest::m_verify,
+     .m_switchValue = 1},
+    {.m_name = "annotate",
+     .m_help = "write the annotated (wordier) INR templates",
+     .m_label = "&Annotate LUMARA INR file",
+     .m_member = &TranslationRequest::m_annotate,
+     .m_switchValue = 1},
+    {.m_name = "dummies",
+     .m_help = "translate dummy surfaces",
+     .m_label = "Translate &dummy surfaces",
+     .m_member = &TranslationRequest::m_translateDummies,
+     .m_switchValue = 1},
+    {.m_name = "no-edges",
+     .m_help = "do not create element edges, bevels and mirror substrates",
+     .m_label = "Create &edges and bevels",
+     .m_member = &TranslationRequest::m_edgesAndBevels,
+     .m_switchValue = 0},
+    {.m_name = "no-colour",
+     .m_help = "do not make element colours consistent",
+     .m_label = "Make element &color consistent",
+     .m_member = &TranslationRequest::m_consistentColour,
+     .m_switchValue = 0},
+    // Its own row, so that the help, the manual page and the completion know it.
+    {.m_name = "no-color",
+     .m_help = "the same as --no-colour",
+     .m_member = &TranslationRequest::m_consistentColour,
+     .m_switchValue = 0},
+    // The command line's "auto" (sizing to the rays) is its own.
+    {.m_name = "semi-diameter",
+     .m_argument = "X",
+     .m_help = "surfaces without an aperture: auto (the default) sizes them to\n"
+               "the real rays of every field; a number gives them that semidiameter",
+     .m_label = "Assign default &semidiameter of",
+     .m_kind = OptionKind::kNumber,
+     .m_member = &TranslationRequest::m_defaultSemiDiameter,
+     .m_range = {0, kNoLimit, true, false},
+     .m_check = OptionCheck::kWhenNotAsking,
+     .m_format = "%g",
+     .m_fieldName = "Default aperture"},
+    {.m_name = "prompt",
+     .m_help = "ask for each missing aperture on the terminal",
+     .m_label = "&Prompt on surface-by-surface basis during translation",
+     .m_member = &TranslationRequest::m_promptApertures,
+     .m_switchValue = 1},
+    {.m_name = "fresnel",
+     .m_help = "Fresnel transmission and reflection on refractive surfaces",
+     .m_label = "&Transmission and reflection per Fresnel's equations",
+     .m_member = &TranslationRequest::m_coatingMode,
+     .m_switchValue = 1},
+    {.m_name = "reflectivity",
+     .m_argument = "R",
+     .m_help = "default reflectivity of mirror surfaces",
+     .m_helpShowsDefault = true,
+     .m_label = "Default &reflectivity on mirror surfaces",
+     .m_kind = OptionKind::kNumber,
+     .m_member = &TranslationRequest::m_mirrorReflectivity,
+     .m_range = {0, 1},
+     .m_format = "%.1f"},
+    {.m_name = "zoom-mode",
+     .m_argument = "M",
+     .m_help = "0 first position, 1 position N, 2 all positions,\n"
+               "3 all positions with the origin at a surface",
+     .m_helpShowsDefault = true,
+     .m_kind = OptionKind::kChoice,
+     .m_member = &TranslationRequest::m_zoomMode,
+     .m_range = {kZoomFirst, kZoomAllFromOrigin},
+     .m_choiceLabels = {"Translate &only first zoom position", "Translate only zoom &position",
+                        "Translate &all zoom positions",
+                        "Translate all zoom positions such that the origin is at &surface number"}},
+    {.m_name = "zoom-position",
+     .m_argument = "N",
+     .m_help = "zoom position N alone (means --zoom-mode 1)",
+     .m_kind = OptionKind::kWholeNumber,
+     .m_member = &TranslationRequest::m_zoomPosition,
+     .m_range = {1, 1000000, false, false},
+     .m_check = OptionCheck::kAgainstTheLens},
+    {.m_name = "origin",
+     .m_argument = "N",
+     .m_help = "all positions with the origin at surface N\n(means --zoom-mode 3)",
+     .m_kind = OptionKind::kWholeNumber,
+     .m_member = &TranslationRequest::m_originSurface,
+     .m_range = {1, 100000000, false, false},
+     .m_check = OptionCheck::kAgainstTheLens,
+     .m_valueNoun = "a surface number"},
+    {.m_name = "cpc-points",
+     .m_argument = "N",
+     .m_help = "edge points for SPS CPC surfaces when not asking",
+     .m_helpShowsDefault = true,
+     .m_kind = OptionKind::kWholeNumber,
+     .m_member = &TranslationRequest::m_cpcEdgePoints,
+     .m_range = {kFewestCpcEdgePoints, kMostCpcEdgePoints}},
 };
 
 // The option of that name; a name of no row does not compile.
