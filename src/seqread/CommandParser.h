@@ -32,10 +32,9 @@ public:
     }
 
     // True when the command word (the first token of the statement) was
-    // recognised. zoomPosition 0 is an ordinary statement, read from line
-    // `line` of the file; 1 or more applies a stored zoom line.
-    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition,
-               int line = 0);
+    // recognised. zoomPosition 0 is an ordinary statement, 1 or more applies
+    // a stored zoom line; either was read from line `line` of the file.
+    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition, int line);
 
     int CurrentIndex() const { return m_current; }
     Lens& Target() const { return m_lens; }
@@ -182,10 +181,12 @@ enum class ScanRole : unsigned char {
     kWavelengths,  // its values give the wavelength count
 };
 
-// A second word that the pre-scan reports (SPS ZRN, HCT USR, ...).
-struct ArgumentFinding {
+// A word a command takes as its first value (SPS ODD, HTO PAR, HCT USR):
+// what it selects and what the pre-scan reports of it.
+struct ArgumentRow {
     const char* m_argument;
-    const char* m_message;
+    int m_value = 0;                  // the kind or substrate the handler sets
+    const char* m_message = nullptr;  // the pre-scan's row; nullptr for none
 };
 
 // One word of the sequence language: how the reader cuts its statements,
@@ -203,8 +204,11 @@ struct CommandRow {
     // The message of a note or special row, the explanation of an unsupported
     // or not honoured one, or what the row's solve words are.
     const char* m_report = nullptr;
-    std::span<const ArgumentFinding> m_argumentFindings = {};
+    std::span<const ArgumentRow> m_arguments = {};
     // Left as it is, the finding means the INR file models another lens than
     // the file describes: the recommendation names it first.
     bool m_changesOptics = false;
 };
+
+// The row's argument that word names (any case), or nullptr.
+const ArgumentRow* FindArgument(const CommandRow& row, const std::string& word);
