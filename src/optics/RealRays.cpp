@@ -152,8 +152,9 @@ double ChebyshevValue(const std::vector<double>& c, double x)
 // vignetting factors bend the rim only at the quarter points), is
 // interpolated at Chebyshev points by rays that pass all surfaces together,
 // so the work grows with the surfaces, not with their square; more points
-// where the last coefficients say the polynomial is not yet exact to 1e-10
-// of the squared height. makeRay(field, cos, sin) starts a rim ray;
+// (up to 64) where the last coefficients say the polynomial is near, but not
+// yet exact to 1e-10 of the squared height; where it is off by more than a
+// millionth, the points' largest height. makeRay(field, cos, sin) starts a rim ray;
 // passAll(surface, rays, going, heights) takes every going ray through a
 // surface, giving the heights there (-1 for rays that stop).
 template <typename MakeRay, typename PassAll>
@@ -161,7 +162,7 @@ void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll p
 {
     constexpr double kQuarterPoints[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
     for (int n = 16; !wanted.empty(); n *= 2) {
-        const bool lastRound = n >= 128;
+        const bool lastRound = n >= 64;
         // One set of rays for each field's quarter, as far as its last surface.
         std::vector<std::array<int, 2>> groups;
         std::vector<std::size_t> groupOf(wanted.size());
@@ -200,12 +201,12 @@ void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll p
                 if (!complete) continue;  // the quarter is cut off: its samples stand
                 const std::vector<double> c = ChebyshevCoefficients(g);
                 const double tail = std::fabs(c[n - 1]) + std::fabs(c[n]);
-                if (tail > 1e-10 * g[best] && !lastRound) {
+                // Near enough to take more points; a rim far from resolved (the
+                // heights after very many surfaces) keeps its points' largest.
+                if (tail > 1e-10 * g[best] && tail <= 1e-4 * g[best] && !lastRound) {
                     again.push_back(wanted[w]);
                     continue;
                 }
-                // A rim that even the last round does not resolve: its points,
-                // or the polynomial where it is off by a millionth at most.
                 double largest = g[best];
                 if (tail <= 1e-6 * g[best]) {
                     // Between the best point's neighbours (x_i falls as i grows).
