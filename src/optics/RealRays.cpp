@@ -515,6 +515,9 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
             highest = std::max(highest, h[best]);
             if (gain <= 1e-13 * h[best]) continue;
+            // Samples that bend by more than a fifth of the height (rays after
+            // very many surfaces) are no smooth rim that points between them resolve.
+            if (curve > 0.2 * h[best]) continue;
             candidates.push_back({f, best, h[best], gain});
         }
         // A field whose samples, with ten times what the parabola adds, stay
