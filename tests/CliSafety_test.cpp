@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -94,6 +95,30 @@ std::set<std::string> Entries(const std::string& dir)
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
+}
+
+// seq2inr --prompt on lens.seq in dir, written here with no aperture on
+// surface 2, its standard input a pipe whose write end goes to answers:
+// returns once it has made its temporary file and asks for the aperture
+// (or after 30 s).
+pid_t StartWaitingRun(const TempDir& dir, const TempDir& io, int& answers)
+{
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+    const std::size_t before = Entries(dir.m_path).size();
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("no pipe");
+    Launch l{{"--prompt", "lens.seq"}, dir.m_path};
+    l.stdinFd = ends[0];
+    const pid_t pid = Spawn(l, io.Path("out"), io.Path("err"));
+    close(ends[0]);
+    answers = ends[1];
+    if (pid < 0) throw std::runtime_error("no fork");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Entries(dir.m_path).size() <= before ||
+            ReadFile(io.Path("err")).find("Aperture type") == std::string::npos) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return pid;
 }
 
 mode_t Mode(const std::string& path)
@@ -327,26 +352,14 @@ TEST(OutputFiles, SignalsLeaveNoTemporaryFile)
 {
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
         TempDir dir, io;
-        // Surface 2 has no aperture: the program waits for the answer.
-        WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
         WriteFile(dir.Path("lens.inr"), "earlier\n");
-        int answers[2];
-        ASSERT_EQ(pipe(answers), 0);
-        Launch l{{"--prompt", "lens.seq"}, dir.m_path};
-        l.stdinFd = answers[0];
-        const pid_t pid = Spawn(l, io.Path("out"), io.Path("err"));
-        close(answers[0]);
+        int answers = -1;
+        const pid_t pid = StartWaitingRun(dir, io, answers);
         // The temporary file is made before the question is asked.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Entries(dir.m_path).size() < 3 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(Entries(dir.m_path).size(), 3u) << "no temporary file appeared";
-        while (ReadFile(io.Path("err")).find("Aperture type") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         kill(pid, sig);
         const Outcome r = Wait(pid, io.Path("out"), io.Path("err"));
-        close(answers[1]);
+        close(answers);
         EXPECT_EQ(r.signal, sig) << r.err;
         EXPECT_EQ(Entries(dir.m_path), (std::set<std::string>{"lens.inr", "lens.seq"})) << sig;
         EXPECT_EQ(ReadFile(dir.Path("lens.inr")), "earlier\n");
@@ -359,21 +372,11 @@ TEST(OutputFiles, SignalsLeaveNoTemporaryFile)
 TEST(OutputFiles, TemporaryFilesOfKilledRunsAreRemovedByTheNext)
 {
     TempDir dir, io;
-    // Surface 2 has no aperture: the program waits for the answer.
-    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
-    int answers[2];
-    ASSERT_EQ(pipe(answers), 0);
-    Launch l{{"--prompt", "lens.seq"}, dir.m_path};
-    l.stdinFd = answers[0];
-    const pid_t pid = Spawn(l, io.Path("out"), io.Path("err"));
-    close(answers[0]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ReadFile(io.Path("err")).find("Aperture type") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int answers = -1;
+    const pid_t pid = StartWaitingRun(dir, io, answers);
     kill(pid, SIGKILL);
     EXPECT_EQ(Wait(pid, io.Path("out"), io.Path("err")).signal, SIGKILL);
-    close(answers[1]);
+    close(answers);
     std::set<std::string> left = Entries(dir.m_path);
     left.erase("lens.seq");
     ASSERT_EQ(left.size(), 1u) << "no temporary file was left";

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "entry/Conversion.h"
@@ -190,39 +191,76 @@ TEST(CommandLine, ZoomFilesAndCompletionMessage)
     EXPECT_EQ(one.err, "seq2inr: Requested zoom position is out of range!\nseq2inr: Must be between 1 and 2\n");
 }
 
+// Malformed files end with status 0 or 1 in both modes, never a crash, in
+// time linear in their size: each file that can grow is also run at a
+// sixteenth of its size, and sixteen times the input may take at most 64
+// times the CPU time (about 16 when linear, 256 on a quadratic path).
 TEST(CommandLine, MalformedInputNeverCrashes)
 {
-    TempDir dir;
-    std::string garbage;
-    for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
-    std::string manySurfaces = "SO 0 1E10\n";
-    for (int i = 0; i < 100000; ++i) manySurfaces += "S 1 1\n";
-    const std::string longLine = "S " + std::string(10000, '9') + " 5 " + std::string(10000, 'G') + "\nS\n";
-    const std::string numbers =
-        "WL 1e400 -1e400 nan\nEPD 1e308\nSO 0 1e400\nS 1e-400 1e308 1e308\nCIR 1e400\nADE 1e300\nBEN\n"
-        "SPS ODD\nSCO C32 1e300\nSCO C33 1e-300\nS 0 0\nAFI 1e-320\nSI\nMOD\nGO\n";
-    const std::string nul = std::string("SO\0\0\nS 1 2\0 BK7\nS\n", 18);
+    const auto garbage = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += static_cast<char>((i * 7919 + 13) % 256);
+        return text;
+    };
+    const auto manySurfaces = [](int n) {
+        std::string text = "SO 0 1E10\n";
+        for (int i = 0; i < n; ++i) text += "S 1 1\n";
+        return text;
+    };
+    const auto longLine = [](int n) {
+        return "S " + std::string(static_cast<std::size_t>(n), '9') + " 5 " +
+               std::string(static_cast<std::size_t>(n), 'G') + "\nS\n";
+    };
+    const auto numbers = [](int) {
+        return std::string("WL 1e400 -1e400 nan\nEPD 1e308\nSO 0 1e400\nS 1e-400 1e308 1e308\nCIR 1e400\nADE 1e300\n"
+                           "BEN\nSPS ODD\nSCO C32 1e300\nSCO C33 1e-300\nS 0 0\nAFI 1e-320\nSI\nMOD\nGO\n");
+    };
+    const auto nul = [](int) { return std::string("SO\0\0\nS 1 2\0 BK7\nS\n", 18); };
     // Many gradient-index private glasses and many surfaces: the writer once
     // searched every glass for every surface: tens of seconds for this file.
-    std::string gradients = "PRV\n";
-    for (int i = 0; i < 40000; ++i) gradients += "'G'\nAXG\n";
-    gradients += "END\nSO\n";
-    for (int i = 0; i < 40000; ++i) gradients += "S 1 1 X\n";
-    gradients += "GO\n";
+    const auto gradients = [](int n) {
+        std::string text = "PRV\n";
+        for (int i = 0; i < n; ++i) text += "'G'\nAXG\n";
+        text += "END\nSO\n";
+        for (int i = 0; i < n; ++i) text += "S 1 1 X\n";
+        return text + "GO\n";
+    };
     const struct {
         const char* name;
-        const std::string* text;
-    } files[] = {{"garbage", &garbage}, {"many", &manySurfaces},   {"long", &longLine}, {"numbers", &numbers},
-                 {"nul", &nul},         {"gradients", &gradients}};
+        std::function<std::string(int)> text;
+        int size;  // 0 for a text of one size
+    } files[] = {{"garbage", garbage, 20000}, {"many", manySurfaces, 100000}, {"long", longLine, 10000},
+                 {"numbers", numbers, 0},     {"nul", nul, 0},               {"gradients", gradients, 40000}};
+#ifdef _WIN32
+    const std::string env = "SOURCE_DATE_EPOCH=0";
+#else
+    // A run that hangs is ended by a CPU-time limit far above any of these
+    // runs (ten seconds at most under the sanitizers), not left to stall the
+    // suite.
+    const std::string env = "ulimit -c 0; ulimit -t 300; SOURCE_DATE_EPOCH=0";
+#endif
+    const char* const modes[] = {"--prescan", "--annotate"};
+    TempDir dir;
     for (const auto& f : files) {
-        WriteFile(dir.Path(std::string(f.name) + ".seq"), *f.text);
-        const auto start = std::chrono::steady_clock::now();
-        for (const char* mode : {"--prescan", "--annotate"}) {
-            const CliResult r = RunCli({mode, "-q", dir.Path(std::string(f.name) + ".seq")});
-            EXPECT_TRUE(r.status == 0 || r.status == 1) << f.name << " " << mode << " status " << r.status << "\n"
-                                                        << r.err.substr(0, 2000);
+        // Each mode's CPU time at the full size and at a sixteenth of it.
+        double seconds[2][2] = {};
+        const int sizes = f.size == 0 ? 1 : 2;
+        for (int s = 0; s < sizes; ++s) {
+            const int size = s == 0 ? f.size : f.size / 16;
+            const std::string path = dir.Path(f.name + std::to_string(size) + ".seq");
+            WriteFile(path, f.text(size));
+            for (int m = 0; m < 2; ++m) {
+                const CliResult r = RunCli({modes[m], "-q", path}, "", env);
+                EXPECT_TRUE(r.status == 0 || r.status == 1)
+                    << f.name << " " << size << " " << modes[m] << " status " << r.status << "\n"
+                    << r.err.substr(0, 2000);
+                seconds[m][s] = r.cpuSeconds;
+            }
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << f.name;
+        for (int m = 0; m < 2 && sizes == 2; ++m)
+            EXPECT_LE(seconds[m][0], 64.0 * seconds[m][1])
+                << f.name << " " << modes[m] << ": " << seconds[m][0] << " s of CPU time, at a sixteenth of the size "
+                << seconds[m][1] << " s";
     }
 }
 

@@ -28,6 +28,22 @@ std::size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
+// The program's result on lens text, given as the file lens.seq with -q -o
+// lens.inr, and the INR file it left ("" for none).
+struct Translation {
+    CliResult run;
+    std::string inr;
+};
+
+Translation TranslateText(const std::string& lens)
+{
+    TempDir dir;
+    WriteFile(dir.Path("lens.seq"), lens);
+    Translation t{RunCli({"-q", "-o", dir.Path("lens.inr"), dir.Path("lens.seq")}), ""};
+    t.inr = ReadTextFile(dir.Path("lens.inr"));
+    return t;
+}
+
 // The beam of EPD 15 runs off after the 1e17 gap behind an SPS surface the
 // real rays cannot pass; the asphere's high terms overflow at its height.
 const char* const kOverflowingBeam =
@@ -39,9 +55,8 @@ const char* const kOverflowingBeam =
 
 TEST(FiniteOutput, ABeamLargerThanAnyLensGetsTheDefault)
 {
-    TempDir dir;
-    WriteFile(dir.Path("lens.seq"), kOverflowingBeam);
-    const CliResult r = RunCli({"-q", "-o", dir.Path("lens.inr"), dir.Path("lens.seq")});
+    const Translation t = TranslateText(kOverflowingBeam);
+    const CliResult& r = t.run;
     EXPECT_EQ(r.status, 0) << r.err;
     // Surfaces 3 to 5 follow the gap: the beam there is some 3.5e15 (with the glass table's indices).
     EXPECT_NE(r.err.find("seq2inr: Estimated apertures not used:\n"), std::string::npos) << r.err;
@@ -55,25 +70,23 @@ TEST(FiniteOutput, ABeamLargerThanAnyLensGetsTheDefault)
                          "apertures in the file (CIR), or use --semi-diameter X or --prompt\n"),
               std::string::npos)
         << r.err;
-    const std::string inr = ReadTextFile(dir.Path("lens.inr"));
-    EXPECT_EQ(FindNonFiniteNumber(inr, OutputKind::kInr), "");
-    EXPECT_EQ(inr.find("e+15"), std::string::npos);
+    EXPECT_EQ(FindNonFiniteNumber(t.inr, OutputKind::kInr), "");
+    EXPECT_EQ(t.inr.find("e+15"), std::string::npos);
 }
 
 TEST(FiniteOutput, AnEstimateWhoseSagCannotBeEvaluatedGetsTheDefault)
 {
     // Flat faces keep the EPD 10 beam at height 5; 1e306 r^4 is no number there.
-    TempDir dir;
-    WriteFile(dir.Path("lens.seq"), "EPD 10\nSO 0 1E10\nS 0 5 N-BK7_SCHOTT\n  STO\n  CIR 5\n"
-                                    "S 0 5\n  ASP\n  A 1e306\nSI 0 0\n  CIR 5\nGO\n");
-    const CliResult r = RunCli({"-q", "-o", dir.Path("lens.inr"), dir.Path("lens.seq")});
+    const Translation t = TranslateText("EPD 10\nSO 0 1E10\nS 0 5 N-BK7_SCHOTT\n  STO\n  CIR 5\n"
+                                        "S 0 5\n  ASP\n  A 1e306\nSI 0 0\n  CIR 5\nGO\n");
+    const CliResult& r = t.run;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("seq2inr: Estimated apertures not used:\n"
                          "seq2inr: Surface 2: the sag at the estimate 5.0000 cannot be evaluated\n"
                          "seq2inr: These surfaces get the default semidiameter.\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(FindNonFiniteNumber(ReadTextFile(dir.Path("lens.inr")), OutputKind::kInr), "");
+    EXPECT_EQ(FindNonFiniteNumber(t.inr, OutputKind::kInr), "");
 }
 
 TEST(FiniteOutput, ATranslationThatWouldWriteANonFiniteNumberWritesNothing)
@@ -165,10 +178,9 @@ TEST(FiniteOutput, AnUntraceableLensIsSaidOnceWithWhatToGiveInstead)
 
 TEST(FiniteOutput, NumbersInMessagesAreWholeOrInExponentForm)
 {
-    TempDir dir;
-    WriteFile(dir.Path("lens.seq"), "EPD 10\nSO 0 1E10\nS 124 5 N-BK7_SCHOTT\n  CIR 1.36e305\n  STO\n"
-                                    "S -124 45\n  CIR 10\nSI 0 0\n  CIR 1\nGO\n");
-    const CliResult r = RunCli({"-q", "-o", dir.Path("lens.inr"), dir.Path("lens.seq")});
+    const Translation t = TranslateText("EPD 10\nSO 0 1E10\nS 124 5 N-BK7_SCHOTT\n  CIR 1.36e305\n  STO\n"
+                                        "S -124 45\n  CIR 10\nSI 0 0\n  CIR 1\nGO\n");
+    const CliResult& r = t.run;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("seq2inr: These elements cannot be built:\n"
                          "seq2inr: Surface 1: semi-aperture 1.3600e+305 is larger than |radius| 124.0000\n"),

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "geometry/SagGeometry.h"
+#include "TestSupport.h"
 #include "WriterSupport.h"
 #include "inrwrite/SurfaceShapes.h"
 #include "lens/CODEVSurf.h"
@@ -668,14 +668,21 @@ TEST(SpsCpc, TroughFollowedByAnotherSurface)
 
 }  // namespace
 
-// The largest count the prompt accepts is written in well under a minute,
-// and each point still matches the sag taken on its own.
+// The largest count the prompt accepts is written in time linear in the
+// count: sixteen times the points may take at most 64 times the CPU time
+// (about 16 when linear, 256 on a quadratic path). Each point still matches
+// the sag taken on its own.
 TEST(SpsCpc, MillionPointsStayLinear)
 {
     const CODEVSurf s = Cpc(1.0, 1000000);
-    const auto start = std::chrono::steady_clock::now();
+    double start = ProcessCpuSeconds();
     const std::string text = Write(s, false);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    const double million = ProcessCpuSeconds() - start;
+    start = ProcessCpuSeconds();
+    EXPECT_FALSE(Write(Cpc(1.0, 62500), false).empty());
+    const double sixteenth = ProcessCpuSeconds() - start;
+    EXPECT_LE(million, 64.0 * sixteenth)
+        << million << " s of CPU time, for a sixteenth of the points " << sixteenth << " s";
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 4u + 1000000u + 1u);
     for (int j : {1, 250000, 777777, 999999}) {

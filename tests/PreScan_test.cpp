@@ -173,6 +173,41 @@ TEST(PreScan, CatalogLookupAndLetterCase)
     EXPECT_EQ(report.m_lastSurface, 4);
 }
 
+// A translation reads only the counts: the same as the report's, with no rows.
+TEST(PreScan, CountsForATranslation)
+{
+    TempDir dir;  // no catalog in it
+    const struct {
+        const char* what;
+        std::string text;
+        int wavelengths, fields, lastSurface, zooms;
+        bool unchecked, binary;
+    } cases[] = {
+        {"zoom lens with findings", "WL 656 587 486\nYAN 0 5 10 15\nSO 0 1E10\nS 10 5 517.642\nS 10 5 CAF2_SPECIAL\n"
+         "ZOO 3\nZOO THI S2 1 2 3\nSPS ZRN\nSI\nGO\n", 3, 4, 3, 3, false, false},
+        {"catalog glass without a catalog", "WL 587\nSO 0 1E10\nS 10 5 N-BK7_SCHOTT\nCIR 4\nSI\nGO\n", 1, 0, 2, 1,
+         true, false},
+        {"private glass of a catalog's name", "PRV\n'N-BK7_SCHOTT' 587 1.5\nEND\nSO 0 1E10\nS 10 5 N-BK7_SCHOTT\nSI\nGO\n",
+         0, 0, 2, 1, false, false},
+        // Nothing of a file with a NUL byte is scanned.
+        {"binary data", std::string("WL 587\nSO 0 1E10\nS 10 5\n\0\nSI\nGO\n", 32), 0, 0, -1, 1, false, true},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        const PreScanReport counts = PreScanCounts(c.text, dir.m_path, ui);
+        EXPECT_TRUE(counts.m_rows.empty()) << c.what;
+        EXPECT_EQ(counts.m_wavelengthCount, c.wavelengths) << c.what;
+        EXPECT_EQ(counts.m_fieldCount, c.fields) << c.what;
+        EXPECT_EQ(counts.m_lastSurface, c.lastSurface) << c.what;
+        EXPECT_EQ(counts.m_zoomCount, c.zooms) << c.what;
+        EXPECT_EQ(counts.m_catalogGlassesUnchecked, c.unchecked) << c.what;
+        EXPECT_EQ(counts.m_stoppedEarly, c.binary) << c.what;
+        const PreScanReport report = Scan(c.text, dir.m_path);
+        EXPECT_EQ(report.m_lastSurface, counts.m_lastSurface) << c.what;
+        EXPECT_EQ(report.m_catalogGlassesUnchecked, counts.m_catalogGlassesUnchecked) << c.what;
+    }
+}
+
 TEST(DriverSheet, DefaultInrPath)
 {
     const struct {

@@ -10,7 +10,9 @@
 #include <windows.h>
 
 #else
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -95,7 +97,20 @@ void SetEnv(const char* name, const char* value)
     SetEnvironmentVariableW(WideFromUtf8(name).c_str(), value ? WideFromUtf8(value).c_str() : nullptr);
 }
 
+double CpuSecondsOf(HANDLE process)
+{
+    FILETIME created, ended, system, user;
+    if (!GetProcessTimes(process, &created, &ended, &system, &user)) return 0.0;
+    auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double>(ticks(system) + ticks(user)) * 1e-7;  // in 100 ns
+}
+
 }  // namespace
+
+double ProcessCpuSeconds()
+{
+    return CpuSecondsOf(GetCurrentProcess());
+}
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 {
@@ -164,6 +179,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
     std::string abnormal;
     if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         WaitForSingleObject(process.hProcess, INFINITE);
+        r.cpuSeconds = CpuSecondsOf(process.hProcess);
         DWORD code = 0;
         if (!GetExitCodeProcess(process.hProcess, &code))
             abnormal = "[no exit code: error " + std::to_string(GetLastError()) + "]\n";
@@ -218,11 +234,27 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
     command.append(" <").append(Quote(io.Path("in")));
     command.append(" >").append(Quote(io.Path("out")));
     command.append(" 2>").append(Quote(io.Path("err")));
+    // The children waited for so far: the shell and the program.
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     const int raw = std::system(command.c_str());
+    getrusage(RUSAGE_CHILDREN, &after);
     CliResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto seconds = [](const rusage& u) {
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    r.cpuSeconds = seconds(after) - seconds(before);
     r.out = ReadFile(io.Path("out"));
     r.err = ReadFile(io.Path("err"));
     return r;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 #endif

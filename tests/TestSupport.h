@@ -52,8 +52,12 @@ struct CliResult {
     int status = -1;  // exit status, or -1 when the program did not exit normally
     std::string out;
     std::string err;
+    double cpuSeconds = 0.0;  // user and system time the program took
 };
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
                  const std::string& env = "SOURCE_DATE_EPOCH=0");
 // A shell word of text.
 std::string Quote(const std::string& text);
+// User and system time this process has taken so far, in seconds: unlike the
+// clock on the wall, it hardly grows when the machine is busy.
+double ProcessCpuSeconds();

@@ -236,8 +236,11 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
     if (m_o.prescan) glassTable = [this] { return m_glassTable->Get(); };
     const MissingApertures apertures =
         request.SizesAperturesToBeam() ? MissingApertures::kEstimated : MissingApertures::kReported;
-    const PreScanReport report = PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable,
-                                             fromStdin ? std::string() : w.input, apertures);
+    // A translation reads only the scan's counts, unless --strict judges by its findings.
+    const std::string scanName = fromStdin ? std::string() : w.input;
+    const PreScanReport report =
+        m_o.prescan || m_o.strict ? PreScanText(*request.m_inputText, m_catalogDir, ui, glassTable, scanName, apertures)
+                                  : PreScanCounts(*request.m_inputText, m_catalogDir, ui, scanName);
     if (report.m_stoppedEarly) return 1;  // binary data, already told
     // Only a translation or a pre-scan checks catalog glasses; -q keeps the note
     // back (it is no failure, not even for --strict).

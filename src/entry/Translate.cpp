@@ -70,7 +70,7 @@ TranslationResult TranslateToFiles(const std::string* sequenceText, const Transl
     // What the reading pass reports, the scan would report first: it keeps quiet.
     ScriptedUi quiet;
     const ReadingContext context = counts          ? *counts
-                                   : sequenceText ? PreScanText(*sequenceText, "", quiet).Counts()
+                                   : sequenceText ? PreScanCounts(*sequenceText, "", quiet).Counts()
                                                   : PreScan(options.m_inputPath, "", quiet).Counts();
     TranslationDriver driver(options, context, recording);
     result.m_ok = sequenceText ? driver.RunOnText(*sequenceText) : driver.Run();
@@ -129,7 +129,7 @@ TranslationResult VerifyInrFile(const TranslationRequest& request, const std::st
         once.m_inputText = std::make_shared<const std::string>(std::move(bytes.m_bytes));
     }
     ScriptedUi quiet;
-    TranslationDriver driver(once, PreScanText(*once.m_inputText, "", quiet).Counts(), recording);
+    TranslationDriver driver(once, PreScanCounts(*once.m_inputText, "", quiet).Counts(), recording);
     switch (driver.ReadInput()) {
     case TranslationDriver::ReadOutcome::kRead: break;
     case TranslationDriver::ReadOutcome::kCannotOpen:
@@ -159,7 +159,7 @@ LensRead ReadLensText(const std::string& sequenceText, UserInterface& ui)
 {
     LensRead read;
     ScriptedUi quiet;
-    read.m_counts = PreScanText(sequenceText, "", quiet).Counts();
+    read.m_counts = PreScanCounts(sequenceText, "", quiet).Counts();
     TranslationDriver driver(TranslationRequest(), read.m_counts, ui);
     read.m_haveSurfaces = driver.ReadText(sequenceText);
     read.m_stoppedEarly = driver.ReadingStoppedEarly();
@@ -173,7 +173,7 @@ TranslationResult TranslateText(const std::string& sequenceText, const Translati
     TranslationResult result;
     RecordingUi recording(ui, result.m_messages);
     ScriptedUi quiet;
-    const ReadingContext context = counts ? *counts : PreScanText(sequenceText, "", quiet).Counts();
+    const ReadingContext context = counts ? *counts : PreScanCounts(sequenceText, "", quiet).Counts();
     TranslationDriver driver(options, context, recording);
     result.m_ok = driver.RunText(sequenceText, result.m_texts, pieces);
     result.m_filesWritten = driver.FilesWritten();

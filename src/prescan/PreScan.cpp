@@ -73,9 +73,9 @@ bool SizesTheBeam(const CommandRow& row)
 class Scanner {
 public:
     Scanner(const std::string& catalogDir, const GlassTableSource& glassTable, MissingApertures apertures,
-            const std::string& catalogAdvice, PreScanReport& report)
+            const std::string& catalogAdvice, bool rows, PreScanReport& report)
         : m_catalogs(catalogDir), m_catalogDir(catalogDir), m_catalogAdvice(catalogAdvice),
-          m_glassTableSource(glassTable), m_apertures(apertures), m_report(report)
+          m_glassTableSource(glassTable), m_apertures(apertures), m_rowsWanted(rows), m_report(report)
     {
     }
 
@@ -114,6 +114,7 @@ private:
     void Row(const std::string& command, const std::string& message, const std::string& explanation = {},
              Concern concern = Concern::kNone, bool changesOptics = false)
     {
+        if (!m_rowsWanted) return;
         m_report.m_rows.push_back({m_surface, command, message, explanation, concern, changesOptics});
         Raise(concern, changesOptics);
     }
@@ -132,6 +133,7 @@ private:
     // user; otherwise the user must give one.
     void MissingAperture()
     {
+        if (!m_rowsWanted) return;
         if (m_apertures == MissingApertures::kEstimated) {
             m_estimatedRows.push_back(m_report.m_rows.size());
             Row("", "Aperture estimated from the real rays");
@@ -149,7 +151,7 @@ private:
         if (m_inPrivateGlasses) {
             if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
             if (t[0] == '\'') PrivateGlassLine(statement);
-        } else {
+        } else if (m_rowsWanted) {
             parsed = ReadingFindings(statement, line);
         }
         if (IsSurfaceStatement(t)) {
@@ -165,7 +167,7 @@ private:
                 m_zoomCount = tokens.size() > 1 ? ToInt(tokens[1]) : 0;
                 Row(statement, "Zoom system");
             }
-            ZoomValues(statement, line);
+            if (m_rowsWanted) ZoomValues(statement, line);
             return true;
         }
         if (keyword::Is(t, "GO")) {
@@ -217,6 +219,7 @@ private:
         case Finding::kNone:
             break;
         }
+        if (!m_rowsWanted) return true;
         const std::string argument = tokens.size() > 1 ? tokens[1] : std::string();
         for (const ArgumentFinding& f : row->m_argumentFindings)
             if (keyword::Is(argument, f.m_argument)) {
@@ -314,6 +317,7 @@ private:
         m_apertureSeen = false;
         if (tokens.size() < 4) return;
         const std::string& glass = tokens[3];
+        if (!m_rowsWanted && !IsCatalogFileGlass(glass)) return;
         if (ToReal(glass) != 0.0) {
             if (HasCatalogSuffix(glass))
                 GlassNotFound(statement);
@@ -332,7 +336,7 @@ private:
             UncheckedGlass(statement, glass);
             return;
         }
-        if (!m_catalogs.Find(glass)) GlassNotFound(statement);
+        if (m_rowsWanted && !m_catalogs.Find(glass)) GlassNotFound(statement);
     }
 
     // The INR file names a medium the target program may not know.
@@ -354,6 +358,7 @@ private:
     void UncheckedGlass(const std::string& statement, const std::string& glass)
     {
         m_report.m_catalogGlassesUnchecked = true;
+        if (!m_rowsWanted) return;
         std::string explanation = m_catalogDir.empty() ? "No catalog folder is named" : "Looked in " + m_catalogDir;
         if (!m_glassTableAsked) {
             m_glassTableAsked = true;
@@ -385,6 +390,7 @@ private:
     bool m_glassTableAsked = false;
     const GlassCatalog* m_glassTable = nullptr;
     MissingApertures m_apertures;
+    bool m_rowsWanted;  // false: only the counts and notes a translation reads
     PreScanReport& m_report;
     std::vector<std::string> m_parserTokens;  // the statement cut as the parser cuts it
     Statement m_statement;                    // and read as it reads it
@@ -403,11 +409,11 @@ private:
 };
 
 PreScanReport Scan(SequenceReader& reader, const std::string& catalogDir, const GlassTableSource& glassTable,
-                   MissingApertures apertures, const std::string& catalogAdvice)
+                   MissingApertures apertures, const std::string& catalogAdvice, bool rows = true)
 {
     PreScanReport report;
     report.m_opened = true;
-    Scanner(catalogDir, glassTable, apertures, catalogAdvice, report).Run(reader);
+    Scanner(catalogDir, glassTable, apertures, catalogAdvice, rows, report).Run(reader);
     report.m_stoppedEarly = reader.BinaryLine() > 0;
     return report;
 }
@@ -443,4 +449,12 @@ PreScanReport PreScanText(const std::string& text, const std::string& catalogDir
     SequenceReader reader(ui);
     reader.OpenText(text, name);
     return Scan(reader, catalogDir, glassTable, apertures, catalogAdvice);
+}
+
+PreScanReport PreScanCounts(const std::string& text, const std::string& catalogDir, UserInterface& ui,
+                            const std::string& name)
+{
+    SequenceReader reader(ui);
+    reader.OpenText(text, name);
+    return Scan(reader, catalogDir, {}, MissingApertures::kReported, kCommandLineCatalogAdvice, false);
 }

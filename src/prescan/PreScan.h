@@ -71,3 +71,9 @@ PreScanReport PreScanText(const std::string& text, const std::string& catalogDir
                           const GlassTableSource& glassTable = {}, const std::string& name = {},
                           MissingApertures apertures = MissingApertures::kReported,
                           const std::string& catalogAdvice = kCommandLineCatalogAdvice);
+// What a translation reads of the scan, and nothing more: the counts, the last
+// surface, whether catalog glasses went unchecked and whether the file holds
+// binary data; no rows and no recommendation (the rows would read every
+// statement as the reading pass reads it once more).
+PreScanReport PreScanCounts(const std::string& text, const std::string& catalogDir, UserInterface& ui,
+                            const std::string& name = {});

@@ -107,6 +107,17 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// A whole number below 100, without a leading zero.
+char* TwoDigits(char* p, unsigned value)
+{
+    if (value < 10) {
+        *p = static_cast<char>('0' + value);
+        return p + 1;
+    }
+    std::memcpy(p, kDigitPairs + 2 * value, 2);
+    return p + 2;
+}
+
 // Fixed notation with up to 9 decimals, exactly rounded (ties to even, as
 // printf does in the default rounding mode), for |value| < 1e12: the binary
 // value is scaled in 128-bit integers, so no digit is ever guessed. Returns
@@ -142,16 +153,17 @@ char* FixedDigits(char* p, double magnitude, int precision)
         whole = static_cast<std::uint64_t>(units / kPowers[precision]);
         part = static_cast<std::uint64_t>(units % kPowers[precision]);
     }
-    p = std::to_chars(p, p + 24, whole).ptr;
+    p = whole < 100 ? TwoDigits(p, static_cast<unsigned>(whole)) : std::to_chars(p, p + 24, whole).ptr;
     if (precision > 0) {
         *p++ = '.';
-        // Two digits a step, from the last.
+        // Two digits a step, from the last; the decimals are below 10^9.
+        auto decimals = static_cast<std::uint32_t>(part);
         int i = precision;
         for (; i >= 2; i -= 2) {
-            std::memcpy(p + i - 2, kDigitPairs + 2 * (part % 100), 2);
-            part /= 100;
+            std::memcpy(p + i - 2, kDigitPairs + 2 * (decimals % 100), 2);
+            decimals /= 100;
         }
-        if (i == 1) p[0] = static_cast<char>('0' + part % 10);
+        if (i == 1) p[0] = static_cast<char>('0' + decimals % 10);
         p += precision;
     }
     return p;
@@ -265,6 +277,16 @@ std::size_t AppendFormatV(std::string& text, const char* format, va_list args)
         if (*f == '%') {
             out.Append("%", 1);
             ++f;
+            continue;
+        }
+        // Most directives of the templates are a bare %f: no flags to read.
+        if (*f == 'f') {
+            ++f;
+            const double value = va_arg(args, double);
+            note(value, out.Position());
+            Directive plain;
+            plain.conversion = 'f';
+            FormatDouble(out, plain, value);
             continue;
         }
         Directive s;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,64 @@ std::set<std::string> Entries(const std::string& dir)
 bool Exists(const std::string& path)
 {
     return GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// seq2inr --prompt on lens.seq in dir, written here with no aperture on
+// surface 2, its standard input a pipe this test holds and its messages in
+// io's "err": started with flags, it is there once it has made its
+// temporary file and asks for the aperture (or after 30 s).
+class WaitingRun {
+public:
+    WaitingRun(const TempDir& dir, const TempDir& io, DWORD flags = 0);
+    ~WaitingRun() { Close(); }
+    WaitingRun(const WaitingRun&) = delete;
+    WaitingRun& operator=(const WaitingRun&) = delete;
+    // Ends this test's hold on the process and on the pipe.
+    void Close();
+    PROCESS_INFORMATION m_process{};
+
+private:
+    HANDLE m_answers = nullptr;  // the pipe's write end
+};
+
+WaitingRun::WaitingRun(const TempDir& dir, const TempDir& io, DWORD flags)
+{
+    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
+    const std::size_t before = Entries(dir.m_path).size();
+    HANDLE readEnd = nullptr;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(&readEnd, &m_answers, &inherit, 0)) throw std::runtime_error("no pipe");
+    SetHandleInformation(m_answers, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE err = CreateFileW(WideFromUtf8(io.Path("err")).c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readEnd;
+    startup.hStdOutput = err;
+    startup.hStdError = err;
+    std::wstring line = WideFromUtf8(Quote(SEQ2INR_BINARY) + " --prompt " + Quote(dir.Path("lens.seq")));
+    const bool started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &m_process);
+    CloseHandle(readEnd);
+    CloseHandle(err);
+    if (!started) {
+        Close();
+        throw std::runtime_error("seq2inr did not start: error " + std::to_string(GetLastError()));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Entries(dir.m_path).size() <= before ||
+            ReadFile(io.Path("err")).find("Aperture type") == std::string::npos) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void WaitingRun::Close()
+{
+    for (HANDLE* h : {&m_process.hThread, &m_process.hProcess, &m_answers}) {
+        if (*h != nullptr) CloseHandle(*h);
+        *h = nullptr;
+    }
 }
 
 // Every line ends with CR LF and nothing else carries a CR.
@@ -178,33 +237,10 @@ TEST(WindowsFiles, ConsoleInterruptsLeaveNoTemporaryFile)
     SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
     for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT}}) {
         TempDir dir, io;
-        // Surface 2 has no aperture: the program waits for the answer.
-        WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
         WriteFile(dir.Path("lens.inr"), "earlier\n");
-        HANDLE readEnd = nullptr, writeEnd = nullptr;
-        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-        SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-        const HANDLE err = CreateFileW(WideFromUtf8(io.Path("err")).c_str(), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = readEnd;
-        startup.hStdOutput = err;
-        startup.hStdError = err;
-        std::wstring line = WideFromUtf8(Quote(SEQ2INR_BINARY) + " --prompt " + Quote(dir.Path("lens.seq")));
-        PROCESS_INFORMATION process{};
         // Ctrl-Break goes to a process group; Ctrl-C to everyone on the console.
-        const DWORD flags = event == CTRL_BREAK_EVENT ? CREATE_NEW_PROCESS_GROUP : 0;
-        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
-                                   &process));
-        CloseHandle(readEnd);
-        CloseHandle(err);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((Entries(dir.m_path).size() < 3 || ReadFile(io.Path("err")).find("Aperture type") == std::string::npos) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitingRun run(dir, io, event == CTRL_BREAK_EVENT ? CREATE_NEW_PROCESS_GROUP : 0);
+        const PROCESS_INFORMATION& process = run.m_process;
         EXPECT_EQ(Entries(dir.m_path).size(), 3u) << "no temporary file appeared";
         const bool sent = GenerateConsoleCtrlEvent(event, event == CTRL_BREAK_EVENT ? process.dwProcessId : 0);
         if (!sent || WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
@@ -213,9 +249,7 @@ TEST(WindowsFiles, ConsoleInterruptsLeaveNoTemporaryFile)
         }
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        CloseHandle(writeEnd);
+        run.Close();
         if (!sent) {
             // Ended by force instead, which nothing can clean up after.
             for (const std::string& name : Entries(dir.m_path))
@@ -234,35 +268,11 @@ TEST(WindowsFiles, ConsoleInterruptsLeaveNoTemporaryFile)
 TEST(WindowsFiles, TemporaryFilesOfKilledRunsAreRemovedByTheNext)
 {
     TempDir dir, io;
-    // Surface 2 has no aperture: the program waits for the answer.
-    WriteFile(dir.Path("lens.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nGO\n");
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE err = CreateFileW(WideFromUtf8(io.Path("err")).c_str(), GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = readEnd;
-    startup.hStdOutput = err;
-    startup.hStdError = err;
-    std::wstring line = WideFromUtf8(Quote(SEQ2INR_BINARY) + " --prompt " + Quote(dir.Path("lens.seq")));
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process));
-    CloseHandle(readEnd);
-    CloseHandle(err);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((Entries(dir.m_path).size() < 2 || ReadFile(io.Path("err")).find("Aperture type") == std::string::npos) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    TerminateProcess(process.hProcess, 9);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    const DWORD pid = process.dwProcessId;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    CloseHandle(writeEnd);
+    WaitingRun run(dir, io);
+    TerminateProcess(run.m_process.hProcess, 9);
+    WaitForSingleObject(run.m_process.hProcess, INFINITE);
+    // Held until the end, the ended process's number goes to no other.
+    const DWORD pid = run.m_process.dwProcessId;
     std::set<std::string> left = Entries(dir.m_path);
     left.erase("lens.seq");
     ASSERT_EQ(left.size(), 1u) << "no temporary file was left";
