@@ -469,6 +469,9 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
         std::size_t field;
         int best;                     // the largest sample
         double height, before, after;  // its height and its neighbours'
+        // Samples that bend by more than a fifth of the height (rays after
+        // very many surfaces): no smooth rim that shared points resolve.
+        bool rough;
     };
     std::vector<RimCandidate> candidatesBySurface;  // where the rim's maximum is refined
     for (int k = 1; k <= reachable; ++k) {
@@ -498,6 +501,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             std::size_t field;
             int best;
             double height, gain;  // the largest sample's, and what the parabola adds to it
+            bool rough;
         };
         std::vector<Candidate> candidates;
         double highest = 0.0;
@@ -515,10 +519,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
             highest = std::max(highest, h[best]);
             if (gain <= 1e-13 * h[best]) continue;
-            // Samples that bend by more than a fifth of the height (rays after
-            // very many surfaces) are no smooth rim that points between them resolve.
-            if (curve > 0.2 * h[best]) continue;
-            candidates.push_back({f, best, h[best], gain});
+            candidates.push_back({f, best, h[best], gain, curve > 0.2 * h[best]});
         }
         // A field whose samples, with ten times what the parabola adds, stay
         // below another field's cannot hold the maximum.
@@ -526,7 +527,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             if (c.height + 10.0 * c.gain < highest) continue;
             const double* h = &heights[c.field * perField + 1];
             candidatesBySurface.push_back(
-                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim]});
+                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim], c.rough});
         }
     }
     // A field wanted on one or two surfaces is refined there by Brent's
@@ -543,6 +544,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             out.m_semi[c.surface] = std::max(out.m_semi[c.surface], found);
             continue;
         }
+        if (c.rough) continue;
         constexpr int kPerQuarter = kRim / 4;
         const int quarter = c.best / kPerQuarter, field = static_cast<int>(c.field);
         if (c.best % kPerQuarter == 0) wanted.push_back({c.surface, field, (quarter + 3) % 4});
