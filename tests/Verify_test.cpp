@@ -251,3 +251,90 @@ TEST(Verify, InfoCarriesTheVerdictWhenAsked)
     EXPECT_TRUE(Contains(text.out, "\nPosition 3: Verified: 74 rays at 2 fields")) << text.out;
     EXPECT_FALSE(Contains(RunCli({"--info", "--json", lens}).out, "verification"));
 }
+
+namespace {
+
+std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string GridLine(const std::string& inr)
+{
+    const std::size_t at = inr.find("\nGRID ELLIPTIC Z ");
+    return at == std::string::npos ? std::string() : inr.substr(at + 1, inr.find('\n', at + 1) - at - 1);
+}
+
+}  // namespace
+
+TEST(Verify, ExampleGridAimedAtThePupilWhenNoRayReachesTheImage)
+{
+    // Collimated along z at field 0, a ray from grid point (x, y) on surface
+    // 1's vertex plane meets a mirror there at the same x and y.
+    const std::string head = "DIM M\nWL 587.6\nYAN 0\nSO 0 1E10\n";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* plainGrid;   // without --verify: from EPD/2 on the axis
+        const char* verifyGrid;  // with it
+        const char* said;
+    } cases[] = {
+        // The stop is the mirror's aperture around (0, 30) of radius 10; the
+        // axial grid of radius 10 misses it, and the image at the focus (on
+        // the axis, 100 in front) is met only from behind, before the mirror.
+        // At the pupil: x -10..10, y 20..40; those rays meet the mirror and
+        // converge on the image.
+        {"off-axis parabola, the stop its decentred aperture",
+         "EPD 20\nS -200 -100 REFL\n  K -1\n  CIR 10\n  ADY 30\n  STO\nSI 0 0\n  CIR 5\n",
+         "GRID ELLIPTIC Z 0.000000 -10.000000 10.000000 -10.000000 10.000000 2@11",
+         "GRID ELLIPTIC Z 0.000000 -10.000000 10.000000 20.000000 40.000000 2@11",
+         "No ray of the example trace's grid at surface 1 reaches the image: the grid is aimed at the entrance "
+         "pupil instead"},
+        // What the secondary sends back meets the primary again, which has no
+        // hole: nothing reaches the image behind it. The pupil is the
+        // primary's aperture, radius 20 on the axis: the same grid.
+        {"Cassegrain without a hole", "EPD 40\nS -200 -80 REFL\n  CIR 20\n  STO\nS -50 100 REFL\n  CIR 5\nSI 0 0\n  CIR 5\n",
+         "GRID ELLIPTIC Z 0.000000 -20.000000 20.000000 -20.000000 20.000000 2@11",
+         "GRID ELLIPTIC Z 0.000000 -20.000000 20.000000 -20.000000 20.000000 2@11",
+         "No ray of the example trace reaches the image in the INR file"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteFile(dir.Path("lens.seq"), head + c.body);
+        const CliResult plain = RunCli({dir.Path("lens.seq"), "-o", dir.Path("plain.inr")});
+        EXPECT_EQ(plain.status, 0) << c.name << "\n" << plain.err;
+        EXPECT_FALSE(Contains(plain.err, "example trace")) << c.name << "\n" << plain.err;
+        const CliResult verified = RunCli({"--verify", "-q", dir.Path("lens.seq"), "-o", dir.Path("verified.inr")});
+        EXPECT_EQ(verified.status, 0) << c.name << "\n" << verified.err;
+        EXPECT_TRUE(Contains(verified.err, std::string("\nseq2inr: ") + c.said + "\n")) << c.name << "\n" << verified.err;
+        const std::string plainText = ReadFile(dir.Path("plain.inr")), verifiedText = ReadFile(dir.Path("verified.inr"));
+        EXPECT_EQ(GridLine(plainText), c.plainGrid) << c.name;
+        EXPECT_EQ(GridLine(verifiedText), c.verifyGrid) << c.name;
+        // Written twice, the same both times.
+        EXPECT_NE(verifiedText.find(c.verifyGrid, verifiedText.find(c.verifyGrid) + 1), std::string::npos) << c.name;
+        // Nothing else differs but the object names' prefix.
+        EXPECT_EQ(ReplacedEverywhere(ReplacedEverywhere(verifiedText, c.verifyGrid, c.plainGrid), "VERIFIED.", "PLAIN."),
+                  plainText)
+            << c.name;
+    }
+}
+
+TEST(Verify, ExampleGridOfEveryExampleLensIsKept)
+{
+    // Rays of these grids reach the image: --verify writes the same bytes.
+    TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+        if (entry.path().extension() != ".seq") continue;
+        const std::string lens = entry.path().string();
+        const std::string stem = entry.path().stem().string();
+        const CliResult plain = RunCli({"--glass-data", kGlassData, lens, "-o", dir.Path(stem + "_plain.inr")});
+        if (plain.status != 0) continue;
+        const CliResult verified =
+            RunCli({"--verify", "--glass-data", kGlassData, lens, "-o", dir.Path(stem + "_verified.inr")});
+        EXPECT_FALSE(Contains(verified.err, "aimed at the entrance pupil instead")) << lens << "\n" << verified.err;
+        EXPECT_EQ(ReplacedEverywhere(ReadFile(dir.Path(stem + "_verified.inr")), "_VERIFIED.", "_PLAIN."),
+                  ReadFile(dir.Path(stem + "_plain.inr")))
+            << lens;
+    }
+}

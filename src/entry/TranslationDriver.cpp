@@ -217,12 +217,10 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file,
         m_ui.ShowMessage("A question could not be answered; nothing was written to " + path);
         return false;
     }
+    // A text to be verified is kept whole until it is: its example grid may
+    // have to be aimed anew.
     InrStream out;
-    std::string spilled;  // what went out in pieces, kept when the text is to be verified
-    if (sink.write && m_request.m_verify)
-        out.SpillTo([&](std::string_view piece) { return spilled.append(piece), sink.write(piece); });
-    else if (sink.write)
-        out.SpillTo(sink.write);
+    if (sink.write && !m_request.m_verify) out.SpillTo(sink.write);
     WriteInrScript(m_lens, file.m_writing, out);
     if (!out.Refusal().empty()) {
         // Pieces handed to a file are discarded with it; those sent down a
@@ -233,10 +231,31 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file,
         return false;
     }
 
+    std::optional<Verification> verified;
+    std::optional<InrStream> aimed;  // the text again, its example grid aimed at the entrance pupil
+    bool triedAiming = false;
+    if (m_request.m_verify) {
+        verified = Check(out.Text(), file.m_position, file.m_writing.m_translateDummies != 0);
+        if (!verified->m_exampleReachesImage && verified->m_pupilGridFound) {
+            WriteOptions writing = file.m_writing;
+            writing.m_exampleGridGiven = true;
+            writing.m_exampleGrid = verified->m_pupilGrid;
+            aimed.emplace();
+            WriteInrScript(m_lens, writing, *aimed);
+            // Kept only when some of its rays get there.
+            std::optional<Verification> again;
+            if (aimed->Refusal().empty()) again = Check(aimed->Text(), file.m_position, writing.m_translateDummies != 0);
+            if (again && again->m_exampleReachesImage) verified = std::move(again);
+            else aimed.reset();
+            triedAiming = true;
+        }
+    }
+    const InrStream& text = aimed ? *aimed : out;
+
     // A piece that could not be handed on fails the file too.
-    if (!sink.commit(path, out.Text()) || out.Failed()) return false;
+    if (!sink.commit(path, text.Text()) || text.Failed()) return false;
     m_filesWritten.push_back(path);
-    if (m_request.m_verify) Verify(spilled + out.Text(), file.m_position, file.m_writing.m_translateDummies != 0, path);
+    if (verified) Record(*verified, path, aimed ? GridAim::kAimed : triedAiming ? GridAim::kInVain : GridAim::kNone);
     m_defaultApertures = 0;
     for (int i = 1; i <= m_lens.m_lastSurface; ++i)
         if (const CODEVSurf* s = m_lens.Surface(i); s && s->m_apertureAssigned == kApertureDefault)
@@ -244,21 +263,38 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file,
     return true;
 }
 
-void TranslationDriver::Verify(const std::string& inrText, int position, bool dummiesTranslated,
-                               const std::string& name)
+Verification TranslationDriver::Check(const std::string& inrText, int position, bool dummiesTranslated)
 {
     if (!m_beamSizing && !m_verifySizing) {
         ScriptedUi quiet;
         m_verifySizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), quiet);
     }
     const BeamSizing& sizing = m_beamSizing ? *m_beamSizing : *m_verifySizing;
-    const Verification v = VerifyInrText(m_lens, sizing, position, inrText, dummiesTranslated);
+    return VerifyInrText(m_lens, sizing, position, inrText, dummiesTranslated);
+}
+
+void TranslationDriver::Record(const Verification& v, const std::string& name, GridAim aim)
+{
     const char unit = m_lens.m_unitLetter;
     std::string line = VerdictLine(v, unit);
+    if (aim == GridAim::kAimed)
+        line += "\nNo ray of the example trace's grid at surface 1 reaches the image: the grid is aimed at the "
+                "entrance pupil instead";
+    else if (aim == GridAim::kInVain)
+        line += "\nNo ray of the example trace reaches the image in the INR file, nor would it aimed at the "
+                "entrance pupil";
+    else if (!v.m_exampleReachesImage)
+        line += "\nNo ray of the example trace reaches the image in the INR file";
     if (!name.empty() && PlanOutput(m_request, ZoomCount()).m_files.size() > 1)
         line = name.substr(FileNameStart(name)) + ": " + line;
     m_verdicts.push_back(line);
     m_verified = m_verified && v.Agrees();
+}
+
+void TranslationDriver::Verify(const std::string& inrText, int position, bool dummiesTranslated,
+                               const std::string& name)
+{
+    Record(Check(inrText, position, dummiesTranslated), name, GridAim::kNone);
 }
 
 bool TranslationDriver::VerifyPrepared(int position)

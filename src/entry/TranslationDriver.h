@@ -16,6 +16,7 @@
 
 class SequenceReader;
 class UserInterface;
+struct Verification;
 
 // One translation from start to end, behind Translate(): owns the lens, the
 // parser that read it (zoom lines are applied through it) and the files
@@ -85,6 +86,11 @@ private:
     void PrepareBeamSizing();
     bool WriteFiles(const Sink& sink, bool toDisk);
     void Verify(const std::string& inrText, int position, bool dummiesTranslated, const std::string& name);
+    // The verification of one text, and its verdict kept for the completion
+    // message (with a word on an example grid aimed anew, or tried in vain).
+    Verification Check(const std::string& inrText, int position, bool dummiesTranslated);
+    enum class GridAim { kNone, kAimed, kInVain };
+    void Record(const Verification& v, const std::string& name, GridAim aim);
     bool WritePosition(const Sink& sink, const PlannedFile& file, bool toDisk);
 
     TranslationRequest m_request;

@@ -248,6 +248,24 @@ void InrTracer::BuildTree()
         }
         bounded.push_back(k);
     }
+    m_objectBoxes.assign(m_model.m_objects.size(), Box{});
+    m_objectBounded.assign(m_model.m_objects.size(), false);
+    for (std::size_t o = 0; o < m_byObject.size(); ++o) {
+        Box& box = m_objectBoxes[o];
+        for (int i = 0; i < 3; ++i) {
+            box.m_lo[i] = kHuge;
+            box.m_hi[i] = -kHuge;
+        }
+        bool bounded = !m_byObject[o].empty();
+        for (int k : m_byObject[o]) {
+            bounded = bounded && std::find(m_unbounded.begin(), m_unbounded.end(), k) == m_unbounded.end();
+            for (int i = 0; i < 3; ++i) {
+                box.m_lo[i] = std::min(box.m_lo[i], m_boxes[k].m_lo[i]);
+                box.m_hi[i] = std::max(box.m_hi[i], m_boxes[k].m_hi[i]);
+            }
+        }
+        m_objectBounded[o] = bounded;
+    }
     m_order = bounded;
     m_nodes.clear();
     if (m_order.empty()) return;
@@ -343,6 +361,101 @@ int InrTracer::NearestPlaced(const Point3& point, const Point3& direction, doubl
     }
     t = tBest;
     return best;
+}
+
+namespace {
+
+bool Overlap(const double lo[3], const double hi[3], const double otherLo[3], const double otherHi[3])
+{
+    for (int k = 0; k < 3; ++k)
+        if (hi[k] < otherLo[k] || otherHi[k] < lo[k]) return false;
+    return true;
+}
+
+bool Contains(const double lo[3], const double hi[3], const Point3& p)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(p[k] >= lo[k] && p[k] <= hi[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<int>& InrTracer::Between(int from, int toward, const Box& region) const
+{
+    // Few objects lead to each: a short list by the object led to.
+    if (m_between.empty()) m_between.resize(m_model.m_objects.size());
+    for (const auto& [leftObject, found] : m_between[toward])
+        if (leftObject == from) return found;
+    m_between[toward].push_back({from, {}});
+    std::vector<int>& found = m_between[toward].back().second;
+    std::vector<int> stack;
+    if (!m_nodes.empty()) stack.push_back(0);
+    while (!stack.empty()) {
+        const Node& node = m_nodes[stack.back()];
+        stack.pop_back();
+        if (!Overlap(node.m_box.m_lo, node.m_box.m_hi, region.m_lo, region.m_hi)) continue;
+        if (node.m_left >= 0) {
+            stack.push_back(node.m_right);
+            stack.push_back(node.m_left);
+            continue;
+        }
+        for (int j = node.m_first; j < node.m_first + node.m_count; ++j) {
+            const Box& b = m_boxes[m_order[j]];
+            if (m_placed[m_order[j]].m_object != toward && Overlap(b.m_lo, b.m_hi, region.m_lo, region.m_hi))
+                found.push_back(m_order[j]);
+        }
+    }
+    return found;
+}
+
+int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Point3& direction, double tMin, double& t,
+                           Point3& normal) const
+{
+    const int objects = static_cast<int>(m_model.m_objects.size());
+    if (from < 0 || toward < 0 || from >= objects || toward >= objects || from == toward || !m_objectBounded[from] ||
+        !m_objectBounded[toward])
+        return Nearest(point, direction, tMin, t, normal);
+    int best = -1;
+    double tBest = std::numeric_limits<double>::infinity();
+    for (int k : m_byObject[toward]) {
+        double tt = 0.0;
+        Point3 n{};
+        if (Meet(m_placed[k], point, direction, tMin, tt, n) && tt < tBest) {
+            tBest = tt;
+            best = k;
+            normal = n;
+        }
+    }
+    if (best < 0) return Nearest(point, direction, tMin, t, normal);
+    // The path from here to there lies in the box around both objects when
+    // both ends do; whatever the ray meets before lies on it, so in a box
+    // that meets that one.
+    Box region;
+    for (int i = 0; i < 3; ++i) {
+        region.m_lo[i] = std::min(m_objectBoxes[from].m_lo[i], m_objectBoxes[toward].m_lo[i]);
+        region.m_hi[i] = std::max(m_objectBoxes[from].m_hi[i], m_objectBoxes[toward].m_hi[i]);
+    }
+    const Point3 there{point[0] + tBest * direction[0], point[1] + tBest * direction[1], point[2] + tBest * direction[2]};
+    if (!Contains(region.m_lo, region.m_hi, point) || !Contains(region.m_lo, region.m_hi, there))
+        return Nearest(point, direction, tMin, t, normal);
+    auto test = [&](int k) {
+        double tt = 0.0;
+        Point3 n{};
+        if (Meet(m_placed[k], point, direction, tMin, tt, n) && tt < tBest) {
+            tBest = tt;
+            best = k;
+            normal = n;
+        }
+    };
+    for (int k : m_unbounded) test(k);
+    for (int k : Between(from, toward, region)) {
+        const Box& b = m_boxes[k];
+        double enter = 0.0;
+        if (Slabs(b.m_lo, b.m_hi, point, direction, -1e-9, tBest, enter)) test(k);
+    }
+    t = tBest;
+    return m_placed[best].m_object;
 }
 
 std::string InrTracer::StartMedium() const
@@ -479,7 +592,7 @@ bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& directi
         if (radicand > 0.0) {
             const double g = c / std::sqrt(radicand);
             double gx = g * sx, gy = g * sy;
-            const double rr = std::hypot(x, y);
+            const double rr = e.m_powers.empty() ? 0.0 : std::hypot(x, y);
             for (std::size_t j = 0; j < e.m_powers.size() && rr > 0.0; ++j)
                 if (e.m_powers[j] != 0.0) {
                     const double term = static_cast<double>(j + 1) * e.m_powers[j] * Power(rr, static_cast<int>(j) + 1) / (rr * rr);

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inrread/InrModel.h"
@@ -49,6 +50,12 @@ public:
     int Nearest(const Point3& point, const Point3& direction, double tMin, double& t) const;
     // The same with the normal where it meets it.
     int Nearest(const Point3& point, const Point3& direction, double tMin, double& t, Point3& normal) const;
+    // The same for a ray that stands on object `from` and is expected to
+    // meet object `toward` next, as in a model that is sequential in
+    // practice: only what lies in the box around both is tested, and the
+    // whole model when the ray leaves that box. Nearest's answer either way.
+    int NearestFrom(int from, int toward, const Point3& point, const Point3& direction, double tMin, double& t,
+                    Point3& normal) const;
     // What the object does to a ray meeting it with that normal: reflects or
     // refracts it (changing direction and medium), or ends it.
     InrRayEnd Interact(int object, Point3 normal, Point3& direction, std::string& medium) const;
@@ -88,6 +95,13 @@ private:
     std::vector<Node> m_nodes;     // [0] the root
     std::vector<int> m_unbounded;  // entities without a finite box: always tested
     std::vector<std::vector<int>> m_byObject;  // placed entities of each object
+    // Each object's box (around all its placed entities; none when one has no
+    // finite box), and for a pair of objects the placed entities whose boxes
+    // meet the box around both, found once for all the rays that go from one to the other.
+    std::vector<Box> m_objectBoxes;
+    std::vector<bool> m_objectBounded;
+    mutable std::vector<std::vector<std::pair<int, std::vector<int>>>> m_between;  // by the object led to
+    const std::vector<int>& Between(int from, int toward, const Box& region) const;
     double Index(const std::string& medium) const;
     double LookUp(const std::string& medium) const;
 

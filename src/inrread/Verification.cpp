@@ -108,6 +108,7 @@ struct LensPath {
 
 struct SurfaceSet {
     std::vector<const CODEVSurf*> m_surfaces;
+    std::vector<TransformMatrix> m_inverses;  // each placement's, computed once for every ray
     std::vector<double> m_index;
     std::vector<bool> m_inFile;  // the INR file has an object for it
 };
@@ -123,8 +124,8 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
     for (int k = 1; k <= last; ++k) {
         const CODEVSurf& s = *set.m_surfaces[k];
         Vec3 local{};
-        const RayStop stop = PassSurface(s, s.m_placement, std::fabs(set.m_index[k - 1]), std::fabs(set.m_index[k]),
-                                         k < last, ray, local);
+        const RayStop stop = PassSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
+                                         std::fabs(set.m_index[k]), k < last, ray, local);
         if (stop == RayStop::kTotalReflection) {
             // Met, but not passed.
             path.m_points[k] = Apply(s.m_placement, local, 1.0);
@@ -155,6 +156,73 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
         path.m_end = k;
     }
     return path;
+}
+
+// The example grid aimed at the entrance pupil, which the stop images: the
+// point of the grid plane whose ray from the example's source meets the stop
+// at its aperture's centre (Newton's method on the lens's own trace), and
+// half-widths that carry the stop's semi-axes back to the grid plane through
+// the same derivatives (the box around the ellipse they map to).
+bool GridAtStop(const SurfaceSet& set, int stop, const InrExampleTrace& x, double lead, std::array<double, 4>& grid)
+{
+    if (stop < 1 || stop >= static_cast<int>(set.m_surfaces.size())) return false;
+    const CODEVSurf& s = *set.m_surfaces[stop];
+    const double a = s.m_aperture[0], b = s.m_aperture[1];
+    if (s.m_apertureShape == kApertureNone || !(a > 0.0) || !(b > 0.0)) return false;
+    // Where the ray through grid point (gx, gy) meets the stop, in its frame.
+    auto atStop = [&](double gx, double gy, double& sx, double& sy) {
+        const Vec3 at{gx, gy, x.m_gridZ};
+        RealRay ray;
+        if (x.m_sourceIsDirection) {
+            ray.m_direction = Normalized({x.m_source[0], x.m_source[1], x.m_source[2]});
+            for (int i = 0; i < 3; ++i) ray.m_point[i] = at[i] - lead * ray.m_direction[i];
+        } else {
+            ray.m_point = {x.m_source[0], x.m_source[1], x.m_source[2]};
+            ray.m_direction = Normalized({at[0] - ray.m_point[0], at[1] - ray.m_point[1], at[2] - ray.m_point[2]});
+        }
+        Vec3 local{};
+        for (int k = 1; k <= stop; ++k)
+            if (PassSurface(*set.m_surfaces[k], set.m_surfaces[k]->m_placement, set.m_inverses[k],
+                            std::fabs(set.m_index[k - 1]), std::fabs(set.m_index[k]), true, ray, local) !=
+                RayStop::kPassed)
+                return false;
+        sx = local[0];
+        sy = local[1];
+        return true;
+    };
+    const double h = 1e-6 * (1.0 + std::max(a, b));
+    double j[2][2] = {};
+    auto derivatives = [&](double gx, double gy) {
+        double px, py, mx, my, qx, qy, nx, ny;
+        if (!atStop(gx + h, gy, px, py) || !atStop(gx - h, gy, mx, my) || !atStop(gx, gy + h, qx, qy) ||
+            !atStop(gx, gy - h, nx, ny))
+            return false;
+        j[0][0] = (px - mx) / (2 * h), j[1][0] = (py - my) / (2 * h);
+        j[0][1] = (qx - nx) / (2 * h), j[1][1] = (qy - ny) / (2 * h);
+        return std::fabs(j[0][0] * j[1][1] - j[0][1] * j[1][0]) > 1e-12;
+    };
+    double gx = 0.5 * (x.m_xMin + x.m_xMax), gy = 0.5 * (x.m_yMin + x.m_yMax);
+    const double tolerance = 1e-10 * (1.0 + a + b + std::fabs(s.m_aperture[2]) + std::fabs(s.m_aperture[3]));
+    bool found = false;
+    for (int iteration = 0; iteration < 40 && !found; ++iteration) {
+        double sx, sy;
+        if (!atStop(gx, gy, sx, sy) || !derivatives(gx, gy)) return false;
+        const double ex = sx - s.m_aperture[2], ey = sy - s.m_aperture[3];
+        if (std::fabs(ex) <= tolerance && std::fabs(ey) <= tolerance) {
+            found = true;
+            break;
+        }
+        const double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+        gx -= (j[1][1] * ex - j[0][1] * ey) / det;
+        gy -= (-j[1][0] * ex + j[0][0] * ey) / det;
+    }
+    if (!found) return false;
+    // The grid points that map to (a, 0) and (0, b) of the stop, and the box around their ellipse.
+    const double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    const double i00 = j[1][1] / det, i01 = -j[0][1] / det, i10 = -j[1][0] / det, i11 = j[0][0] / det;
+    const double hx = std::hypot(i00 * a, i01 * b), hy = std::hypot(i10 * a, i11 * b);
+    grid = {gx - hx, gx + hx, gy - hy, gy + hy};
+    return true;
 }
 
 std::string Format(const char* format, double value)
@@ -213,6 +281,8 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         exact.m_surfaces.push_back(s);
         printedSurfaces.push_back(std::make_unique<CODEVSurf>(PrintedSurface(*s)));
         printed.m_surfaces.push_back(printedSurfaces.back().get());
+        exact.m_inverses.push_back(s->m_placement.Inverse());
+        printed.m_inverses.push_back(printedSurfaces.back()->m_placement.Inverse());
         exact.m_index.push_back(trace.m_index[k]);
         printed.m_index.push_back(PrintedFixed(trace.m_index[k]));
         const bool dummy = k > 0 && k < last && IsDummySurface(*s) && !dummiesTranslated;
@@ -324,6 +394,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         int partingSurface = 0;
         bool obscured = false;
         InrRayEnd lastEnd = InrRayEnd::kEscaped;
+        int standsOn = -1;  // the object the ray left last
         for (int k = 1; k <= want.m_end && parting.empty(); ++k) {
             if (!exact.m_inFile[k]) continue;
             double t = 0.0;
@@ -331,7 +402,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             // Mostly the nearest object is the next surface; else something
             // the sequence passes by may stand in the way.
             double tNear = 0.0;
-            const int nearest = tracer.Nearest(at, heading, 1e-7, tNear, normal);
+            const int nearest = tracer.NearestFrom(standsOn, objectOf[k], at, heading, 1e-7, tNear, normal);
             if (nearest == objectOf[k]) {
                 t = tNear;
             } else if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
@@ -350,6 +421,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
             v.m_largest = std::max(v.m_largest, d);
             if (k == last) break;
+            standsOn = objectOf[k];
             const std::string before = medium;
             const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
             lastEnd = end;
@@ -404,13 +476,28 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
                 Vec3 d = x.m_sourceIsDirection ? Vec3{x.m_source[0], x.m_source[1], x.m_source[2]}
                                                : Vec3{at[0] - x.m_source[0], at[1] - x.m_source[1], at[2] - x.m_source[2]};
                 d = Normalized(d);
-                Vec3 start{at[0] - lead * d[0], at[1] - lead * d[1], at[2] - lead * d[2]};
+                // From the plane the file moves them to, as its program starts them.
+                const double back = d[2] != 0.0 ? (at[2] - x.m_moveZ) / d[2] : lead;
+                Vec3 start{at[0] - back * d[0], at[1] - back * d[1], at[2] - back * d[2]};
                 if (!x.m_sourceIsDirection) start = {x.m_source[0], x.m_source[1], x.m_source[2]};
                 const InrRayPath path = tracer.Trace(start, d, startMedium);
-                reached = reached || (path.m_end == InrRayEnd::kStopped && !path.m_hits.empty() &&
+                // Through the system: a ray that meets the image before anything else does not count.
+                reached = reached || (path.m_end == InrRayEnd::kStopped && path.m_hits.size() > 1 &&
                                       model.m_objects[path.m_hits.back().m_object].m_surface == last);
             }
         v.m_exampleReachesImage = reached;
+        if (!reached && GridAtStop(exact, lens.m_stopSurface, x, lead, v.m_pupilGrid)) {
+            // Vignetted as the grid from surface 1 is, by the first field's factors.
+            const double cx = 0.5 * (v.m_pupilGrid[0] + v.m_pupilGrid[1]), hx = 0.5 * (v.m_pupilGrid[1] - v.m_pupilGrid[0]);
+            const double cy = 0.5 * (v.m_pupilGrid[2] + v.m_pupilGrid[3]), hy = 0.5 * (v.m_pupilGrid[3] - v.m_pupilGrid[2]);
+            v.m_pupilGrid = {cx - hx * (1.0 - At(lens.m_vignetLowX, 0)), cx + hx * (1.0 - At(lens.m_vignetUpX, 0)),
+                             cy - hy * (1.0 - At(lens.m_vignetLowY, 0)), cy + hy * (1.0 - At(lens.m_vignetUpY, 0))};
+            // A grid that prints as the file's own is no other aim.
+            bool same = true;
+            const double own[4] = {x.m_xMin, x.m_xMax, x.m_yMin, x.m_yMax};
+            for (int i = 0; i < 4; ++i) same = same && PrintedFixed(v.m_pupilGrid[i]) == own[i];
+            v.m_pupilGridFound = !same;
+        }
     }
     return v;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct Verification {
     // compared up to there.
     int m_backwards = 0;
     bool m_exampleReachesImage = true;  // some ray of the file's example grid reaches the image
+    // When none does: the grid aimed at the entrance pupil instead (x min,
+    // x max, y min, y max on the file's grid plane), if the stop can be found.
+    bool m_pupilGridFound = false;
+    std::array<double, 4> m_pupilGrid{};
 
     bool Agrees() const { return m_traced && m_partings.empty() && m_unread.empty() && m_largest <= m_tolerance; }
 };

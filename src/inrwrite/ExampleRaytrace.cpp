@@ -91,7 +91,13 @@ void WriteExampleRaytrace(InrWriter& w)
 {
     const Lens& lens = w.lens;
     InrStream& file = w.file;
-    const ExampleRays rays = ComputeExampleRays(lens);
+    ExampleRays rays = ComputeExampleRays(lens);
+    if (w.options.m_exampleGridGiven) {
+        rays.m_xMin = w.options.m_exampleGrid[0];
+        rays.m_xMax = w.options.m_exampleGrid[1];
+        rays.m_yMin = w.options.m_exampleGrid[2];
+        rays.m_yMax = w.options.m_exampleGrid[3];
+    }
 
     w.Comment("\n!!Setup example profile and raytrace at reference wavelength");
     file.Printf("\n\nWAVELENGTH  %f", lens.m_refWavelength);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 // What the INR files hold, as the user chose it: the same for every file of
@@ -17,4 +18,9 @@ struct ContentOptions {
 struct WriteOptions : ContentOptions {
     std::string m_inputPath;   // the sequence file, named in the header
     std::string m_namePrefix;  // object-name prefix, from the INR file's name
+    // The example trace's grid limits (x minimum, x maximum, y minimum, y
+    // maximum) when not the ones built from surface 1: none of those rays
+    // reached the image, and these are aimed at the entrance pupil.
+    bool m_exampleGridGiven = false;
+    std::array<double, 4> m_exampleGrid{};
 };
