@@ -453,7 +453,7 @@ TEST(Reading, ByteOrderMarkBlankLinesLongLinesAndBinaryData)
          "\"TRANSMIT\"  \"AIR\"  \"X1\""},
         {"formula not known, pre-scan", "PRV\nPWL 550.0\n'X1' SCH 2.27 -0.01\nEND\nSO 0 1E10\nS 10 5\nCIR 4\nS 0 0\n"
          "CIR 4\nGO\n", {"--prescan"}, 0,
-         "Surface\tCommand\tMessage\tExplanation\n-1\t'X1' SCH 2.27 -0.01\tPrivate glass formula SCH not supported\t\n"
+         "Surface\tCommand\tMessage\tExplanation\n-1\t'X1' SCH 2.27 -0.01\tline 3: Private glass formula SCH not supported\t\n"
          "\nRecommendation: Unknown material encountered; correct SEQ file or manually add to LUMARA INR file\n"
          "wavelengths=0 fields=0 last_surface=2 zoom_positions=1\n", "", nullptr},
         {"long lines", "WL" + pad + "650 550 450\nYAN" + pad + "0 &\n" + pad + "5 10\n" + kLens, {"--prescan"}, 0,
@@ -661,6 +661,10 @@ TEST(Messages, WhatTheUserIsTold)
         {"NAO of 1 or more", "NAO 1.5\nSO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0,
          "seq2inr: line 1: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle\n"},
         {"NAO below 1", "NAO 0.5\nSO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n", {"lens.seq"}, {}, 0, ""},
+        // A zoom line names the line it came from.
+        {"NAO of 1 or more on a zoom line", "SO 0 100\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nZOO 2\nZOO NAO 0.5 1.5\nGO\n",
+         {"--zoom-mode", "2", "lens.seq"}, {}, 0,
+         "seq2inr: line 7: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle\n"},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -115,8 +115,8 @@ TEST(PreScan, PrivateGlassFormulas)
         "PRV\nPWL 550\n'A' LAU 2.25 0 0.01\n'B' SCH 2.25 0.1\n'C' G 1.5\n'D' MLT 3 1.5\nEND\n"
         "'E' SCH 2.25\nSO\nS\nCIR 1\nPRV\n'F' cau 1.5 0.01\nEND\nS\nCIR 1\nGO\n");
     const std::vector<Row> expected = {
-        {-1, "Private glass formula SCH not supported", ""},
-        {1, "Private glass formula CAU not supported", ""},
+        {-1, "line 4: Private glass formula SCH not supported", ""},
+        {1, "line 13: Private glass formula CAU not supported", ""},
     };
     EXPECT_EQ(Rows(report), expected);
     ASSERT_FALSE(report.m_rows.empty());
@@ -128,11 +128,41 @@ TEST(PreScan, PrivateGlassFormulas)
     // one naming the glass left out is.
     const PreScanReport laurent = Scan(
         "PRV\nPWL 550\n'A_SCHOTT' LAU 2.25\n'B' SCH 2.25 0.1\nEND\nSO\nS 1 1 A_SCHOTT\nCIR 1\nS 1 1 B\nCIR 1\nGO\n");
-    EXPECT_EQ(Rows(laurent), (std::vector<Row>{{-1, "Private glass formula SCH not supported", ""},
+    EXPECT_EQ(Rows(laurent), (std::vector<Row>{{-1, "line 4: Private glass formula SCH not supported", ""},
                                                {2, "GLASS NOT FOUND", ""}}));
     const PreScanReport defined = Scan("PRV\nPWL 550\n'A' LAU 2.25\n'C' 1.5\nEND\nSO\nS 1 1 A\nCIR 1\nS 1 1 C\nCIR 1\nGO\n");
     EXPECT_TRUE(defined.m_rows.empty());
     EXPECT_EQ(defined.m_recommendation, "CODE V lens is ready for translation");
+}
+
+// What the translation says of a statement and the pre-scan's row of it
+// name the same line: a bad number, a surface that does not exist yet, a
+// private glass left out and a bad zoom value.
+TEST(PreScan, RowsNameTheLineTheTranslationNames)
+{
+    const std::string text = "SO 0 1E10\nS 10 5x\nTHI S5 3\nPRV\nPWL 550\n'X' SCH 1 2\nEND\nS 0 4\nCIR 4\n"
+                             "ZOO 2\nZOO THI S1 1 2y\nGO\n";
+    std::vector<std::string> rows;
+    for (const PreScanRow& row : Scan(text).m_rows)
+        if (row.m_message.rfind("line ", 0) == 0) rows.push_back(row.m_message);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "line 2: '5x' was read as 5",
+                        "line 3: THI S5 names surface 5, which does not exist yet; the statement was not applied",
+                        "line 6: Private glass formula SCH not supported",
+                        "line 11: '2y' was read as 2",
+                    }));
+    const std::vector<std::string> messages = ReadLens(text)->ui.m_messages;
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "line 2: '5x' was read as 5",
+                            "line 3: THI S5 names surface 5, which does not exist yet; the statement was not applied",
+                            "line 11: '2y' was read as 2",
+                            "line 6: Private glass formula SCH not supported: X was left out of the INR file",
+                        }));
+    for (const std::string& row : rows) {
+        bool told = false;
+        for (const std::string& message : messages) told = told || message.rfind(row, 0) == 0;
+        EXPECT_TRUE(told) << row;
+    }
 }
 
 TEST(PreScan, ValuesAreCountedAtBlanksNewlinesAndTabsOnly)

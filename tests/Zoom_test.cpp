@@ -25,14 +25,46 @@ const std::string kZoomLens =
     "ZOO THI S3\n1\n2\n3\n"  // values as statements of their own
     "S 0 0\n";              // ends the block and is still read
 
+// Each line with the line of the file its ZOO statement starts on (the
+// values of the last follow on lines 21 to 23).
 TEST(ZoomBlock, StoresLinesAndKeepsTheStatementAfterIt)
 {
     auto r = ReadLens(kZoomLens);
     EXPECT_EQ(r->counts.m_zoomCount, 3);
-    EXPECT_EQ(r->lens.m_zoomLines, (std::vector<std::string>{"THI S2 1 2 3", "GLA S4 'BK7' 'F2' 'SF5'",
-                                                              "CIR S1 11 12 13", "YAN F2 5 6 7", "WL W1 510 520 530",
-                                                              "THI S3 1 2 3"}));
+    std::vector<std::pair<std::string, int>> lines;
+    for (const ZoomLine& line : r->lens.m_zoomLines) lines.emplace_back(line.m_text, line.m_line);
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, int>>{{"THI S2 1 2 3", 13},
+                                                               {"GLA S4 'BK7' 'F2' 'SF5'", 14},
+                                                               {"CIR S1 11 12 13", 15},
+                                                               {"YAN F2 5 6 7", 16},
+                                                               {"WL W1 510 520 530", 17},
+                                                               {"THI S3 1 2 3", 20}}));
     EXPECT_EQ(r->lens.m_lastSurface, 6);
+}
+
+// A zoom line applied to its position names the line it came from: the
+// opening statement of a later block (line 7), and a line whose values
+// follow as statements of their own (line 6, values on 7 and 8).
+TEST(ZoomBlock, MessagesOfAZoomLineNameItsLine)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"opening a later block", "EPD 2\nSO 0 100\nS 10 5\nZOO 2\nZOO THI S1 5 6\nS 0 0\nZOO NAO 0.1 1.5\nGO\n",
+         {"line 7: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle"}},
+        {"values on lines of their own", "EPD 2\nSO 0 100\nS 10 5\nS 0 0\nZOO 2\nZOO NAO\n0.1\n1.5\nGO\n",
+         {"line 6: NAO 1.5 was ignored: a numerical aperture of 1 or more has no angle"}},
+    };
+    for (const Case& c : cases) {
+        auto r = ReadLens(c.text);
+        r->options.m_promptApertures = 0;
+        CommandParser parser(r->lens, r->counts, r->ui);
+        r->ui.m_messages.clear();
+        PrepareZoomPosition(r->lens, parser, r->options, r->ui, 2, 0);
+        EXPECT_EQ(r->ui.m_messages, c.messages) << c.what;
+    }
 }
 
 TEST(ZoomBlock, PositionsOverwriteBaseValues)

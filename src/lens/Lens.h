@@ -15,6 +15,13 @@ struct ModelGlass {
     double m_vd = 0.0;
 };
 
+// A stored zoom line: the command, its qualifiers and one value per
+// position, with the line of the file its ZOO statement starts on.
+struct ZoomLine {
+    std::string m_text;
+    int m_line = 0;
+};
+
 // Everything the sequence file says about the lens, filled by the readers.
 // Preparing a zoom position (zoom values, apertures, placements, material
 // names) changes it between files; the writers only read it.
@@ -23,7 +30,7 @@ struct Lens {
     int m_lastSurface = -1;
     int m_stopSurface = 1;
     std::vector<std::unique_ptr<PRVCatGlass>> m_privateGlasses;
-    std::vector<std::string> m_zoomLines;
+    std::vector<ZoomLine> m_zoomLines;
     int m_radiusMode = 1;
     char m_unitLetter = '\0';      // '\0' until DIM is read
     double m_nmToLensUnits = 0.0;  // 0 until DIM names M, C or I

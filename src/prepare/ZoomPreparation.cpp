@@ -26,8 +26,8 @@ bool AnySurfaceWithoutAperture(const Lens& lens)
 void ApplyZoomLines(Lens& lens, CommandParser& parser, int position)
 {
     if (position == 0) return;
-    for (const std::string& line : lens.m_zoomLines) {
-        parser.Parse(Tokenize(line), line, position);
+    for (const ZoomLine& line : lens.m_zoomLines) {
+        parser.Parse(Tokenize(line.m_text), line.m_text, position, line.m_line);
     }
     // A zoomed glass is also the medium in front of the next surface, and of
     // a mirror that stays in it.

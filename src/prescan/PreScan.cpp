@@ -150,7 +150,7 @@ private:
         const Statement* parsed = nullptr;
         if (m_inPrivateGlasses) {
             if (keyword::StartsWith(t, "END")) m_inPrivateGlasses = false;
-            if (t[0] == '\'') PrivateGlassLine(statement);
+            if (t[0] == '\'') PrivateGlassLine(statement, line);
         } else if (m_rowsWanted) {
             parsed = ReadingFindings(statement, line);
         }
@@ -295,7 +295,7 @@ private:
     }
 
     // A glass given by a formula whose coefficients would not be indices.
-    void PrivateGlassLine(const std::string& statement)
+    void PrivateGlassLine(const std::string& statement, int line)
     {
         // Cut as the block reader cuts it.
         const std::vector<std::string> tokens = Tokenize(statement);
@@ -307,7 +307,9 @@ private:
             m_privateGlasses.insert(name);
             return;
         }
-        Row(statement, "Private glass formula " + formula + " not supported", "", Concern::kMaterialNotFound, true);
+        // Named with its line, as the translation names it.
+        Row(statement, "line " + std::to_string(line) + ": Private glass formula " + formula + " not supported", "",
+            Concern::kMaterialNotFound, true);
     }
 
     void SurfaceStatement(const std::string& statement, const std::vector<std::string>& tokens)

@@ -32,10 +32,9 @@ public:
     }
 
     // True when the command word (the first token of the statement) was
-    // recognised. zoomPosition 0 is an ordinary statement, read from line
-    // `line` of the file; 1 or more applies a stored zoom line.
-    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition,
-               int line = 0);
+    // recognised. zoomPosition 0 is an ordinary statement, 1 or more applies
+    // a stored zoom line; either was read from line `line` of the file.
+    bool Parse(const std::vector<std::string>& tokens, const std::string& statement, int zoomPosition, int line);
 
     int CurrentIndex() const { return m_current; }
     Lens& Target() const { return m_lens; }

@@ -20,7 +20,7 @@ struct Statement {
     int m_surface = -1;          // the surface named, -1 for one that cannot exist
     std::string m_surfaceToken;  // as written
     std::vector<std::string> m_values;
-    int m_line = 0;          // line of the file it starts on; 0 for a zoom line applied later
+    int m_line = 0;          // line of the file it starts on (of a zoom line: its ZOO statement's); 0 unknown
     std::string m_text;      // the whole statement, for the commands that take quoted text
     int m_zoomPosition = 0;  // 0: an ordinary statement
     const CommandRow* m_row = nullptr;

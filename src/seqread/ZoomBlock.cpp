@@ -19,6 +19,7 @@ bool StoreZoomLine(Lens& lens, int zoomCount, SequenceReader& reader, const std:
             ui.ShowMessage(f.m_message);
     };
     if (tokens.size() < 2 || !CommandParser::IsTableWord(tokens[1])) return false;
+    const int first = reader.StatementLine();
     std::string line = tokens[1];
     const QualifierContext context{lens.m_stopSurface, lens.m_lastSurface};
     std::size_t i = 2;
@@ -41,7 +42,7 @@ bool StoreZoomLine(Lens& lens, int zoomCount, SequenceReader& reader, const std:
             line += " " + values.back();
         }
     }
-    lens.m_zoomLines.push_back(std::move(line));
+    lens.m_zoomLines.push_back({std::move(line), first});
     return true;
 }
 
