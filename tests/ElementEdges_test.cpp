@@ -5,7 +5,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "inrwrite/ElementEdges.h"
 #include "inrwrite/InrStream.h"
@@ -50,7 +54,7 @@ void SetAperture(CODEVSurf& s, int shape, double a, double b, double dx = 0, dou
 }
 
 class ElementEdgesTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         options.m_namePrefix = "LENS";
@@ -108,27 +112,303 @@ protected:
     InrStream file;
 };
 
-TEST_F(ElementEdgesTest, CoaxialEqualFaces)
-{
-    EXPECT_EQ(Write(),
-              "\n\nSURFACE\n  TUBE Z 1.010205  10.000000  10.000000, 3.989795  10.000000  10.000000, 0  0 "
-              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n  BOUNDS   .3  -.2");
-    EXPECT_EQ(state.m_entityCount, 3);
+// How much of a text a case gives.
+enum class Part { kWhole, kEnd, kContains };
 
+// One element's edge from the fixture's singlet, changed by `arrange`:
+// the plain text, the entity count after it, and the annotated text (or the
+// parts of it given), each written from a fresh fixture.
+struct EdgeCase {
+    const char* name;
+    void (*arrange)(ElementEdgesTest& t);
+    std::string plain;
+    std::optional<int> entities;
+    std::vector<std::pair<Part, std::string>> annotated;
+    int surface = 2;  // the surface the edge is written for
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EdgeText : public ElementEdgesTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+::testing::AssertionResult HasPart(const std::string& text, Part part, const std::string& expected)
+{
+    switch (part) {
+    case Part::kWhole:
+        if (text == expected) return ::testing::AssertionSuccess();
+        break;
+    case Part::kEnd: return EndsWith(text, expected);
+    case Part::kContains:
+        if (text.find(expected) != std::string::npos) return ::testing::AssertionSuccess();
+        break;
+    }
+    return ::testing::AssertionFailure() << "text:" << text << "\nexpected:" << expected;
+}
+
+TEST_P(EdgeText, PlainAndAnnotated)
+{
+    const EdgeCase& c = GetParam();
+    if (c.arrange) c.arrange(*this);
+    EXPECT_EQ(Write(c.surface), c.plain);
+    if (c.entities) {
+        EXPECT_EQ(state.m_entityCount, *c.entities);
+    }
+
+    Reset();
+    if (c.arrange) c.arrange(*this);
     options.m_annotate = 1;
-    state.m_entityCount = 2;
-    EXPECT_EQ(Write(),
+    const std::string text = Write(c.surface);
+    for (const auto& [part, expected] : c.annotated) EXPECT_TRUE(HasPart(text, part, expected));
+    if (c.entities) {
+        EXPECT_EQ(state.m_entityCount, *c.entities);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Singlet, EdgeText,
+    ::testing::Values(
+        EdgeCase{
+            "CoaxialEqualFaces",
+            nullptr,
+            "\n\nSURFACE\n  TUBE Z 1.010205  10.000000  10.000000, 3.989795  10.000000  10.000000, 0  0 "
+            "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+            "\n  REDEFINE COLOR 1"
+            "\n    SHIFT   Z  20.000000"
+            "\n  BOUNDS   .3  -.2",
+            3,
+            {{Part::kWhole,
               "\n\nSURFACE\n  making TUBE edge starting at Z 1.010205 with x semiwidth 10.000000 y semiwidth 10.000000,"
               "\n                     ending at z 3.989795 with x semiwidth 10.000000 y semiwidth 10.000000"
               ",\n                     with q factors 0  0 "
               "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n    SHIFT   Z by 20.000000"
-              "\n  BOUNDS  with surfaces  .3  and -.2");
-}
+              "\n  BOUNDS  with surfaces  .3  and -.2"}}},
+        EdgeCase{
+            "CoaxialFrontLarger",
+            [](ElementEdgesTest& t) { SetAperture(t.Front(), kApertureCircular, 12, 12); },
+            "\n\nEDGES\n  OVAL  Z  3.989795  10.000000  10.000000  0  16; SMOOTH"
+            "\nEDGES\n  OVAL  Z  3.989795  12.000000  12.000000  0  16; SMOOTH"
+            "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+            "\n  REDEFINE COLOR 1"
+            "\n    SHIFT   Z  20.000000"
+            "\n\nSURFACE\n  TUBE Z 1.461356  12.000000  12.000000, 3.989795  12.000000  12.000000, 0  0 "
+            "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+            "\n  REDEFINE COLOR 1"
+            "\n    SHIFT   Z  20.000000"
+            "\n  BOUNDS  .5",
+            5,
+            {{Part::kWhole,
+              "\n\nEDGES\n  making OVAL inner bevel at Z 3.989795  with x semiwidth 10.000000  y semiwidth 10.000000  "
+              "type 0  with 16 points; SMOOTH"
+              "\nEDGES\n  making OVAL outer bevel at Z 3.989795  with x semiwidth 12.000000  y semiwidth 12.000000  "
+              "type 0  with 16 points; SMOOTH"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z by 20.000000"
+              "\n\nSURFACE\n  making TUBE edge starting at Z 1.461356 with x semiwidth 12.000000  "
+              "y semiwidth 12.000000,"
+              "\n                     ending at z 3.989795 with x semiwidth 12.000000  y semiwidth 12.000000"
+              ",\n                     with q factors 0  0 "
+              "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n    SHIFT   Z by 20.000000"
+              "\n  BOUNDS with surface  .5"}}},
+        EdgeCase{"CoaxialBackLarger",
+                 [](ElementEdgesTest& t) { SetAperture(t.Back(), kApertureCircular, 12, 12); },
+                 "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+                 "\nEDGES\n  OVAL  Z  1.010205  12.000000  12.000000  0  16; SMOOTH"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000"
+                 "\n\nSURFACE\n  TUBE Z 1.010205  12.000000  12.000000, 3.538644  12.000000  12.000000, 0  0 "
+                 "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000"
+                 "\n  BOUNDS  -.4",
+                 std::nullopt,
+                 {{Part::kEnd, "\n  BOUNDS with surface -.4"}}},
+        EdgeCase{"CoaxialMixedSizes",
+                 [](ElementEdgesTest& t) {
+                     SetAperture(t.Front(), kApertureElliptical, 12, 8);
+                     SetAperture(t.Back(), kApertureRectangular, 10, 10);
+                 },
+                 "\n\nEDGES\n  OVAL  Z  0.644149  12.000000  8.000000  0  16; SMOOTH"
+                 "\nEDGES\n  OVAL  Z  0.644149  12.000000  10.000000  1  16; SMOOTH"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000"
+                 "\n\nEDGES\n  OVAL  Z  3.989795  10.000000  10.000000  1  16; SMOOTH"
+                 "\nEDGES\n  OVAL  Z  3.989795  12.000000  10.000000  1  16; SMOOTH"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL_A'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000"
+                 "\n\nSURFACE\n  TUBE Z 0.644149  12.000000  10.000000, 3.989795  12.000000  10.000000, 1  1 "
+                 "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000",
+                 7,
+                 {{Part::kContains,
+                   "\n\nSURFACE\n  making TUBE edge starting at Z 0.644149 with x semiwidth 12.000000  y semiwidth "
+                   "10.000000,"
+                   "\n                     ending at z 3.989795 with x semiwidth 12.000000  y semiwidth 10.000000, "
+                   "types 1  1 "
+                   "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"}}},
+        EdgeCase{
+            "TiltedEqualFaces",
+            [](ElementEdgesTest& t) { t.Tilt(); },
+            "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+            "\n    SHIFT   Z  20.000000"
+            "\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  0  16; SMOOTH"
+            "\n    ROTATE  X  10.000000  0  0"
+            "\n    SHIFT   Z  25.000000"
+            "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+            "\n  REDEFINE COLOR 1",
+            4,
+            {{Part::kWhole,
+              "\n\nEDGES\n  making OVAL edge at Z 1.010205 with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   Z by 20.000000"
+              "\nEDGES\n  making OVAL edge at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    ROTATE about  X  10.000000 degrees around y 0 z 0"
+              "\n    SHIFT   Z by 25.000000"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"}}},
+        EdgeCase{
+            "TiltedFrontLargerUsesTheAlternativeBevelTexts",
+            [](ElementEdgesTest& t) {
+                t.Tilt();
+                SetAperture(t.Front(), kApertureCircular, 12, 12);
+            },
+            "\n\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  0  16; SMOOTH"
+            "\nEDGES\n  OVAL  Z  -1.010205  12.000000  12.000000  0  16; SMOOTH"
+            "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+            "\n  REDEFINE COLOR 1"
+            "\n    ROTATE  X  10.000000  0  0"
+            "\n    SHIFT   Z  25.000000"
+            "\n\nEDGES\n  OVAL  Z  1.461356  12.000000  12.000000  0  16; SMOOTH"
+            "\n    SHIFT   Z  20.000000"
+            "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+            "\n  REDEFINE COLOR 1"
+            "\n  BOUNDS   .5",
+            std::nullopt,
+            {{Part::kWhole,
+              "\n\nEDGES\n  making OVAL inner bevel at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
+              "type 0  using 16 points; SMOOTH"
+              "\nEDGES\n  mkaing OVAL outer bevel at Z -1.010205  with x semiwidth 12.000000  y semiwidth 12.000000  "
+              "type 0  using 16 points; SMOOTH"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.BEVEL'"
+              "\n  REDEFINE COLOR 1"
+              "\n    ROTATE about  X  10.000000 degrees around y 0 z 0"
+              "\n    SHIFT   Z by 25.000000"
+              "\n\nEDGES\n  making OVAL edge at Z 1.461356  with x semiwidth 12.000000  y semiwidth 12.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   Z by 20.000000"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS  surface  .5"}}},
+        EdgeCase{"TiltedBackLarger",
+                 [](ElementEdgesTest& t) {
+                     t.Tilt();
+                     SetAperture(t.Back(), kApertureCircular, 12, 12);
+                 },
+                 "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+                 "\nEDGES\n  OVAL  Z  1.010205  12.000000  12.000000  0  16; SMOOTH"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000"
+                 "\nEDGES\n  OVAL  Z  -1.461356  12.000000  12.000000  0  16; SMOOTH"
+                 "\n    ROTATE  X  10.000000  0  0"
+                 "\n    SHIFT   Z  25.000000"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n  BOUNDS  -.4",
+                 std::nullopt,
+                 {{Part::kContains,
+                   "making OVAL inner bevel at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
+                   "type 0  with 16 points; SMOOTH"},
+                  {Part::kEnd, "\n  BOUNDS surface -.4"}}},
+        EdgeCase{"TiltedMixedSizes",
+                 [](ElementEdgesTest& t) {
+                     t.Tilt();
+                     SetAperture(t.Front(), kApertureElliptical, 12, 8);
+                     SetAperture(t.Back(), kApertureRectangular, 10, 10);
+                 },
+                 "\n\nEDGES\n  OVAL  Z  0.644149  12.000000  8.000000  0  16; SMOOTH"
+                 "\nEDGES\n  OVAL  Z  0.644149  12.000000  10.000000  1  16; SMOOTH"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000"
+                 "\n\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  1  16; SMOOTH"
+                 "\nEDGES\n  OVAL  Z  -1.010205  12.000000  10.000000  1  16; SMOOTH"
+                 "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL_A'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    ROTATE  X  10.000000  0  0"
+                 "\n    SHIFT   Z  25.000000"
+                 "\n  OBJECT; .1 .3  'LENS.ELEMENT_1.EDGE'"
+                 "\n  REDEFINE COLOR 1",
+                 6,
+                 {{Part::kEnd,
+                   "\n  making new OBJECT; using edges .1 and .3  named 'LENS.ELEMENT_1.EDGE'"
+                   "\n  REDEFINE COLOR 1"}}},
+        // Front sags over its aperture run 0 .. 1.010205; the back's, shifted by
+        // 1 in y, run -1.225006 .. 0. Light travelling backwards: highest front
+        // sag, lowest back sag.
+        EdgeCase{
+            "DecentredAfterOneMirrorTakesTheOtherExtremes",
+            [](ElementEdgesTest& t) {
+                t.state.m_signChar1 = '-';
+                t.state.m_signChar2 = ' ';
+                t.state.m_direction = -1;
+                SetAperture(t.Back(), kApertureCircular, 10, 10, 0, 1);
+            },
+            "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
+            "\n    SHIFT   Z  20.000000"
+            "\nEDGES\n  OVAL  Z  -1.225006  10.000000  10.000000  0  16; SMOOTH"
+            "\n    SHIFT   X  0.000000"
+            "\n    SHIFT   Y  1.000000"
+            "\n    SHIFT   Z  25.000000"
+            "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
+            "\n  REDEFINE COLOR 1"
+            "\n  BOUNDS  -.4   .3",
+            std::nullopt,
+            {{Part::kWhole,
+              "\n\nEDGES\n  making OVAL edge at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   Z by 20.000000"
+              "\nEDGES\n  making OVAL edge at Z -1.225006  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
+              "with 16 points; SMOOTH"
+              "\n    SHIFT   X  by 0.000000"
+              "\n    SHIFT   Y  by 1.000000"
+              "\n    SHIFT   Z by 25.000000"
+              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
+              "\n  REDEFINE COLOR 1"
+              "\n  BOUNDS  with surfaces -.4  and  .3"}}},
+        EdgeCase{"LensModuleTube",
+                 [](ElementEdgesTest& t) {
+                     CODEVSurf& module = t.Front();
+                     module.m_isLensModule = 1;
+                     module.m_shapeKind = kShapeLensModule;
+                     module.m_thickness = 3;
+                     SetAperture(module, kApertureRectangular, 7, 4);  // the y size is not used
+                 },
+                 "\n\nSURFACE\n  TUBE  Z  0.0  7.000000  7.000000,  3.000000  7.000000  7.000000"
+                 "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
+                 "\n  REDEFINE COLOR 1"
+                 "\n    SHIFT   Z  20.000000",
+                 3,
+                 {{Part::kWhole,
+                   "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth 7.000000 y semiwidth 7.000000,"
+                   "\n                     ending at z 3.000000 with x semiwidth 7.000000 y semiwidth 7.000000"
+                   "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
+                   "\n  REDEFINE COLOR 1"
+                   "\n    SHIFT   Z by 20.000000"}},
+                 1}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ElementEdgesTest, CoaxialRectangularFacesSampleTheCorner)
 {
@@ -144,94 +424,6 @@ TEST_F(ElementEdgesTest, CoaxialRectangularFacesSampleTheCorner)
               "\n\nSURFACE\n  TUBE Z -2.041685  10.000000  10.000000, 3.989795  10.000000  10.000000, 1  1 "));
 }
 
-TEST_F(ElementEdgesTest, CoaxialFrontLarger)
-{
-    SetAperture(Front(), kApertureCircular, 12, 12);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  3.989795  10.000000  10.000000  0  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  3.989795  12.000000  12.000000  0  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n\nSURFACE\n  TUBE Z 1.461356  12.000000  12.000000, 3.989795  12.000000  12.000000, 0  0 "
-              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n  BOUNDS  .5");
-    EXPECT_EQ(state.m_entityCount, 5);
-
-    options.m_annotate = 1;
-    state.m_entityCount = 2;
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  making OVAL inner bevel at Z 3.989795  with x semiwidth 10.000000  y semiwidth 10.000000  "
-              "type 0  with 16 points; SMOOTH"
-              "\nEDGES\n  making OVAL outer bevel at Z 3.989795  with x semiwidth 12.000000  y semiwidth 12.000000  "
-              "type 0  with 16 points; SMOOTH"
-              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z by 20.000000"
-              "\n\nSURFACE\n  making TUBE edge starting at Z 1.461356 with x semiwidth 12.000000  "
-              "y semiwidth 12.000000,"
-              "\n                     ending at z 3.989795 with x semiwidth 12.000000  y semiwidth 12.000000"
-              ",\n                     with q factors 0  0 "
-              "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z by 20.000000"
-              "\n  BOUNDS with surface  .5");
-}
-
-TEST_F(ElementEdgesTest, CoaxialBackLarger)
-{
-    SetAperture(Back(), kApertureCircular, 12, 12);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  1.010205  12.000000  12.000000  0  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n\nSURFACE\n  TUBE Z 1.010205  12.000000  12.000000, 3.538644  12.000000  12.000000, 0  0 "
-              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n  BOUNDS  -.4");
-
-    options.m_annotate = 1;
-    state.m_entityCount = 2;
-    const std::string text = Write();
-    EXPECT_TRUE(EndsWith(text, "\n  BOUNDS with surface -.4"));
-}
-
-TEST_F(ElementEdgesTest, CoaxialMixedSizes)
-{
-    SetAperture(Front(), kApertureElliptical, 12, 8);
-    SetAperture(Back(), kApertureRectangular, 10, 10);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  0.644149  12.000000  8.000000  0  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  0.644149  12.000000  10.000000  1  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n\nEDGES\n  OVAL  Z  3.989795  10.000000  10.000000  1  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  3.989795  12.000000  10.000000  1  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL_A'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n\nSURFACE\n  TUBE Z 0.644149  12.000000  10.000000, 3.989795  12.000000  10.000000, 1  1 "
-              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000");
-    EXPECT_EQ(state.m_entityCount, 7);
-
-    options.m_annotate = 1;
-    state.m_entityCount = 2;
-    const std::string text = Write();
-    const std::string tube =
-        "\n\nSURFACE\n  making TUBE edge starting at Z 0.644149 with x semiwidth 12.000000  y semiwidth 10.000000,"
-        "\n                     ending at z 3.989795 with x semiwidth 12.000000  y semiwidth 10.000000, types 1  1 "
-        "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'";
-    EXPECT_NE(text.find(tube), std::string::npos) << text;
-}
-
 TEST_F(ElementEdgesTest, CoaxialLargerInOneDirectionOnlyIsMixed)
 {
     SetAperture(Front(), kApertureElliptical, 12, 10);  // equal in y
@@ -241,121 +433,6 @@ TEST_F(ElementEdgesTest, CoaxialLargerInOneDirectionOnlyIsMixed)
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("BOUNDS"), std::string::npos);
-}
-
-TEST_F(ElementEdgesTest, TiltedEqualFaces)
-{
-    Tilt();
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
-              "\n    SHIFT   Z  20.000000"
-              "\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  0  16; SMOOTH"
-              "\n    ROTATE  X  10.000000  0  0"
-              "\n    SHIFT   Z  25.000000"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1");
-    EXPECT_EQ(state.m_entityCount, 4);
-
-    options.m_annotate = 1;
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  making OVAL edge at Z 1.010205 with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
-              "with 16 points; SMOOTH"
-              "\n    SHIFT   Z by 20.000000"
-              "\nEDGES\n  making OVAL edge at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
-              "with 16 points; SMOOTH"
-              "\n    ROTATE about  X  10.000000 degrees around y 0 z 0"
-              "\n    SHIFT   Z by 25.000000"
-              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1");
-}
-
-TEST_F(ElementEdgesTest, TiltedFrontLargerUsesTheAlternativeBevelTexts)
-{
-    Tilt();
-    SetAperture(Front(), kApertureCircular, 12, 12);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  0  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  -1.010205  12.000000  12.000000  0  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    ROTATE  X  10.000000  0  0"
-              "\n    SHIFT   Z  25.000000"
-              "\n\nEDGES\n  OVAL  Z  1.461356  12.000000  12.000000  0  16; SMOOTH"
-              "\n    SHIFT   Z  20.000000"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n  BOUNDS   .5");
-
-    options.m_annotate = 1;
-    state.m_entityCount = 2;
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  making OVAL inner bevel at Z -1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
-              "type 0  using 16 points; SMOOTH"
-              "\nEDGES\n  mkaing OVAL outer bevel at Z -1.010205  with x semiwidth 12.000000  y semiwidth 12.000000  "
-              "type 0  using 16 points; SMOOTH"
-              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    ROTATE about  X  10.000000 degrees around y 0 z 0"
-              "\n    SHIFT   Z by 25.000000"
-              "\n\nEDGES\n  making OVAL edge at Z 1.461356  with x semiwidth 12.000000  y semiwidth 12.000000  type 0  "
-              "with 16 points; SMOOTH"
-              "\n    SHIFT   Z by 20.000000"
-              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n  BOUNDS  surface  .5");
-}
-
-TEST_F(ElementEdgesTest, TiltedBackLarger)
-{
-    Tilt();
-    SetAperture(Back(), kApertureCircular, 12, 12);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  1.010205  12.000000  12.000000  0  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\nEDGES\n  OVAL  Z  -1.461356  12.000000  12.000000  0  16; SMOOTH"
-              "\n    ROTATE  X  10.000000  0  0"
-              "\n    SHIFT   Z  25.000000"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n  BOUNDS  -.4");
-
-    options.m_annotate = 1;
-    state.m_entityCount = 2;
-    const std::string text = Write();
-    EXPECT_NE(text.find("making OVAL inner bevel at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  "
-                        "type 0  with 16 points; SMOOTH"),
-              std::string::npos);
-    EXPECT_TRUE(EndsWith(text, "\n  BOUNDS surface -.4"));
-}
-
-TEST_F(ElementEdgesTest, TiltedMixedSizes)
-{
-    Tilt();
-    SetAperture(Front(), kApertureElliptical, 12, 8);
-    SetAperture(Back(), kApertureRectangular, 10, 10);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  0.644149  12.000000  8.000000  0  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  0.644149  12.000000  10.000000  1  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000"
-              "\n\nEDGES\n  OVAL  Z  -1.010205  10.000000  10.000000  1  16; SMOOTH"
-              "\nEDGES\n  OVAL  Z  -1.010205  12.000000  10.000000  1  16; SMOOTH"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.BEVEL_A'"
-              "\n  REDEFINE COLOR 1"
-              "\n    ROTATE  X  10.000000  0  0"
-              "\n    SHIFT   Z  25.000000"
-              "\n  OBJECT; .1 .3  'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1");
-    EXPECT_EQ(state.m_entityCount, 6);
-
-    options.m_annotate = 1;
-    const std::string text = Write();
-    EXPECT_TRUE(EndsWith(text, "\n  making new OBJECT; using edges .1 and .3  named 'LENS.ELEMENT_1.EDGE'"
-                               "\n  REDEFINE COLOR 1"));
 }
 
 TEST_F(ElementEdgesTest, DecentredByApertureShiftsOnlyTheDecentredRing)
@@ -375,42 +452,6 @@ TEST_F(ElementEdgesTest, DecentredByApertureShiftsOnlyTheDecentredRing)
     EXPECT_EQ(state.m_entityCount, 4);
 }
 
-TEST_F(ElementEdgesTest, DecentredAfterOneMirrorTakesTheOtherExtremes)
-{
-    // Front sags over its aperture run 0 .. 1.010205; the back's, shifted by
-    // 1 in y, run -1.225006 .. 0. Light travelling backwards: highest front
-    // sag, lowest back sag.
-    state.m_signChar1 = '-';
-    state.m_signChar2 = ' ';
-    state.m_direction = -1;
-    SetAperture(Back(), kApertureCircular, 10, 10, 0, 1);
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  OVAL  Z  1.010205  10.000000  10.000000  0  16; SMOOTH"
-              "\n    SHIFT   Z  20.000000"
-              "\nEDGES\n  OVAL  Z  -1.225006  10.000000  10.000000  0  16; SMOOTH"
-              "\n    SHIFT   X  0.000000"
-              "\n    SHIFT   Y  1.000000"
-              "\n    SHIFT   Z  25.000000"
-              "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n  BOUNDS  -.4   .3");
-
-    options.m_annotate = 1;
-    state.m_entityCount = 2;
-    EXPECT_EQ(Write(),
-              "\n\nEDGES\n  making OVAL edge at Z 1.010205  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
-              "with 16 points; SMOOTH"
-              "\n    SHIFT   Z by 20.000000"
-              "\nEDGES\n  making OVAL edge at Z -1.225006  with x semiwidth 10.000000  y semiwidth 10.000000  type 0  "
-              "with 16 points; SMOOTH"
-              "\n    SHIFT   X  by 0.000000"
-              "\n    SHIFT   Y  by 1.000000"
-              "\n    SHIFT   Z by 25.000000"
-              "\n  making new OBJECT; using edges .1 and .2  named 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n  BOUNDS  with surfaces -.4  and  .3");
-}
-
 TEST_F(ElementEdgesTest, DecentredByPlacementAndFrontShift)
 {
     Back().m_radiusY = 0;
@@ -427,30 +468,6 @@ TEST_F(ElementEdgesTest, DecentredByPlacementAndFrontShift)
               "\n  OBJECT; .1 .2  'LENS.ELEMENT_1.EDGE'"
               "\n  REDEFINE COLOR 1"
               "\n  BOUNDS   .4  -.3");
-}
-
-TEST_F(ElementEdgesTest, LensModuleTube)
-{
-    CODEVSurf& module = Front();
-    module.m_isLensModule = 1;
-    module.m_shapeKind = kShapeLensModule;
-    module.m_thickness = 3;
-    SetAperture(module, kApertureRectangular, 7, 4);  // the y size is not used
-    state.m_entityCount = 2;
-    EXPECT_EQ(Write(1),
-              "\n\nSURFACE\n  TUBE  Z  0.0  7.000000  7.000000,  3.000000  7.000000  7.000000"
-              "\n  OBJECT 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z  20.000000");
-    EXPECT_EQ(state.m_entityCount, 3);
-
-    options.m_annotate = 1;
-    EXPECT_EQ(Write(1),
-              "\n\nSURFACE\n  making TUBE edge starting at Z 0.0 with x semiwidth 7.000000 y semiwidth 7.000000,"
-              "\n                     ending at z 3.000000 with x semiwidth 7.000000 y semiwidth 7.000000"
-              "\n  making new OBJECT named 'LENS.ELEMENT_1.EDGE'"
-              "\n  REDEFINE COLOR 1"
-              "\n    SHIFT   Z by 20.000000");
 }
 
 TEST_F(ElementEdgesTest, ColourLineOnlyWhenConsistentColour)

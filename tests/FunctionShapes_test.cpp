@@ -327,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                          kBoundsAnnotated},
         // Different conics in X and Y, one definition; coefficient 8 is not read.
         FunctionCase{"AnamorphicAsphere", Anamorphic(), kAasDefinition, &FunctionDefinitions::m_aas,
-                     "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n   5.000000E-02   2.500000E-02   -1.000000E+00   5.000000E-01,\n"
+                     "\n\nFUNCTION\n  USERFUNC 0 0 0  AAS,\n"
+                     "   5.000000E-02   2.500000E-02   -1.000000E+00   5.000000E-01,\n"
                      "   1.000000E-04   2.000000E-06   3.000000E-08   4.000000E-10,\n"
                      "   1.000000E-01   -2.000000E-01   3.000000E-01   -4.000000E-01\n  PARAMETERIZE -Z" +
                          kVertexBox,
@@ -536,9 +537,10 @@ TEST(SpsCpc, HundredPointsFromAxisToSemiAperture)
         for (const auto& l : lines) {
             const std::string expected = annotate ? l.annotated : l.plain;
             const std::string& line = written[l.index];
+            const std::size_t tail = line.size() - std::min(line.size(), expected.size());
             const std::string part = l.compare == kWhole   ? line
                                      : l.compare == kStart ? line.substr(0, expected.size())
-                                                           : line.substr(line.size() - std::min(line.size(), expected.size()));
+                                                           : line.substr(tail);
             EXPECT_EQ(part, expected) << l.name << ", annotated " << annotate;
         }
     }
@@ -594,7 +596,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Of no type: the points alone, neither swept nor repeated.
         CpcCase{"TwoPointsWithZeroSemiAperture", CpcOnTheAxis(0.0, 2),
                 "\n\nEDGES\n  POINTS X 0,\n  0.000000  -1.000000  1\n  0.000000  -1.000000  0",
-                "\n\nEDGES\n  POINTS X 0,\n  rho 0.000000  z -1.000000  q factor 1\n  rho 0.000000  z -1.000000  q factor 0"}),
+                "\n\nEDGES\n  POINTS X 0,\n  rho 0.000000  z -1.000000  q factor 1"
+                "\n  rho 0.000000  z -1.000000  q factor 0"}),
     [](const ::testing::TestParamInfo<CpcCase>& info) { return std::string(info.param.name); });
 
 struct CpcTypeCase {

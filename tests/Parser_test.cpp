@@ -257,6 +257,62 @@ TEST(CommandParser, ShapesAndCoefficients)
     EXPECT_TRUE(Surf(*r, 9).m_coeffs.empty());
 }
 
+// Each kind from the statement that makes it, on surface 1; every kind has
+// its row here.
+TEST(CommandParser, EveryShapeKindFromItsStatement)
+{
+    const auto onSurface1 = [](const std::string& statement) { return "SO\nS\n" + statement + "\nS\n"; };
+    const struct {
+        const char* name;
+        std::string lens;
+        int kind;
+    } cases[] = {
+        {"sphere", onSurface1(""), kShapeSphere},
+        {"CON", onSurface1("CON"), kShapeConic},
+        {"ASP", onSurface1("ASP"), kShapeAsphere},
+        {"CYL", onSurface1("CYL"), kShapeCylinder},
+        {"XTO", onSurface1("XTO"), kShapeXToroid},
+        {"YTO", onSurface1("YTO"), kShapeYToroid},
+        {"SPL", onSurface1("SPL"), kShapeSpline},
+        {"AAS", onSurface1("AAS"), kShapeAnamorphic},
+        {"GRT", onSurface1("GRT"), kShapeGrating},
+        {"HOE", onSurface1("HOE"), kShapeHologram},
+        {"MOD", onSurface1("MOD"), kShapeLensModule},
+        {"SPS SCN", onSurface1("SPS SCN"), kShapeSpsScn},
+        {"SPS ODD", onSurface1("SPS odd"), kShapeSpsOdd},
+        {"SPS ZRN", onSurface1("SPS ZRN"), kShapeSpsZrn},
+        {"SPS XYP", onSurface1("SPS XYP"), kShapeSpsXyp},
+        {"SPS ESP", onSurface1("SPS ESP"), kShapeSpsEsp},
+        {"SPS CPC", onSurface1("SPS CPC"), kShapeSpsCpc},
+        {"SPS SEG", onSurface1("SPS SEG"), kShapeSpsSeg},
+        {"AFI", "SO\nS\nS\nAFI 50\n", kShapeIdealLens},  // the surface before the last
+    };
+    std::set<int> kinds;
+    for (const auto& c : cases) {
+        kinds.insert(c.kind);
+        auto r = ReadLens(c.lens);
+        EXPECT_EQ(Surf(*r, 1).m_shapeKind, c.kind) << c.name;
+    }
+    for (int kind = 0; kind < kShapeKindEnd; ++kind)
+        EXPECT_EQ(kinds.count(kind), 1u) << "no statement for kind " << kind;
+}
+
+TEST(CommandParser, HologramSubstrateWords)
+{
+    const struct {
+        const char* word;
+        int substrate;
+    } cases[] = {
+        {"SPH", kHoeSubstrateSphere},   {"xto", kHoeSubstrateXToroid},  {"YTO", kHoeSubstrateYToroid},
+        {"PAR", kHoeSubstrateParabola}, {"ASP", kHoeSubstrateAsphere},  {"PARA", kHoeSubstrateNone},
+        {"SP", kHoeSubstrateNone},
+    };
+    for (const auto& c : cases) {
+        auto r = ReadLens("SO\nS\nHOE\nHTO " + std::string(c.word) + "\nS\n");
+        EXPECT_EQ(Surf(*r, 1).m_hoeSubstrate, c.substrate) << c.word;
+    }
+}
+
 TEST(CommandParser, GratingsAndHolograms)
 {
     auto r = ReadLens(

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "inrread/InrModel.h"
+#include "inrread/LensSurfaces.h"
 #include "inrread/NonSequentialTrace.h"
 #include "geometry/SagGeometry.h"
 #include "inrwrite/SurfaceBlock.h"
@@ -63,13 +64,45 @@ CODEVSurf PrintedSurface(const CODEVSurf& s)
     p.m_placement = PrintedPlacement(s.m_placement);
     p.m_conicY = PrintedFixed(s.m_conicY);
     p.m_conicX = PrintedFixed(s.m_conicX);
-    if (s.m_shapeKind == kShapeAsphere) {
-        if (s.m_radiusY != 0.0) p.m_radiusY = 1.0 / PrintedExponent(1.0 / s.m_radiusY);
+    // A radius the file gives as a curvature, with seven digits.
+    auto viaCurvature = [](double radius) { return radius == 0.0 ? 0.0 : 1.0 / PrintedExponent(1.0 / radius); };
+    switch (s.m_shapeKind) {
+    case kShapeAsphere:
+    case kShapeGrating:
+    case kShapeSpsOdd:
+    case kShapeSpsScn:
+        p.m_radiusY = viaCurvature(s.m_radiusY);
         for (double& c : p.m_coeffs) c = PrintedExponent(c);
-    } else {
+        break;
+    case kShapeXToroid:
+    case kShapeYToroid:
+    case kShapeAnamorphic: {
+        const bool y = s.m_shapeKind == kShapeYToroid;
+        p.m_radiusX = y ? PrintedFixed(s.m_radiusX) : viaCurvature(s.m_radiusX);
+        p.m_radiusY = y || s.m_shapeKind == kShapeAnamorphic ? viaCurvature(s.m_radiusY) : PrintedFixed(s.m_radiusY);
+        p.m_conicX = PrintedExponent(s.m_conicX);
+        p.m_conicY = PrintedExponent(s.m_conicY);
+        for (double& c : p.m_coeffs) c = PrintedExponent(c);
+        break;
+    }
+    case kShapeSpline:
+    case kShapeSpsEsp:
+        p.m_radiusY = s.m_radiusY == 0.0 ? 0.0 : 1.0 / PrintedFixed(1.0 / s.m_radiusY);
+        for (double& c : p.m_coeffs) c = PrintedFixed(c);
+        break;
+    default:
         p.m_radiusY = PrintedFixed(s.m_radiusY);
         p.m_radiusX = PrintedFixed(s.m_radiusX);
+        break;
     }
+    if (s.m_hasFresnel && s.m_fresnelCurvature != 0.0) p.m_fresnelCurvature = 1.0 / viaCurvature(1.0 / s.m_fresnelCurvature);
+    // An ideal lens's power to six decimals.
+    if (s.m_moduleFocalLength != 0.0) {
+        const double c = PrintedFixed(1.0 / s.m_moduleFocalLength);
+        p.m_moduleFocalLength = c == 0.0 ? s.m_moduleFocalLength : 1.0 / c;
+    }
+    p.m_gratingSpacing = PrintedExponent(s.m_gratingSpacing);
+    for (double& g : p.m_gratingDir) g = PrintedFixed(g);
     return p;
 }
 
@@ -111,6 +144,7 @@ struct SurfaceSet {
     std::vector<TransformMatrix> m_inverses;  // each placement's, computed once for every ray
     std::vector<double> m_index;
     std::vector<bool> m_inFile;  // the INR file has an object for it
+    double m_wavelength = 0.0;   // lens units
 };
 
 LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
@@ -124,8 +158,14 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
     for (int k = 1; k <= last; ++k) {
         const CODEVSurf& s = *set.m_surfaces[k];
         Vec3 local{};
-        const RayStop stop = PassSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
-                                         std::fabs(set.m_index[k]), k < last, ray, local);
+        // A lens module has taken the ray to its far face already.
+        if (k < last && InsideLensModule(*set.m_surfaces[k - 1])) {
+            path.m_points[k] = ray.m_point;
+            path.m_end = k;
+            continue;
+        }
+        const RayStop stop = PassLensSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
+                                             std::fabs(set.m_index[k]), k < last, set.m_wavelength, ray, local);
         if (stop == RayStop::kTotalReflection) {
             // Met, but not passed.
             path.m_points[k] = Apply(s.m_placement, local, 1.0);
@@ -134,7 +174,7 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
             path.m_why = "totally reflected";
             return path;
         }
-        if (stop != RayStop::kPassed || (set.m_inFile[k] && !InsideAperture(s, local, slack))) {
+        if (stop != RayStop::kPassed || (set.m_inFile[k] && ApertureInFile(s) && !InsideAperture(s, local, slack))) {
             path.m_end = k - 1;
             path.m_lost = true;
             path.m_why = stop == RayStop::kPassed ? "outside its aperture" : "misses it";
@@ -152,7 +192,8 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
             before = ray.m_direction;
             from = ray.m_point;
         }
-        path.m_points[k] = ray.m_point;
+        // A lens module is met on its near face (the ray leaves from its far one).
+        path.m_points[k] = s.m_isLensModule ? Apply(s.m_placement, local, 1.0) : ray.m_point;
         path.m_end = k;
     }
     return path;
@@ -254,8 +295,9 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         const CODEVSurf* s = lens.Surface(k);
         std::string why;
         if (s == nullptr) why = "no surface record";
-        else if (!RealTraceable(*s, why)) {}
-        else if (!view.m_surfaces[k].m_ignoredPower.empty()) why = view.m_surfaces[k].m_ignoredPower;
+        else if (!VerifiableSurface(*s, why)) {}
+        else if (!view.m_surfaces[k].m_ignoredPower.empty() && !PowerLeftOutIsTraced(*s))
+            why = view.m_surfaces[k].m_ignoredPower;
         if (!why.empty()) {
             v.m_reason = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
             return v;
@@ -285,12 +327,15 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         printed.m_inverses.push_back(printedSurfaces.back()->m_placement.Inverse());
         exact.m_index.push_back(trace.m_index[k]);
         printed.m_index.push_back(PrintedFixed(trace.m_index[k]));
-        const bool dummy = k > 0 && k < last && IsDummySurface(*s) && !dummiesTranslated;
+        const bool dummy = k > 0 && k < last &&
+                           ((IsDummySurface(*s) && !dummiesTranslated) || InsideLensModule(*lens.Surface(k - 1)));
         if (k > 0 && objectOf[k] < 0 && !dummy)
             v.m_partings.push_back("surface " + std::to_string(k) + " has no object in the INR file");
         exact.m_inFile.push_back(k > 0 && !dummy);
     }
     printed.m_inFile = exact.m_inFile;
+    exact.m_wavelength = printed.m_wavelength =
+        lens.m_refWavelength * (lens.m_nmToLensUnits > 0.0 ? lens.m_nmToLensUnits : 1e-6);
     if (!v.m_partings.empty()) {
         v.m_traced = true;
         return v;
@@ -423,7 +468,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             if (k == last) break;
             standsOn = objectOf[k];
             const std::string before = medium;
-            const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
+            const InrRayEnd end = tracer.Interact(objectOf[k], at, normal, heading, medium);
             lastEnd = end;
             if (end == InrRayEnd::kWrongMedium) {
                 partingSurface = k;

@@ -221,11 +221,7 @@ private:
         }
         if (!m_rowsWanted) return true;
         const std::string argument = tokens.size() > 1 ? tokens[1] : std::string();
-        for (const ArgumentFinding& f : row->m_argumentFindings)
-            if (keyword::Is(argument, f.m_argument)) {
-                Row(statement, f.m_message);
-                break;
-            }
+        if (const ArgumentRow* f = FindArgument(*row, argument); f && f->m_message) Row(statement, f->m_message);
         return true;
     }
 

@@ -70,17 +70,41 @@ namespace {
 using P = CommandParser;
 using V = ValueKind;
 
-constexpr ArgumentFinding kHologramPhaseFindings[] = {
-    {"AXY", "Holographic phase terms involving absolute values not supported"},
-    {"XAY", "Holographic phase terms involving absolute values not supported"},
-    {"XYA", "Holographic phase terms involving absolute values not supported"},
-    {"AR", "Holographic phase terms involving absolute values not supported"},
-    {"USR", "User defined holographic phase terms not supported"},
+constexpr ArgumentRow kHologramPhaseFindings[] = {
+    {"AXY", kDiffractNone, "Holographic phase terms involving absolute values not supported"},
+    {"XAY", kDiffractNone, "Holographic phase terms involving absolute values not supported"},
+    {"XYA", kDiffractNone, "Holographic phase terms involving absolute values not supported"},
+    {"AR", kDiffractNone, "Holographic phase terms involving absolute values not supported"},
+    {"USR", kDiffractNone, "User defined holographic phase terms not supported"},
 };
-constexpr ArgumentFinding kSpsFindings[] = {
-    {"ZRN", "Zernike surfaces not supported"},
-    {"XYP", "General XY polynomial surfaces not supported"},
+// The kinds SPS makes, by their word.
+constexpr ArgumentRow kSpsKinds[] = {
+    {"SCN", kShapeSpsScn},
+    {"ODD", kShapeSpsOdd},
+    {"ZRN", kShapeSpsZrn, "Zernike surfaces not supported"},
+    {"XYP", kShapeSpsXyp, "General XY polynomial surfaces not supported"},
+    {"ESP", kShapeSpsEsp},
+    {"CPC", kShapeSpsCpc},
+    {"SEG", kShapeSpsSeg},
 };
+// The substrates HTO names.
+constexpr ArgumentRow kHologramSubstrates[] = {
+    {"SPH", kHoeSubstrateSphere},  {"XTO", kHoeSubstrateXToroid}, {"YTO", kHoeSubstrateYToroid},
+    {"PAR", kHoeSubstrateParabola}, {"ASP", kHoeSubstrateAsphere},
+};
+
+// Every kind that starts with the SPS coefficients has its word, and only those.
+constexpr bool EverySpsKindHasItsWord()
+{
+    for (const ShapeTraits& traits : kShapeTraits) {
+        int rows = 0;
+        for (const ArgumentRow& row : kSpsKinds)
+            if (row.m_value == traits.kind) ++rows;
+        if (rows != (traits.coefficients == kSpsCoefficients ? 1 : 0)) return false;
+    }
+    return true;
+}
+static_assert(EverySpsKindHasItsWord(), "every SPS kind has one row in kSpsKinds, and no other kind has one");
 
 // Rows of the same kind, for a table that reads as the language.
 CommandRow Coefficient(const char* word, int index) { return {word, &P::Coefficient, index, 0, V::kNumber, 1}; }
@@ -181,7 +205,8 @@ const std::vector<CommandRow>& Rows()
          kHologramPhaseFindings},
         {"HOE", &P::Hologram, 0, 0, V::kNone, 0, nullptr, ScanRole::kNone, Finding::kSpecial, "Holographic surface"},
         Number("HOR", &P::GratingOrder),
-        {"HTO", &P::HologramSubstrate, 0, 0, V::kWord, 1},
+        {"HTO", &P::HologramSubstrate, 0, 0, V::kWord, 1, nullptr, ScanRole::kNone, Finding::kNone, nullptr,
+         kHologramSubstrates},
         Number("HWL", &P::HologramWavelength),
         {"HV1", &P::HologramVirtual, 1, 0, V::kWord, 1},
         {"HV2", &P::HologramVirtual, 2, 0, V::kWord, 1},
@@ -223,7 +248,7 @@ const std::vector<CommandRow>& Rows()
         Coefficient("SP3", 3),
         Coefficient("SP4", 4),
         ShapeRow("SPL", kShapeSpline),
-        {"SPS", &P::Sps, 0, 0, V::kWord, 1, nullptr, ScanRole::kNone, Finding::kSpecialKind, nullptr, kSpsFindings},
+        {"SPS", &P::Sps, 0, 0, V::kWord, 1, nullptr, ScanRole::kNone, Finding::kSpecialKind, nullptr, kSpsKinds},
         {"STO", &P::Stop},
         {"THI", &P::Thickness, 0, 0, V::kNumber, 1, "ET OAL HMX HMY HCX HCY", ScanRole::kNone, Finding::kNone,
          "Thickness solve"},
@@ -442,6 +467,13 @@ const CommandRow* CommandParser::FindExact(const std::string& word)
     }();
     const auto found = byWord.find(keyword::Upper(word));
     return found == byWord.end() ? nullptr : found->second;
+}
+
+const ArgumentRow* FindArgument(const CommandRow& row, const std::string& word)
+{
+    for (const ArgumentRow& argument : row.m_arguments)
+        if (keyword::Is(word, argument.m_argument)) return &argument;
+    return nullptr;
 }
 
 bool CommandParser::IsTableWord(const std::string& word)

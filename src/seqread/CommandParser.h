@@ -181,10 +181,12 @@ enum class ScanRole : unsigned char {
     kWavelengths,  // its values give the wavelength count
 };
 
-// A second word that the pre-scan reports (SPS ZRN, HCT USR, ...).
-struct ArgumentFinding {
+// A word a command takes as its first value (SPS ODD, HTO PAR, HCT USR):
+// what it selects and what the pre-scan reports of it.
+struct ArgumentRow {
     const char* m_argument;
-    const char* m_message;
+    int m_value = 0;                  // the kind or substrate the handler sets
+    const char* m_message = nullptr;  // the pre-scan's row; nullptr for none
 };
 
 // One word of the sequence language: how the reader cuts its statements,
@@ -202,8 +204,11 @@ struct CommandRow {
     // The message of a note or special row, the explanation of an unsupported
     // or not honoured one, or what the row's solve words are.
     const char* m_report = nullptr;
-    std::span<const ArgumentFinding> m_argumentFindings = {};
+    std::span<const ArgumentRow> m_arguments = {};
     // Left as it is, the finding means the INR file models another lens than
     // the file describes: the recommendation names it first.
     bool m_changesOptics = false;
 };
+
+// The row's argument that word names (any case), or nullptr.
+const ArgumentRow* FindArgument(const CommandRow& row, const std::string& word);

@@ -53,16 +53,7 @@ void CommandParser::HologramSubstrate(Lens& lens, const Statement& a)
 {
     CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
-    static const struct {
-        const char* word;
-        HoeSubstrate substrate;
-    } kWords[] = {{"SPH", kHoeSubstrateSphere},
-                  {"XTO", kHoeSubstrateXToroid},
-                  {"YTO", kHoeSubstrateYToroid},
-                  {"PAR", kHoeSubstrateParabola},
-                  {"ASP", kHoeSubstrateAsphere}};
-    for (const auto& w : kWords)
-        if (keyword::Is(a.Word(0), w.word)) s->m_hoeSubstrate = w.substrate;
+    if (const ArgumentRow* substrate = FindArgument(*a.m_row, a.Word(0))) s->m_hoeSubstrate = substrate->m_value;
 }
 
 void CommandParser::HologramVirtual(Lens& lens, const Statement& a)

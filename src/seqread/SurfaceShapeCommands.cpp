@@ -142,13 +142,8 @@ void CommandParser::Sps(Lens& lens, const Statement& a)
     CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_coeffs.assign(kSpsCoefficients, 0.0);
-    static const struct {
-        const char* word;
-        int kind;
-    } kSubTypes[] = {{"SCN", kShapeSpsScn}, {"ODD", kShapeSpsOdd}, {"ZRN", kShapeSpsZrn}, {"XYP", kShapeSpsXyp},
-                     {"ESP", kShapeSpsEsp}, {"CPC", kShapeSpsCpc}, {"SEG", kShapeSpsSeg}};
-    for (const auto& row : kSubTypes)
-        if (keyword::Is(a.Word(0), row.word)) s->m_shapeKind = row.kind;
+    // A word of no kind keeps the shape the surface had.
+    if (const ArgumentRow* kind = FindArgument(*a.m_row, a.Word(0))) s->m_shapeKind = kind->m_value;
 }
 
 void CommandParser::Coefficient(Lens& lens, const Statement& a)
