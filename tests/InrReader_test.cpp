@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "inrread/InrModel.h"
+#include "lens/Kinds.h"
 
 namespace {
 
@@ -117,12 +118,200 @@ TEST(InrReader, ConstructsWrittenByHand)
 
 TEST(InrReader, NamesWhatItCannotRead)
 {
-    const InrModel m = ReadInrText("\n\nLENS\n  IDEAL  Z  0  5.000000\n    1   0   -0.010000   1\n"
-                                   "  OBJECT 'L.ELEMENT_1.SURF_1.LENS_MODULE'\n  REDEFINE  NORMAL  .2\n");
-    ASSERT_EQ(m.m_unread.size(), 4u);
-    EXPECT_EQ(m.m_unread[0], "line 3: LENS");
-    EXPECT_EQ(m.m_unread[1], "line 4: IDEAL  Z  0  5.000000");
-    EXPECT_EQ(m.m_unread[3], "line 7: REDEFINE  NORMAL  .2");
+    // A hologram's function, a gradient medium, a function definition that
+    // is not the text of a known shape, and the sag that names it.
+    const InrModel m = ReadInrText(
+        "\n\nFUNCTION\n  USERFUNC 0 0 0  HOE2,\n    1.000000E+00     0.000000E+00     5.000000E+01,\n"
+        "    0.000000E+00     0.000000E+00     -5.000000E+01\n    MULTIPLE  1  2.000000E+03\n"
+        "\n\nMEDIA\n   1   GRIN  .1  2  0.100000  'G'\n"
+        "\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2-1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))\n"
+        "\nSURFACE\n  USERSAG  Z  0  XTO,\n   2.000000E-02   0.000000E+00,\n"
+        "   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00,\n  TORIC  40.000000  0.0\n");
+    ASSERT_EQ(m.m_unread.size(), 5u);
+    EXPECT_EQ(m.m_unread[0], "line 4: USERFUNC 0 0 0  HOE2, 1.000000E+00     0");
+    EXPECT_EQ(m.m_unread[1], "line 7: MULTIPLE  1  2.000000E+03");
+    EXPECT_EQ(m.m_unread[2], "line 11: 1   GRIN  .1  2  0.100000  'G'");
+    EXPECT_EQ(m.m_unread[3].substr(0, 18), "line 13: $FCN XTO ");
+    EXPECT_EQ(m.m_unread[4].substr(0, 25), "line 16: USERSAG  Z  0  X");
+}
+
+TEST(InrReader, FunctionShapesIdealLensesFresnelGratingsAndSplines)
+{
+    // Each text as the plain and the annotated template write it.
+    const std::string xto =
+        "\n$FCN XTO X2=_*_ _1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } texts[] = {
+        {"plain",
+         "UNITS MILLIMETERS\n" + xto +
+             "\nSURFACE\n  USERSAG  Z  0  XTO,\n   2.000000E-02   -5.000000E-01,\n"
+             "   1.000000E-06   0.000000E+00   0.000000E+00   0.000000E+00,\n  TORIC  40.000000  0.0,\n"
+             "    ELLI   5.000000   4.000000\n  OBJECT 'T.ELEMENT_1.SURF_1'\n"
+             "  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"MODEL1\"\n"
+             "\nSURFACE\n  USERSAG  Z  0  XTO,\n   2.500000E-02   0.000000E+00,\n"
+             "   0.000000E+00   0.000000E+00   0.000000E+00   0.000000E+00,\n  TORIC  60.000000  0.0\n"
+             "  ROTATE Z 90 0.0 0.0,\n    ELLI   3.000000   6.000000\n  OBJECT 'T.ELEMENT_1.SURF_2'\n"
+             "  INTERFACE COATING \"TRANSMIT\"  \"MODEL1\"  \"AIR\"\n"
+             "\nSURFACE\n  PLANE Z 0\n    MULTIPLE 1 1.000000E-02\n    ALIGN 0 0 1, 0.000000  0.600000  0.800000, 0 0 0\n"
+             "\nSURFACE\n  PLANE  Z  0,\n    ELLI   5.000000   5.000000\n"
+             "SURFACE\n  OPTICAL  Z  0  2.000000E+02,\n    ELLI   5.000000   5.000000\n"
+             "  OBJECT 'T.ELEMENT_2.SURF_3.FRESNEL_LENS'\n  REDEFINE  NORMAL  .2\n"
+             "  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"MODEL1\"  DIFFRACT  .3  -1\n"
+             "\nLENS\n  IDEAL  Z  0  5.000000  45.000000  5.000000\n    1   0   0.020000   1    -25.000000\n"
+             "   ROTATE Y 180 0 0\n  OBJECT 'T.ELEMENT_3.SURF_4.LENS_MODULE'\n"
+             "\nEDGES\n  SPLINE X 0\n     0.000000   0.100000   0.000000   0.025000\n     2.000000   0.200000   0.283333\n"
+             "    SWEEP  AXIS  360, Z\n  OBJECT; .1 'T.ELEMENT_4.SURF_6'\n  INTERFACE COATING \"REFLECT\" \n"},
+        {"annotated",
+         "UNITS MILLIMETERS\n" + xto +
+             "\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cux  2.000000E-02   kx  -5.000000E-01,\n"
+             "    a   1.000000E-06   b  0.000000E+00   c  0.000000E+00  d   0.000000E+00,\n  TORIC rdy 40.000000  0.0,\n"
+             "    ELLIPSE aperture with x semiwidth  5.000000, y semiheight  4.000000\n"
+             "  making new OBJECT named 'T.ELEMENT_1.SURF_1'\n"
+             "  INTERFACE COATING of type \"TRANSMIT\"  between media \"AIR\" and  \"MODEL1\"\n"
+             "\nSURFACE\n  USERSAG at Z coordinate 0 using XTO,\n   cuy  2.500000E-02   ky  0.000000E+00,\n"
+             "    a   0.000000E+00   b  0.000000E+00   c  0.000000E+00  d   0.000000E+00,\n  TORIC rdx 60.000000  0.0\n"
+             "  ROTATE Z 90 0.0 0.0,\n    ELLIPSE aperture with x semiwidth  3.000000, y semiheight  6.000000\n"
+             "  making new OBJECT named 'T.ELEMENT_1.SURF_2'\n"
+             "  INTERFACE COATING of type \"TRANSMIT\"  between media \"MODEL1\" and  \"AIR\"\n"
+             "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 grating spacing 1.000000E-02\n"
+             "    ALIGN direction 0 0 1, to grx  0.000000   gry  0.600000   grz  0.800000, around 0 0 0\n"
+             "\nSURFACE\n  PLANE surface at Z  0,\n    ELLIPSE aperture with x semiwidth  5.000000, y semiheight  5.000000\n"
+             "SURFACE\n  OPTICAL fresnel surface at Z  0  with base radius 2.000000E+02,\n"
+             "    ELLIPSE aperture with x semiwidth  5.000000, y semiheight  5.000000\n"
+             "  making new OBJECT named 'T.ELEMENT_2.SURF_3.FRESNEL_LENS'\n  REDEFINE  surface NORMAL  using surface .2\n"
+             "  INTERFACE COATING of type \"TRANSMIT\"  between media \"AIR\" and  \"MODEL1\" with DIFFRACTing function .3"
+             "  diffraction order -1\n"
+             "\nLENS\n  IDEAL  element at Z  0  with input semiaperture 5.000000,\n"
+             "    thickness 45.000000, and output semidiameter 5.000000\n"
+             "   a 1  b 0  c 0.020000  d 1   object distance -25.000000\n"
+             "   ROTATE about  Y  180 degrees around z 0 x 0\n"
+             "  making new OBJECT named 'T.ELEMENT_3.SURF_4.LENS_MODULE'\n"
+             "\nEDGES\n  SPLINE curve at X 0\n     height  0.000000  slope  0.100000  sag  0.000000  curvature  0.025000\n"
+             "     height  2.000000  slope  0.200000  sag  0.283333\n    SWEEP  AXIS  360 degrees around Z\n"
+             "  making new OBJECT; with surface .1 named 'T.ELEMENT_4.SURF_6'\n"
+             "  INTERFACE COATING of type \"REFLECT\" \n"},
+    };
+    for (const auto& t : texts) {
+        const InrModel m = ReadInrText(t.text);
+        EXPECT_TRUE(m.m_unread.empty()) << t.name << ": " << (m.m_unread.empty() ? "" : m.m_unread[0]);
+        ASSERT_EQ(m.m_entities.size(), 7u) << t.name;
+        ASSERT_EQ(m.m_objects.size(), 5u) << t.name;
+
+        // The X toroid: a profile of curvature 0.02 (radius 50) swept at 40.
+        const InrEntity& x = m.m_entities[0];
+        ASSERT_EQ(x.m_kind, InrEntity::Kind::kSag) << t.name;
+        EXPECT_EQ(x.m_sag->m_shapeKind, kShapeXToroid) << t.name;
+        EXPECT_NEAR(x.m_sag->m_radiusX, 50.0, kTol) << t.name;
+        EXPECT_EQ(x.m_sag->m_conicX, -0.5) << t.name;
+        EXPECT_EQ(x.m_sag->m_coeffs.at(0), 1e-6) << t.name;
+        EXPECT_EQ(x.m_sag->m_radiusY, 40.0) << t.name;
+        EXPECT_EQ(x.m_semiX, 5.0) << t.name;
+        EXPECT_EQ(x.m_semiY, 4.0) << t.name;
+        // The same profile turned by 90 degrees is the Y toroid, bounded in
+        // the surface's own x and y.
+        const InrEntity& y = m.m_entities[1];
+        ASSERT_EQ(y.m_kind, InrEntity::Kind::kSag) << t.name;
+        EXPECT_EQ(y.m_sag->m_shapeKind, kShapeYToroid) << t.name;
+        EXPECT_NEAR(y.m_sag->m_radiusY, 40.0, kTol) << t.name;
+        EXPECT_EQ(y.m_sag->m_radiusX, 60.0) << t.name;
+        EXPECT_EQ(y.m_semiX, 3.0) << t.name;
+        EXPECT_EQ(y.m_semiY, 6.0) << t.name;
+        EXPECT_TRUE(y.m_place.IsIdentity()) << t.name;
+
+        // Rulings 0.01 apart across (0, 0.6, 0.8); the fresnel base (.1) bends
+        // rays by the plane's normal (.2) and diffracts by the rulings (.3).
+        const InrEntity& rulings = m.m_entities[2];
+        EXPECT_TRUE(rulings.m_ruledOnly) << t.name;
+        EXPECT_EQ(rulings.m_spacing, 0.01) << t.name;
+        EXPECT_NEAR(rulings.m_rulingNormal[1], 0.6, kTol) << t.name;
+        EXPECT_NEAR(rulings.m_rulingNormal[2], 0.8, kTol) << t.name;
+        const InrObject& fresnel = m.m_objects[2];
+        EXPECT_EQ(fresnel.m_entities, (std::vector<int>{4})) << t.name;
+        EXPECT_EQ(m.m_entities[4].m_radius, 200.0) << t.name;
+        EXPECT_EQ(fresnel.m_normalEntity, 3) << t.name;
+        EXPECT_EQ(fresnel.m_diffractEntity, 2) << t.name;
+        EXPECT_EQ(fresnel.m_diffractOrder, -1) << t.name;
+        EXPECT_EQ(fresnel.m_mediumAfter, "MODEL1") << t.name;
+
+        // The ideal lens, turned: 45 thick, its matrix (1 0 0.02 1).
+        const InrEntity& ideal = m.m_entities[5];
+        ASSERT_EQ(ideal.m_kind, InrEntity::Kind::kIdealLens) << t.name;
+        EXPECT_EQ(ideal.m_semiX, 5.0) << t.name;
+        EXPECT_EQ(ideal.m_thickness, 45.0) << t.name;
+        EXPECT_EQ(ideal.m_outSemi, 5.0) << t.name;
+        EXPECT_EQ(ideal.m_matrix[2], 0.02) << t.name;
+        EXPECT_EQ(ideal.m_objectDistance, -25.0) << t.name;
+        EXPECT_NEAR(ideal.m_place.Element(2, 2), -1.0, kTol) << t.name;
+        EXPECT_FALSE(m.m_objects[3].m_hasInterface) << t.name;
+
+        // The spline: slopes 0.1 and 0.2 at heights 0 and 2, curvature 0.025
+        // (radius 40) at the vertex; it ends at height 2.
+        const InrEntity& spline = m.m_entities[6];
+        ASSERT_EQ(spline.m_kind, InrEntity::Kind::kSpline) << t.name;
+        EXPECT_EQ(spline.m_sag->m_shapeKind, kShapeSpsEsp) << t.name;
+        EXPECT_EQ(spline.m_sag->m_radiusY, 40.0) << t.name;
+        EXPECT_EQ(spline.m_sag->m_coeffs.at(1), 0.1) << t.name;
+        EXPECT_EQ(spline.m_sag->m_coeffs.at(2), 0.2) << t.name;
+        EXPECT_EQ(spline.m_sag->m_coeffs.at(37), 2.0) << t.name;
+        EXPECT_EQ(spline.m_sag->m_coeffs.at(38), 0.0) << t.name;
+        EXPECT_EQ(spline.m_semiX, 2.0) << t.name;
+        EXPECT_EQ(m.m_objects[4].m_entities, (std::vector<int>{6})) << t.name;
+        EXPECT_TRUE(m.m_objects[4].m_reflect) << t.name;
+    }
+}
+
+TEST(InrReader, FunctionSurfacesOfTheProgramReadBack)
+{
+    // The anamorphic asphere and the SPS SCN surface as the program writes
+    // them, plain and annotated: each value of the sequence file in its
+    // place of the surface record, and the LOCAL box around it.
+    const std::string head = "RDM\nDIM M\nWL 550\nEPD 10\nSO 0 1E10\n";
+    const std::string aas = head + "S 40 5 N-BK7_SCHOTT\n  STO\n  CIR 5\n  AAS\n  RDX 50\n  KX -0.5\n  KY 0.25\n"
+                                   "  AR 1E-6\n  DR 4E-12\n  AP 0.2\n  DP -0.3\nS -80 45\nSI 0 0\n";
+    const std::string scn = head + "S 40 5 N-BK7_SCHOTT\n  STO\n  REX 5\n  REY 4\n  SPS SCN\n  SCO C1 -0.5\n  SCO C2 1E-5\n"
+                                   "  SCO C21 3E-12\nS -80 45\nSI 0 0\n";
+    TempDir dir;
+    WriteFile(dir.Path("aas.seq"), aas);
+    WriteFile(dir.Path("scn.seq"), scn);
+    for (const char* option : {"--no-edges", "--annotate"}) {
+        ASSERT_EQ(RunCli({"-q", option, dir.Path("aas.seq"), "-o", dir.Path("aas.inr")}).status, 0);
+        ASSERT_EQ(RunCli({"-q", option, dir.Path("scn.seq"), "-o", dir.Path("scn.inr")}).status, 0);
+        const InrModel a = ReadInrText(ReadFile(dir.Path("aas.inr")));
+        const InrModel s = ReadInrText(ReadFile(dir.Path("scn.inr")));
+        EXPECT_TRUE(a.m_unread.empty()) << option << ": " << (a.m_unread.empty() ? "" : a.m_unread[0]);
+        EXPECT_TRUE(s.m_unread.empty()) << option << ": " << (s.m_unread.empty() ? "" : s.m_unread[0]);
+        ASSERT_NE(Named(a, ".SURF_1.ASTOP"), nullptr) << option;
+        ASSERT_NE(Named(s, ".SURF_1.ASTOP"), nullptr) << option;
+
+        const InrEntity& f = a.m_entities[Named(a, ".SURF_1.ASTOP")->m_entities.at(0)];
+        ASSERT_EQ(f.m_kind, InrEntity::Kind::kSag) << option;
+        ASSERT_EQ(f.m_sag->m_shapeKind, kShapeAnamorphic) << option;
+        EXPECT_NEAR(f.m_sag->m_radiusX, 50.0, 1e-4) << option;
+        EXPECT_NEAR(f.m_sag->m_radiusY, 40.0, 1e-4) << option;
+        EXPECT_EQ(f.m_sag->m_conicX, -0.5) << option;
+        EXPECT_EQ(f.m_sag->m_conicY, 0.25) << option;
+        EXPECT_EQ(f.m_sag->m_coeffs, (std::vector<double>{1e-6, 0, 0, 4e-12, 0.2, 0, 0, -0.3})) << option;
+        // A circular aperture: a cylinder about Z, as wide as the radius 5 (or a little wider).
+        EXPECT_TRUE(f.m_hasBox && f.m_boxCylinder) << option;
+        EXPECT_GE(f.m_box[1], 5.0) << option;
+        EXPECT_LT(f.m_box[1], 5.001) << option;
+        EXPECT_EQ(f.m_box[0], -f.m_box[1]) << option;
+
+        const InrEntity& g = s.m_entities[Named(s, ".SURF_1.ASTOP")->m_entities.at(0)];
+        ASSERT_EQ(g.m_kind, InrEntity::Kind::kSag) << option;
+        ASSERT_EQ(g.m_sag->m_shapeKind, kShapeSpsScn) << option;
+        EXPECT_NEAR(g.m_sag->m_radiusY, 40.0, 1e-4) << option;
+        EXPECT_EQ(g.m_sag->Coeff(1), -0.5) << option;
+        EXPECT_EQ(g.m_sag->Coeff(2), 1e-5) << option;
+        EXPECT_EQ(g.m_sag->Coeff(21), 3e-12) << option;
+        EXPECT_EQ(g.m_sag->Coeff(3), 0.0) << option;
+        // A rectangular aperture: the box itself.
+        EXPECT_TRUE(g.m_hasBox && !g.m_boxCylinder) << option;
+        EXPECT_GE(g.m_box[3], 4.0) << option;
+        EXPECT_LT(g.m_box[3], 4.001) << option;
+    }
 }
 
 TEST(InrReader, PlainAndAnnotatedFilesOfTheProgramReadAlike)

@@ -132,16 +132,82 @@ TEST(Verify, ConstructLenses)
         {"parabolic mirror", "S 0 30\n  STO\nS -200 -100 REFL\n  K -1\nSI 0 0\n"},
         {"2e8 space inside the lens", "S 0 30\n  STO\nS 0 2E8\nS 0 -5\nSI 0 0\n"},
         {"finite object", "S 50 5 N-BK7_SCHOTT\n  STO\nS -50 40\nSI 0 0\n"},
+        {"X toroid", "S 40 5 N-BK7_SCHOTT\n  STO\n  XTO\n  RDX 60\n  A 1E-6\nS -80 45\nSI 0 0\n"},
+        {"Y toroid", "S 40 5 N-BK7_SCHOTT\n  STO\n  YTO\n  RDX 60\n  K -0.5\nS -80 45\nSI 0 0\n"},
+        {"anamorphic asphere",
+         "S 40 5 N-BK7_SCHOTT\n  STO\n  AAS\n  RDX 60\n  KX -0.5\n  AR 1E-6\n  AP 0.2\nS -80 45\nSI 0 0\n"},
+        {"SPS ODD", "S 40 5 N-BK7_SCHOTT\n  STO\n  SPS ODD\n  SCO C1 -0.5\n  SCO C4 1E-5\nS -80 45\nSI 0 0\n"},
+        {"SPS SCN", "S 40 5 N-BK7_SCHOTT\n  STO\n  SPS SCN\n  SCO C1 -0.5\n  SCO C2 1E-5\nS -80 45\nSI 0 0\n"},
+        {"spline", "S 40 5 N-BK7_SCHOTT\n  STO\n  SPL\n  SP1 0.05006\n  SP2 0.10050\n  SP3 0.15171\n  SP4 0.20412\n"
+                   "  H1 2\n  H2 4\n  H3 6\n  H4 8\nS -80 45\nSI 0 0\n"},
+        {"grating", "S 0 5 N-BK7_SCHOTT\n  STO\n  GRT\n  GRO 1\n  GRS 0.01\nS 0 45\nSI 0 0\n"},
+        {"grating ruled across (0, 0.6, 0.8)",
+         "S 0 5 N-BK7_SCHOTT\n  STO\n  GRT\n  GRO -1\n  GRS 0.01\n  GRY 0.6\n  GRZ 0.8\nS 0 45\nSI 0 0\n"},
+        {"grating on a mirror", "S 0 30\n  STO\nS -200 -50 REFL\n  GRT\n  GRO 1\n  GRS 0.05\n  GRX 1\n  GRY 0\nSI 0 0\n"},
+        {"fresnel lens", "S 0 5 N-BK7_SCHOTT\n  STO\nS -80 45\n  CUF 0.01\nSI 0 0\n"},
+        {"fresnel lens with a grating",
+         "S 0 5 N-BK7_SCHOTT\n  STO\nS -80 45\n  CUF 0.01\n  GRT\n  GRO 1\n  GRS 0.02\nSI 0 0\n"},
+        {"ideal lens", "S 0 30\n  STO\nS 0 10\nS 0 40\nAFI 50\nSI 0 0\n"},
+        {"ideal lens behind a mirror", "S 0 30\n  STO\nS 0 -20 REFL\n  ADE 3\nS 0 -10\nS 0 -40\nAFI 50\nSI 0 0\n"},
+        {"lens module", "S 0 30\n  STO\nS 0 45\n  MFL 50\n  MOD\nS 0 10\nSI 0 0\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases)
+        for (const char* form : {"plain", "--annotate"}) {
+            std::string text = head + c.body;
+            if (std::string(c.name) == "finite object") text = Replaced(text, "SO 0 1E10", "SO 0 200");
+            WriteFile(dir.Path("lens.seq"), text);
+            std::vector<std::string> args = {"--verify", "-q", "--glass-data", kGlassData, dir.Path("lens.seq"), "-o",
+                                             dir.Path("lens.inr")};
+            if (std::string(form) == "--annotate") args.insert(args.begin(), form);
+            const CliResult run = RunCli(args);
+            EXPECT_EQ(run.status, 0) << c.name << " " << form << "\n" << run.err;
+            EXPECT_TRUE(Contains(run.err, "seq2inr: Verified: 74 rays at 2 fields"))
+                << c.name << " " << form << "\n" << run.err;
+        }
+}
+
+TEST(Verify, EditedConstructsAreCaught)
+{
+    // Each construct lens written, then one of its values edited in the file.
+    const std::string head = "RDM\nDIM M\nWL 550\nEPD 10\nYAN 0 1\nSO 0 1E10\n";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* from;
+        const char* to;
+        const char* verdict;
+    } cases[] = {
+        {"the toroid swept the other way", "S 40 5 N-BK7_SCHOTT\n  STO\n  XTO\n  RDX 60\nS -80 45\nSI 0 0\n",
+         "TORIC  40.000000", "TORIC  -40.000000", "Not verified: the models part at surface 1: rays differ by "},
+        {"the Y toroid left unturned", "S 40 5 N-BK7_SCHOTT\n  STO\n  YTO\n  RDX 60\nS -80 45\nSI 0 0\n",
+         "ROTATE Z 90 0.0 0.0,", "ROTATE Z 0 0.0 0.0,", "Not verified: the models part at surface 1: rays differ by "},
+        {"the anamorphic asphere's x conic changed",
+         "S 40 5 N-BK7_SCHOTT\n  STO\n  AAS\n  RDX 60\n  KX -0.5\nS -80 45\nSI 0 0\n", "-5.000000E-01",
+         "-1.500000E+00", "Not verified: the models part at surface 1: rays differ by "},
+        {"the SCN function's text changed", "S 40 5 N-BK7_SCHOTT\n  STO\n  SPS SCN\n  SCO C1 -0.5\nS -80 45\nSI 0 0\n",
+         "A=_4*_5", "A=_4*_6", "Not verified: the INR file holds what the reader cannot read (line "},
+        {"the grating's order flipped", "S 0 5 N-BK7_SCHOTT\n  STO\n  GRT\n  GRO 1\n  GRS 0.01\nS 0 45\nSI 0 0\n",
+         "DIFFRACT  .2  1", "DIFFRACT  .2  -1", "Not verified: the models part at surface 2: "},
+        {"the ideal lens's power changed", "S 0 30\n  STO\nS 0 10\nS 0 40\nAFI 50\nSI 0 0\n", "-0.020000",
+         "-0.021000", "Not verified: the models part at surface 3: rays differ by "},
+        {"the lens module 1 mm thinner", "S 0 30\n  STO\nS 0 45\n  MFL 50\n  MOD\nS 0 10\nSI 0 0\n",
+         "45.000000  5.", "44.000000  5.", "Not verified: the models part at surface 4: "},
+        {"the fresnel lens bent by its base", "S 0 5 N-BK7_SCHOTT\n  STO\nS -80 45\n  CUF 0.01\nSI 0 0\n",
+         "REDEFINE  NORMAL  .2", "REDEFINE  NORMAL  .1", "Not verified: the models part at surface 3: rays differ by "},
+        {"a spline slope changed",
+         "S 40 5 N-BK7_SCHOTT\n  STO\n  SPL\n  SP1 0.05006\n  SP2 0.10050\n  SP3 0.15171\n  SP4 0.20412\n"
+         "  H1 2\n  H2 4\n  H3 6\n  H4 8\nS -80 45\nSI 0 0\n",
+         "4.000000   0.100500", "4.000000   0.110500", "Not verified: the models part at surface 1: rays differ by "},
     };
     TempDir dir;
     for (const auto& c : cases) {
-        std::string text = head + c.body;
-        if (std::string(c.name) == "finite object") text = Replaced(text, "SO 0 1E10", "SO 0 200");
-        WriteFile(dir.Path("lens.seq"), text);
-        const CliResult run = RunCli({"--verify", "-q", "--glass-data", kGlassData, dir.Path("lens.seq"), "-o",
-                                      dir.Path("lens.inr")});
-        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
-        EXPECT_TRUE(Contains(run.err, "seq2inr: Verified: 74 rays at 2 fields")) << c.name << "\n" << run.err;
+        WriteFile(dir.Path("c.seq"), head + c.body);
+        ASSERT_EQ(RunCli({"-q", dir.Path("c.seq"), "-o", dir.Path("c.inr")}).status, 0) << c.name;
+        WriteFile(dir.Path("edited.inr"), Replaced(ReadTextFile(dir.Path("c.inr")), c.from, c.to));
+        const CliResult run = RunCli({"--verify", "--glass-data", kGlassData, dir.Path("c.seq"), dir.Path("edited.inr")});
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, c.verdict)) << c.name << "\n" << run.out;
     }
 }
 
@@ -337,4 +403,32 @@ TEST(Verify, ExampleGridOfEveryExampleLensIsKept)
                   ReadFile(dir.Path(stem + "_plain.inr")))
             << lens;
     }
+}
+
+TEST(Verify, LongChainSharedAmongProcessors)
+{
+    // 250 singlets, 111 rays: enough work to share the rays among threads;
+    // the verdict is the one a single thread gives, and an edit in the
+    // middle is caught at its surface.
+    std::string text = "RDM\nDIM M\nWL 587.6\nEPD 10\nYAN 0 5 10\nSO 0 1E10\n";
+    for (int element = 0; element < 250; ++element) text += "S 50 4 N-BK7_SCHOTT\nS -50 10\n";
+    text += "SI 0 0\nGO\n";
+    TempDir dir;
+    WriteFile(dir.Path("chain.seq"), text);
+    const CliResult run = RunCli({"--verify", "-q", "--glass-data", kGlassData, dir.Path("chain.seq"), "-o",
+                                  dir.Path("chain.inr")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "seq2inr: Verified: 111 rays at 3 fields, the INR file agrees")) << run.err;
+
+    // Surface 200 is the back of element 100, the 100th radius of -50.
+    std::string inr = ReadTextFile(dir.Path("chain.inr"));
+    std::size_t at = 0;
+    for (int n = 0; n < 100 && at != std::string::npos; ++n) at = inr.find("OPTICAL  Z  0  -50.000000", at + 1);
+    ASSERT_NE(at, std::string::npos);
+    inr.replace(at, 25, "OPTICAL  Z  0  -55.000000");
+    WriteFile(dir.Path("edited.inr"), inr);
+    const CliResult edited =
+        RunCli({"--verify", "--glass-data", kGlassData, dir.Path("chain.seq"), dir.Path("edited.inr")});
+    EXPECT_EQ(edited.status, 1) << edited.out << edited.err;
+    EXPECT_TRUE(Contains(edited.out, "Not verified: the models part at surface 200: ")) << edited.out;
 }

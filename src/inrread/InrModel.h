@@ -1,15 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "lens/CODEVSurf.h"
 #include "lens/TransformMatrix.h"
 
 // The LUMARA model an INR file builds, as read back from its text alone.
 
 // One entity: a surface or an edge, in the frame its object is built in.
 struct InrEntity {
-    enum class Kind { kPlane, kConicoid, kUserSag, kTube, kOval };
+    enum class Kind { kPlane, kConicoid, kUserSag, kTube, kOval, kSag, kIdealLens, kSpline };
     Kind m_kind = Kind::kPlane;
     double m_z = 0.0;          // vertex (surfaces, ovals) or start (tubes)
     double m_radius = 0.0;     // conicoid: radius, 0 flat
@@ -24,6 +26,23 @@ struct InrEntity {
     double m_semiX = 0.0, m_semiY = 0.0, m_boundX = 0.0, m_boundY = 0.0;
     // Tube: end z and semi-axes at both ends; oval: semi-axes at m_z.
     double m_zEnd = 0.0, m_endX = 0.0, m_endY = 0.0;
+    // kSag, kSpline: the shape as the geometry layer's sag knows it (a function
+    // the file defines, a swept spline edge), read into a surface record.
+    std::shared_ptr<CODEVSurf> m_sag;
+    // A user function's LOCAL box: x, y and z ranges; a cylinder about Z
+    // (the ellipse inside the x and y ranges) or the box itself.
+    bool m_function = false;  // a USERFUNC (bounded by a LOCAL box)
+    bool m_hasBox = false, m_boxCylinder = false;
+    double m_box[6] = {0, 0, 0, 0, 0, 0};
+    // Ideal lens: from the plane z, in a thickness, out at z + thickness;
+    // its ray matrix (a b c d) acts on height and slope.
+    double m_thickness = 0.0, m_outSemi = 0.0, m_objectDistance = 0.0;
+    double m_matrix[4] = {1, 0, 0, 1};
+    // A plane with MULTIPLE 1 s: rulings of spacing s across its normal (or
+    // the ALIGN direction), as a grating's diffracting function.
+    double m_spacing = 0.0;
+    bool m_ruledOnly = false;  // rulings, not a surface
+    double m_rulingNormal[3] = {0, 0, 1};
     TransformMatrix m_place;  // placement of the entity itself (an edge's own SHIFT lines)
     int m_line = 0;
 };
@@ -37,6 +56,9 @@ struct InrObject {
     bool m_reflect = false;
     std::string m_coating;
     std::string m_mediumBefore, m_mediumAfter;
+    int m_normalEntity = -1;   // REDEFINE NORMAL: the entity whose normal bends rays (a fresnel facet)
+    int m_diffractEntity = -1; // INTERFACE ... DIFFRACT .n m: the grating entity, order m
+    int m_diffractOrder = 0;
     TransformMatrix m_placement;  // local to global, the ROTATE and SHIFT lines in the order written
     int m_line = 0;
 };

@@ -1,10 +1,15 @@
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "inrread/InrModel.h"
+#include "lens/Kinds.h"
+#include "lens/ShapeTraits.h"
 
 namespace {
 
@@ -45,6 +50,9 @@ std::vector<Statement> Statements(const std::string& text)
             if (at == std::string::npos) continue;
             line = line.substr(at);
         }
+        // A comment after a statement's text ("..., !!DF/DX") ends the line.
+        const std::size_t comment = line.find("!!");
+        if (comment != std::string::npos) line = Trim(line.substr(0, comment));
         if (line.empty()) continue;
         if (continued) out.back().m_text += " " + line;
         else out.push_back({line, number});
@@ -134,6 +142,57 @@ char AxisOf(const Tokens& t)
     return 0;
 }
 
+// The function definitions this reader knows, by their text without blanks
+// and comments, and the shape whose sag (the geometry layer's) they define.
+// A definition with any other text is not read.
+struct KnownFunction {
+    const char* m_name;
+    const char* m_body;
+    ShapeKind m_kind;
+};
+constexpr KnownFunction kKnownFunctions[] = {
+    {"XTO", "X2=_*__1*X2/(1.0+SQRT(1.0-(_2+1.0)*_1^2*X2))+X2^2*(_3+X2*(_4+X2*(_5+X2*_6)))", kShapeXToroid},
+    {"AAS",
+     ",X2=_1^2Y2=_2^2AX=(1+_6)*_4^2AY=(1+_7)*_5^2,SGM=SQRT(1-AX*_1^2-AY*_2^2)RGM=1/SGMTGM=1+SGMDGX=-2*AX*_1DGY=-2*"
+     "AY*_2,T1=(1-_12)*X2+(1+_12)*Y2T2=(1-_13)*X2+(1+_13)*Y2,T3=(1-_14)*X2+(1+_14)*Y2T4=(1-_15)*X2+(1+_15)*Y2,DTX1="
+     "2*(1-_12)*_1DTY1=2*(1+_12)*_2DTX2=2*(1-_13)*_1DTY2=2*(1+_13)*_2,DTX3=2*(1-_14)*_1DTY3=2*(1+_14)*_2DTX4=2*(1-_"
+     "15)*_1DTY4=2*(1+_15)*_2,QX1=T1*(2*DTX1*TGM+.5*RGM*DGX*T1)QX2=T2^2*(3*DTX2*TGM+.5*RGM*DGX*T2),QX3=T3^3*(4*DTX3"
+     "*TGM+.5*RGM*DGX*T3)QX4=T4^4*(5*DTX4*TGM+.5*RGM*DGX*T4),QY1=T1*(2*DTY1*TGM+.5*RGM*DGY*T1)QY2=T2^2*(3*DTY2*TGM+"
+     ".5*RGM*DGY*T2),QY3=T3^3*(4*DTY3*TGM+.5*RGM*DGY*T3)QY4=T4^4*(5*DTY4*TGM+.5*RGM*DGY*T4),_3-(_4*X2+_5*Y2)/TGM-_8"
+     "*T1^2-_9*T2^3-_10*T3^4-_11*T4^5,0.5*_3*RGM*DGX-2*_4*_1-_8*QX1-_9*QX2-_10*QX3-_11*QX4,0.5*_3*RGM*DGY-2*_5*_2-_"
+     "8*QY1-_9*QY2-_10*QY3-_11*QY4,TGM.",
+     kShapeAnamorphic},
+    {"SCN",
+     ",S2=_1*_1+_2*_2+_3*_3,S=SQRT(S2),A=_4*_5,B=1+S2*(_6+S2*(_7+S2*(_8+S2*(_9+S2*(_10+S2*(_11++S2*(_12+S2*(_13+S2*"
+     "(_14+S2*_15))))))))),C=S2*(_4+S2*(_16+S2*(_17+S2*(_18+S2*(_19+S2*(_20+S2*(_21+S2*(_22+S2*(_23+S2*(_24+S2*_25)"
+     "))))))))),DB=2*_6+S2*(4*_7+S2*(6*_8+S2*(8*_9+S2*(10*_10+S2*(12*_11+S2*(14*_12+S2*(16*_13+S2*(18*_14+S2*20*_15"
+     ")))))))),DC=2*_4+S2*(4*_16+S2*(6*_17+S2*(8*_18+S2*(10*_19+S2*(12*_20+S2*(14*_21+S2*(16*_22+S2*(18*_23+S2*(20*"
+     "_24+S2*22*_25))))))))),DF=-2*_3*DB+DC,-(A*_3*_3-2*B*_3+C),DF*_1,DF*_2,DF*_3+2*A*_3-2*B",
+     kShapeSpsScn},
+};
+
+std::string WithoutBlanks(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+double Radius(double curvature)
+{
+    return curvature == 0.0 ? 0.0 : 1.0 / curvature;
+}
+
+std::shared_ptr<CODEVSurf> SagRecord(int kind)
+{
+    auto record = std::make_shared<CODEVSurf>();
+    record->m_shapeKind = kind;
+    const ShapeTraits* traits = TraitsOf(kind);
+    record->m_coeffs.assign(traits != nullptr ? static_cast<std::size_t>(traits->coefficients) : 0, 0.0);
+    return record;
+}
+
 class Reader {
 public:
     InrModel Read(const std::string& text)
@@ -193,13 +252,26 @@ private:
         if (word == "PLANE") {
             e.m_kind = InrEntity::Kind::kPlane;
             e.m_z = NumberAt(n, 0);
+            // PLANE X or Y only stands for a grating's rulings, which bound nothing.
+            const char axis = AxisOf(t);
+            if (axis == 'X' || axis == 'Y') {
+                e.m_rulingNormal[0] = axis == 'X' ? 1.0 : 0.0;
+                e.m_rulingNormal[1] = axis == 'Y' ? 1.0 : 0.0;
+                e.m_rulingNormal[2] = 0.0;
+                e.m_bound = InrEntity::Bound::kNone;
+                e.m_ruledOnly = true;
+                AddEntity(e, s);
+                return true;
+            }
         } else if (word == "OPTICAL") {
-            // A fresnel facet surface names its base radius only.
-            if (HasWord(t, "FRESNEL") || n.size() != 3) return false;
+            // A fresnel base surface names its radius alone (no conic).
+            if (n.size() != 3 && n.size() != 2) return false;
             e.m_kind = InrEntity::Kind::kConicoid;
             e.m_z = n[0];
             e.m_radius = n[1];
-            e.m_conic = n[2];
+            e.m_conic = n.size() == 3 ? n[2] : 0.0;
+        } else if (word == "USERSAG" && UsesFunction(own)) {
+            return TakeFunctionSag(s, own);
         } else if (word == "USERSAG") {
             if (n.size() < 3) return false;
             e.m_kind = InrEntity::Kind::kUserSag;
@@ -230,6 +302,236 @@ private:
         return true;
     }
 
+    // A USERSAG that names a function ("... XTO, ...") rather than listing terms.
+    bool UsesFunction(const Tokens& own) const
+    {
+        for (const std::string& w : own.m_words)
+            if (w == "TORIC" || w == "USING" || m_functions.count(w) != 0) return true;
+        return false;
+    }
+
+    // The function a USERSAG or USERFUNC names; kShapeKindEnd when none defined before.
+    int FunctionKind(const Tokens& own) const
+    {
+        for (const std::string& w : own.m_words) {
+            const auto known = m_functions.find(w);
+            if (known != m_functions.end()) return known->second;
+        }
+        return kShapeKindEnd;
+    }
+
+    // USERSAG Z z XTO, cu k, a b c d, TORIC r 0.0: the profile of curvature cu
+    // and conic k with the terms of x^4 to x^10 swept at the distance r.
+    bool TakeFunctionSag(const Statement& s, const Tokens& own)
+    {
+        const std::vector<double>& n = own.m_numbers;
+        if (FunctionKind(own) != kShapeXToroid || !HasWord(own, "TORIC") || n.size() != 9 || n[8] != 0.0) return false;
+        InrEntity e;
+        e.m_kind = InrEntity::Kind::kSag;
+        e.m_z = n[0];
+        e.m_sag = SagRecord(kShapeXToroid);
+        e.m_sag->m_radiusX = Radius(n[1]);
+        e.m_sag->m_conicX = n[2];
+        for (int k = 0; k < 4; ++k) e.m_sag->m_coeffs[k] = n[3 + k];
+        e.m_sag->m_radiusY = n[7];
+        ReadBounds(e, s.m_text);
+        AddEntity(e, s);
+        return true;
+    }
+
+    // USERFUNC x y z NAME, parameters: a function surface whose zero set is
+    // the sag of the shape the definition stands for, at (x, y, z).
+    bool TakeUserFunction(const Statement& s, const Tokens& t)
+    {
+        const std::vector<double>& n = t.m_numbers;
+        const int kind = FunctionKind(t);
+        if (n.size() < 3 || n[0] != 0.0 || n[1] != 0.0) return false;
+        InrEntity e;
+        e.m_kind = InrEntity::Kind::kSag;
+        e.m_z = n[2];
+        e.m_sag = SagRecord(kind);
+        CODEVSurf& r = *e.m_sag;
+        if (kind == kShapeAnamorphic && n.size() == 15) {
+            r.m_radiusX = Radius(n[3]);
+            r.m_radiusY = Radius(n[4]);
+            r.m_conicX = n[5];
+            r.m_conicY = n[6];
+            for (int k = 0; k < 8; ++k) r.m_coeffs[k] = n[7 + k];
+        } else if (kind == kShapeSpsScn && n.size() == 25) {
+            r.m_radiusY = Radius(n[3]);
+            for (int k = 1; k <= 21; ++k) r.m_coeffs[k] = n[3 + k];
+        } else {
+            return false;
+        }
+        e.m_function = true;
+        AddEntity(e, s);
+        return true;
+    }
+
+    // $FCN NAME body: known when the body is the text of a shape this reader knows.
+    void TakeDefinition(const Statement& s)
+    {
+        std::string rest = Trim(s.m_text.substr(4));
+        std::size_t end = 0;
+        while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end])) && rest[end] != ',') ++end;
+        const std::string name = Upper(rest.substr(0, end));
+        const std::string body = WithoutBlanks(rest.substr(end));
+        for (const KnownFunction& f : kKnownFunctions)
+            if (name == f.m_name && body == f.m_body) {
+                m_functions[name] = f.m_kind;
+                return;
+            }
+        m_functions.erase(name);
+        Unread(s);
+    }
+
+    // LOCAL x0 x1 y0 y1 z0 z1 [, Z]: the box that bounds a function surface.
+    bool TakeLocalBox(const Statement& s, const Tokens& t)
+    {
+        if (m_model.m_entities.empty() || m_objectOpen || t.m_numbers.size() != 6) return false;
+        InrEntity& e = m_model.m_entities.back();
+        if (!e.m_function || e.m_hasBox) return false;
+        for (int k = 0; k < 6; ++k) e.m_box[k] = t.m_numbers[k];
+        // Plain: a closing "Z"; annotated: "cylinder around Z axis".
+        const std::string upper = Upper(s.m_text);
+        const std::size_t last = upper.find_last_not_of(" \t");
+        e.m_boxCylinder = HasWord(t, "CYLINDER") || (!HasWord(t, "BOX") && last != std::string::npos && upper[last] == 'Z');
+        e.m_hasBox = true;
+        return true;
+    }
+
+    // LENS IDEAL Z z semi [thickness out-semi]; its matrix row follows.
+    bool TakeIdealLens(const Statement& s, const Tokens& t)
+    {
+        const std::vector<double>& n = t.m_numbers;
+        if (n.size() != 2 && n.size() != 4) return false;
+        InrEntity e;
+        e.m_kind = InrEntity::Kind::kIdealLens;
+        e.m_z = n[0];
+        e.m_semiX = e.m_semiY = n[1];
+        if (n.size() == 4) {
+            e.m_thickness = n[2];
+            e.m_outSemi = n[3];
+        } else {
+            e.m_outSemi = n[1];
+        }
+        AddEntity(e, s);
+        m_matrixDue = true;
+        m_matrixLength = n.size() == 4 ? 5 : 4;
+        return true;
+    }
+
+    // The ideal lens's "a b c d [object distance]" row.
+    void TakeMatrix(const Statement& s, const Tokens& t)
+    {
+        m_matrixDue = false;
+        for (const std::string& w : t.m_words)
+            if (w != "A" && w != "B" && w != "C" && w != "D" && w != "OBJECT" && w != "DISTANCE") {
+                Unread(s);
+                return;
+            }
+        if (static_cast<int>(t.m_numbers.size()) != m_matrixLength) {
+            Unread(s);
+            return;
+        }
+        InrEntity& e = m_model.m_entities.back();
+        for (int k = 0; k < 4; ++k) e.m_matrix[k] = t.m_numbers[k];
+        if (m_matrixLength == 5) e.m_objectDistance = t.m_numbers[4];
+    }
+
+    // SPLINE X 0, then rows "h s z [D]", then SWEEP AXIS 360 Z: the profile
+    // (height, slope) swept about Z, the spline of the geometry's sag whose
+    // curvature starts at D; the sags the rows print follow from the rest.
+    void TakeSplineRow(const Statement& s, const Tokens& t)
+    {
+        for (const std::string& w : t.m_words)
+            if (w != "HEIGHT" && w != "SLOPE" && w != "SAG" && w != "CURVATURE") {
+                m_splineOpen = false;
+                Unread(s);
+                return;
+            }
+        const std::size_t count = m_splineHeights.size();
+        if (t.m_numbers.size() != (count == 0 ? 4u : 3u) || count >= 36) {
+            m_splineOpen = false;
+            Unread(s);
+            return;
+        }
+        if (count == 0) m_splineCurvature = t.m_numbers[3];
+        m_splineHeights.push_back(t.m_numbers[0]);
+        m_splineSlopes.push_back(t.m_numbers[1]);
+    }
+
+    bool TakeSweep(const Statement& s, const Tokens& t)
+    {
+        const bool open = m_splineOpen;
+        m_splineOpen = false;
+        if (!open || m_splineHeights.empty() || m_splineHeights[0] != 0.0 || NumberAt(t.m_numbers, 0) != 360.0 ||
+            AxisOf(t) != 'Z')
+            return false;
+        InrEntity e;
+        e.m_kind = InrEntity::Kind::kSpline;
+        e.m_sag = SagRecord(kShapeSpsEsp);
+        CODEVSurf& r = *e.m_sag;
+        r.m_radiusY = Radius(m_splineCurvature);
+        for (std::size_t k = 0; k < m_splineHeights.size(); ++k) {
+            r.m_coeffs[1 + k] = m_splineSlopes[k];
+            if (k > 0) {
+                // The geometry's spline ends at the first height of 0.
+                if (!(m_splineHeights[k] > m_splineHeights[k - 1])) return false;
+                r.m_coeffs[36 + k] = m_splineHeights[k];
+            }
+        }
+        // It ends where its profile ends.
+        e.m_semiX = e.m_semiY = m_splineHeights.back();
+        e.m_bound = InrEntity::Bound::kEllipse;
+        AddEntity(e, s);
+        return true;
+    }
+
+    // MULTIPLE 1 s on a plane: rulings of spacing s; ALIGN 0 0 1, g, 0 0 0
+    // turns their normal from Z to g.
+    bool TakeRulings(const Tokens& t, bool align)
+    {
+        if (m_model.m_entities.empty() || m_objectOpen) return false;
+        InrEntity& e = m_model.m_entities.back();
+        if (e.m_kind != InrEntity::Kind::kPlane) return false;
+        const std::vector<double>& n = t.m_numbers;
+        if (!align) {
+            if (n.size() < 2 || n[0] != 1.0 || !(n[1] > 0.0) || e.m_spacing != 0.0) return false;
+            for (std::size_t k = 2; k < n.size(); ++k)
+                if (n[k] != 0.0) return false;
+            e.m_spacing = n[1];
+            e.m_ruledOnly = true;
+            return true;
+        }
+        if (n.size() != 9 || e.m_spacing == 0.0 || e.m_rulingNormal[2] != 1.0 || n[0] != 0.0 || n[1] != 0.0 ||
+            n[2] != 1.0 || n[6] != 0.0 || n[7] != 0.0 || n[8] != 0.0)
+            return false;
+        const double length = std::sqrt(n[3] * n[3] + n[4] * n[4] + n[5] * n[5]);
+        if (!(length > 0.0)) return false;
+        for (int k = 0; k < 3; ++k) e.m_rulingNormal[k] = n[3 + k] / length;
+        return true;
+    }
+
+    // REDEFINE NORMAL .n: the object bends rays by the normal of the entity
+    // n back (a fresnel lens's facets) where they meet its own surface.
+    void TakeNormal(const Statement& s, const Tokens& t)
+    {
+        const int count = static_cast<int>(m_model.m_entities.size());
+        const int r = t.m_references.size() == 1 ? t.m_references[0] : 0;
+        if (!m_objectOpen || r < 1 || r > count || m_model.m_objects.back().m_normalEntity >= 0) {
+            Unread(s);
+            return;
+        }
+        const InrEntity& e = m_model.m_entities[count - r];
+        if (e.m_kind == InrEntity::Kind::kTube || e.m_kind == InrEntity::Kind::kOval ||
+            e.m_kind == InrEntity::Kind::kIdealLens || e.m_ruledOnly) {
+            Unread(s);
+            return;
+        }
+        m_model.m_objects.back().m_normalEntity = count - r;
+    }
+
     void TakeObject(const Statement& s, const Tokens& t)
     {
         InrObject o;
@@ -248,11 +550,24 @@ private:
 
     void TakeInterface(const Statement& s, const Tokens& t)
     {
-        if (!m_objectOpen || HasWord(t, "DIFFRACT") || HasWord(t, "DIFFRACTING")) {
+        if (!m_objectOpen) {
             Unread(s);
             return;
         }
         InrObject& o = m_model.m_objects.back();
+        if (HasWord(t, "DIFFRACT") || HasWord(t, "DIFFRACTING")) {
+            // DIFFRACT .n m: the rulings n entities back, order m.
+            const int count = static_cast<int>(m_model.m_entities.size());
+            const int r = t.m_references.size() == 1 ? t.m_references[0] : 0;
+            const int entity = count - r;
+            if (r < 1 || r > count || t.m_numbers.size() != 1 || !m_model.m_entities[entity].m_ruledOnly ||
+                !(m_model.m_entities[entity].m_spacing > 0.0)) {
+                Unread(s);
+                return;
+            }
+            o.m_diffractEntity = entity;
+            o.m_diffractOrder = static_cast<int>(t.m_numbers[0]);
+        }
         o.m_hasInterface = true;
         if (!t.m_quoted.empty()) o.m_coating = t.m_quoted[0];
         if (t.m_quoted.size() >= 3) {
@@ -260,7 +575,7 @@ private:
             o.m_mediumAfter = t.m_quoted[2];
         }
         // A dummy reflector gives its reflectivity as a number.
-        o.m_reflect = o.m_coating == "REFLECT" || (t.m_quoted.empty() && !t.m_numbers.empty());
+        o.m_reflect = o.m_coating == "REFLECT" || (t.m_quoted.empty() && !t.m_numbers.empty() && o.m_diffractEntity < 0);
     }
 
     // ROTATE and SHIFT act on the finished object in global coordinates, in
@@ -273,6 +588,20 @@ private:
             return;
         }
         const double v = t.m_numbers[0];
+        // The Y toroid's template turns the X toroid's profile by 90 degrees
+        // about Z, with its bounds on the same line (in the surface's frame).
+        if (!m_objectOpen && rotate && axis == 'Z' && v == 90.0 && !m_model.m_entities.empty()) {
+            InrEntity& e = m_model.m_entities.back();
+            if (e.m_kind == InrEntity::Kind::kSag && e.m_sag->m_shapeKind == kShapeXToroid &&
+                e.m_bound == InrEntity::Bound::kNone) {
+                CODEVSurf& r = *e.m_sag;
+                r.m_shapeKind = kShapeYToroid;
+                std::swap(r.m_radiusX, r.m_radiusY);
+                std::swap(r.m_conicX, r.m_conicY);
+                ReadBounds(e, s.m_text);
+                return;
+            }
+        }
         const TransformMatrix step = rotate ? TransformMatrix::Rotation(axis, v)
                                             : TransformMatrix::Translation(axis == 'X' ? v : 0.0, axis == 'Y' ? v : 0.0,
                                                                            axis == 'Z' ? v : 0.0);
@@ -310,16 +639,21 @@ private:
     void Take(const Statement& s)
     {
         const Tokens t = Tokenize(s.m_text);
-        if (t.m_words.empty()) {
-            TakeRow(s, t);
-            return;
-        }
         // The annotated templates open with "making" or "making new".
         std::size_t first = 0;
         while (first < t.m_words.size() && (t.m_words[first] == "MAKING" || t.m_words[first] == "NEW")) ++first;
         const std::string word = first < t.m_words.size() ? t.m_words[first] : "";
         const bool numberFirst = ParseNumberStart(s.m_text);
-        if (numberFirst) {
+        if (m_matrixDue) {
+            TakeMatrix(s, t);
+            return;
+        }
+        if (m_splineOpen && (numberFirst || word == "HEIGHT")) {
+            TakeSplineRow(s, t);
+            return;
+        }
+        if (word != "SWEEP") m_splineOpen = false;
+        if (t.m_words.empty() || numberFirst) {
             TakeRow(s, t);
             return;
         }
@@ -337,8 +671,28 @@ private:
             m_block = Block::kCoatings;
         } else if (word == "MEDIA") {
             m_block = Block::kMedia;
-        } else if (word == "SURFACE" || word == "EDGES") {
+        } else if (word == "SURFACE" || word == "EDGES" || word == "FUNCTION" || word == "LENS") {
             m_objectOpen = false;
+        } else if (word == "$FCN") {
+            TakeDefinition(s);
+        } else if (word == "USERFUNC") {
+            if (!TakeUserFunction(s, t)) Unread(s);
+        } else if (word == "PARAMETERIZE") {
+            // The function's zero set taken as z of (x, y): what its sag is.
+            if (m_model.m_entities.empty() || !m_model.m_entities.back().m_function || !HasWord(t, "-Z")) Unread(s);
+        } else if (word == "LOCAL") {
+            if (!TakeLocalBox(s, t)) Unread(s);
+        } else if (word == "IDEAL") {
+            if (!TakeIdealLens(s, t)) Unread(s);
+        } else if (word == "SPLINE") {
+            m_splineOpen = AxisOf(t) == 'X' && NumberAt(t.m_numbers, 0) == 0.0;
+            m_splineHeights.clear();
+            m_splineSlopes.clear();
+            if (!m_splineOpen) Unread(s);
+        } else if (word == "SWEEP") {
+            if (!TakeSweep(s, t)) Unread(s);
+        } else if (word == "MULTIPLE" || word == "ALIGN") {
+            if (!TakeRulings(t, word == "ALIGN")) Unread(s);
         } else if (word == "ASYM") {
             if (m_model.m_entities.empty() || t.m_numbers.size() < 2) {
                 Unread(s);
@@ -351,7 +705,8 @@ private:
         } else if (word == "OBJECT") {
             TakeObject(s, t);
         } else if (word == "REDEFINE") {
-            if (!HasWord(t, "COLOR")) Unread(s);
+            if (HasWord(t, "NORMAL")) TakeNormal(s, t);
+            else if (!HasWord(t, "COLOR")) Unread(s);
         } else if (word == "INTERFACE") {
             TakeInterface(s, t);
         } else if (word == "BOUNDS") {
@@ -395,6 +750,12 @@ private:
     Block m_block = Block::kNone;
     std::vector<double> m_listed;  // the wavelengths a MEDIA row refers to
     bool m_objectOpen = false;
+    std::map<std::string, int> m_functions;  // defined so far: name to shape kind
+    bool m_matrixDue = false;                // an ideal lens's matrix row is next
+    int m_matrixLength = 4;
+    bool m_splineOpen = false;               // rows of a spline edge follow
+    std::vector<double> m_splineHeights, m_splineSlopes;
+    double m_splineCurvature = 0.0;
 };
 
 }  // namespace

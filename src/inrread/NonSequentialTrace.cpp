@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "geometry/SagGeometry.h"
 #include "optics/MediumIndex.h"
 #include "optics/RealRays.h"
 
@@ -57,9 +58,13 @@ bool EntitySag(const InrEntity& e, double x, double y, double& sag)
 {
     const double c = e.m_kind == InrEntity::Kind::kUserSag ? e.m_curvature
                                                            : (e.m_radius == 0.0 ? 0.0 : 1.0 / e.m_radius);
-    if (e.m_kind == InrEntity::Kind::kPlane) {
+    if (e.m_kind == InrEntity::Kind::kPlane || e.m_kind == InrEntity::Kind::kIdealLens) {
         sag = 0.0;
         return true;
+    }
+    if (e.m_sag) {
+        sag = SurfaceSag(*e.m_sag, x, y);
+        return std::isfinite(sag);
     }
     if (!ConicSag(c, e.m_conic, e.m_scaleX * x * x + e.m_scaleY * y * y, sag)) return false;
     if (e.m_powers.empty()) return true;
@@ -67,6 +72,64 @@ bool EntitySag(const InrEntity& e, double x, double y, double& sag)
     for (std::size_t j = 0; j < e.m_powers.size(); ++j)
         if (e.m_powers[j] != 0.0) sag += e.m_powers[j] * Power(r, static_cast<int>(j) + 1);
     return true;
+}
+
+// Inside a function's LOCAL box: its z range, and its x and y ranges (the
+// ellipse inside them for a cylinder about Z).
+bool InsideBox(const InrEntity& e, double x, double y, double z, double slack)
+{
+    const double* b = e.m_box;
+    if (z < b[4] - slack || z > b[5] + slack) return false;
+    if (!e.m_boxCylinder) return x >= b[0] - slack && x <= b[1] + slack && y >= b[2] - slack && y <= b[3] + slack;
+    const double a = 0.5 * (b[1] - b[0]) + slack, c = 0.5 * (b[3] - b[2]) + slack;
+    if (a <= 0.0 || c <= 0.0) return false;
+    const double dx = (x - 0.5 * (b[0] + b[1])) / a, dy = (y - 0.5 * (b[2] + b[3])) / c;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// The slopes of a sag the geometry layer knows, by the central differences
+// the lens's own trace takes of it, so that both round alike.
+void RecordSlopes(const CODEVSurf& r, double x, double y, double& sx, double& sy)
+{
+    const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
+    sx = (SurfaceSag(r, x + h, y) - SurfaceSag(r, x - h, y)) / (2.0 * h);
+    sy = (SurfaceSag(r, x, y + h) - SurfaceSag(r, x, y - h)) / (2.0 * h);
+}
+
+// The normal (not normalised sense: +z side) of a surface entity at (x, y) of its frame.
+Point3 LocalNormal(const InrEntity& e, double x, double y)
+{
+    if (e.m_sag) {
+        double sx = 0.0, sy = 0.0;
+        RecordSlopes(*e.m_sag, x, y, sx, sy);
+        return Normalized({-sx, -sy, 1.0});
+    }
+    if (e.m_kind != InrEntity::Kind::kConicoid && e.m_kind != InrEntity::Kind::kUserSag) return {0.0, 0.0, 1.0};
+    const double c = e.m_kind == InrEntity::Kind::kUserSag ? e.m_curvature : (e.m_radius == 0.0 ? 0.0 : 1.0 / e.m_radius);
+    const double k1 = 1.0 + e.m_conic, sx = e.m_scaleX, sy = e.m_scaleY;
+    // Slopes in closed form, as the lens's own trace takes them, so that
+    // the two traces round alike: d/dx of the conic term is c sx x / sqrt(R),
+    // of p_j r^(j+1) it is (j+1) p_j r^(j-1) x.
+    const double radicand = 1.0 - k1 * c * c * (sx * x * x + sy * y * y);
+    if (radicand > 0.0) {
+        const double g = c / std::sqrt(radicand);
+        double gx = g * sx, gy = g * sy;
+        const double rr = e.m_powers.empty() ? 0.0 : std::hypot(x, y);
+        for (std::size_t j = 0; j < e.m_powers.size() && rr > 0.0; ++j)
+            if (e.m_powers[j] != 0.0) {
+                const double term =
+                    static_cast<double>(j + 1) * e.m_powers[j] * Power(rr, static_cast<int>(j) + 1) / (rr * rr);
+                gx += term, gy += term;
+            }
+        return Normalized({-gx * x, -gy * y, 1.0});
+    }
+    const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
+    double sxp = 0.0, sxm = 0.0, syp = 0.0, sym = 0.0;
+    EntitySag(e, x + h, y, sxp);
+    EntitySag(e, x - h, y, sxm);
+    EntitySag(e, x, y + h, syp);
+    EntitySag(e, x, y - h, sym);
+    return Normalized({-(sxp - sxm) / (2 * h), -(syp - sym) / (2 * h), 1.0});
 }
 
 bool InsideBounds(const InrEntity& e, double x, double y, double slack)
@@ -110,9 +173,32 @@ bool MeetWall(double z0, double a0, double b0, double z1, double a1, double, con
 
 }  // namespace
 
+bool Diffract(Point3 normal, const Point3& g, double push, double n1, double n2, bool reflect, Point3& direction)
+{
+    double cosI = Dot(normal, direction);
+    if (cosI < 0.0) {
+        normal = {-normal[0], -normal[1], -normal[2]};
+        cosI = -cosI;
+    }
+    const double gn = Dot(g, normal);
+    Point3 tangential{};
+    for (int i = 0; i < 3; ++i)
+        tangential[i] = n1 * (direction[i] - cosI * normal[i]) + push * (g[i] - gn * normal[i]);
+    const double n = reflect ? n1 : n2;
+    const double k = n * n - Dot(tangential, tangential);
+    if (k < 0.0) return false;
+    const double along = reflect ? -std::sqrt(k) : std::sqrt(k);
+    for (int i = 0; i < 3; ++i) direction[i] = (tangential[i] + along * normal[i]) / n;
+    direction = Normalized(direction);
+    return true;
+}
+
 InrTracer::InrTracer(const InrModel& model, MediumIndex& media, double nanometres, double slack)
     : m_model(model), m_media(media), m_nanometres(nanometres), m_slack(slack)
 {
+    // The file's UNITS line gives the lens unit; a grating's spacing is in it.
+    const double perMillimetre = model.m_units == "CENTIMETERS" ? 0.1 : model.m_units == "INCHES" ? 1.0 / 25.4 : 1.0;
+    m_wavelength = nanometres * 1e-6 * perMillimetre;
     for (int o = 0; o < static_cast<int>(model.m_objects.size()); ++o) {
         const InrObject& object = model.m_objects[o];
         std::vector<int> rings;
@@ -123,6 +209,7 @@ InrTracer::InrTracer(const InrModel& model, MediumIndex& media, double nanometre
                 rings.push_back(e);
                 continue;
             }
+            if (entity.m_ruledOnly) continue;
             m_placed.push_back({o, e, -1, toGlobal.Inverse(), toGlobal, TransformMatrix()});
         }
         // Two rings make a band (a bevel); in the first ring's frame.
@@ -164,7 +251,23 @@ bool LocalBox(const InrEntity& e, const InrEntity* second, const TransformMatrix
         hi[2] = std::max(e.m_z, second->m_z + shift[2]);
         break;
     }
+    case InrEntity::Kind::kIdealLens: {
+        const double r = std::max(e.m_semiX, e.m_outSemi) + slack;
+        lo[0] = lo[1] = -r;
+        hi[0] = hi[1] = r;
+        lo[2] = hi[2] = e.m_z;
+        break;
+    }
     default: {
+        if (e.m_hasBox) {
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = e.m_box[2 * k] - slack;
+                hi[k] = e.m_box[2 * k + 1] + slack;
+            }
+            lo[2] += e.m_z;
+            hi[2] += e.m_z;
+            break;
+        }
         if (e.m_bound == InrEntity::Bound::kNone) return false;
         const double a = e.m_semiX + slack, b = e.m_semiY + slack;
         lo[0] = e.m_boundX - a;
@@ -387,8 +490,11 @@ const std::vector<int>& InrTracer::Between(int from, int toward, const Box& regi
     if (m_between.empty()) m_between.resize(m_model.m_objects.size());
     for (const auto& [leftObject, found] : m_between[toward])
         if (leftObject == from) return found;
-    m_between[toward].push_back({from, {}});
-    std::vector<int>& found = m_between[toward].back().second;
+    // A step the prepared order does not hold: found anew each time.
+    thread_local std::vector<std::pair<int, std::vector<int>>> scratch(1);
+    if (m_prepared) scratch[0] = {from, {}};
+    else m_between[toward].push_back({from, {}});
+    std::vector<int>& found = m_prepared ? scratch[0].second : m_between[toward].back().second;
     std::vector<int> stack;
     if (!m_nodes.empty()) stack.push_back(0);
     while (!stack.empty()) {
@@ -407,6 +513,29 @@ const std::vector<int>& InrTracer::Between(int from, int toward, const Box& regi
         }
     }
     return found;
+}
+
+void InrTracer::PrepareSequence(const std::vector<int>& objects)
+{
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        const int from = objects[i - 1], toward = objects[i];
+        const int count = static_cast<int>(m_model.m_objects.size());
+        if (from < 0 || toward < 0 || from >= count || toward >= count || from == toward || !m_objectBounded[from] ||
+            !m_objectBounded[toward])
+            continue;
+        Box region;
+        for (int k = 0; k < 3; ++k) {
+            region.m_lo[k] = std::min(m_objectBoxes[from].m_lo[k], m_objectBoxes[toward].m_lo[k]);
+            region.m_hi[k] = std::max(m_objectBoxes[from].m_hi[k], m_objectBoxes[toward].m_hi[k]);
+        }
+        Between(from, toward, region);
+    }
+    Index(StartMedium());
+    for (const InrObject& o : m_model.m_objects) {
+        if (!o.m_mediumBefore.empty()) Index(o.m_mediumBefore);
+        if (!o.m_mediumAfter.empty()) Index(o.m_mediumAfter);
+    }
+    m_prepared = true;
 }
 
 int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Point3& direction, double tMin, double& t,
@@ -471,6 +600,7 @@ double InrTracer::Index(const std::string& medium) const
     // A lens of thousands of surfaces names a few media thousands of times.
     const auto known = m_indices.find(medium);
     if (known != m_indices.end()) return known->second;
+    if (m_prepared) return LookUp(medium);
     return m_indices[medium] = LookUp(medium);
 }
 
@@ -585,31 +715,50 @@ bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& directi
         const double x = r[0] + t * d[0], y = r[1] + t * d[1];
         double sag = 0.0;
         if (!EntitySag(e, x, y, sag) || !InsideBounds(e, x, y, m_slack)) return false;
-        // Slopes in closed form, as the lens's own trace takes them, so that
-        // the two traces round alike: d/dx of the conic term is c sx x / sqrt(R),
-        // of p_j r^(j+1) it is (j+1) p_j r^(j-1) x.
-        const double radicand = 1.0 - k1 * c * c * (sx * x * x + sy * y * y);
-        if (radicand > 0.0) {
-            const double g = c / std::sqrt(radicand);
-            double gx = g * sx, gy = g * sy;
-            const double rr = e.m_powers.empty() ? 0.0 : std::hypot(x, y);
-            for (std::size_t j = 0; j < e.m_powers.size() && rr > 0.0; ++j)
-                if (e.m_powers[j] != 0.0) {
-                    const double term = static_cast<double>(j + 1) * e.m_powers[j] * Power(rr, static_cast<int>(j) + 1) / (rr * rr);
-                    gx += term, gy += term;
-                }
-            n = Normalized({-gx * x, -gy * y, 1.0});
-        } else {
-            const double h = 1e-4 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)) * 1e-2);
-            double sxp, sxm, syp, sym;
-            EntitySag(e, x + h, y, sxp);
-            EntitySag(e, x - h, y, sxm);
-            EntitySag(e, x, y + h, syp);
-            EntitySag(e, x, y - h, sym);
-            n = Normalized({-(sxp - sxm) / (2 * h), -(syp - sym) / (2 * h), 1.0});
-        }
+        n = LocalNormal(e, x, y);
         break;
     }
+    case InrEntity::Kind::kIdealLens: {
+        if (d[2] == 0.0) return false;
+        t = (e.m_z - q[2]) / d[2];
+        if (!(t > tMin)) return false;
+        const double x = q[0] + t * d[0], y = q[1] + t * d[1], a = e.m_semiX + m_slack;
+        if (!(a > 0.0) || x * x + y * y > a * a) return false;
+        n = {0.0, 0.0, 1.0};
+        break;
+    }
+    case InrEntity::Kind::kSag:
+    case InrEntity::Kind::kSpline: {
+        // Newton's method on z - sag from the vertex plane, as the lens's own trace meets it.
+        const Point3 r{q[0], q[1], q[2] - e.m_z};
+        if (d[2] == 0.0) return false;
+        t = -r[2] / d[2];
+        bool met = false;
+        for (int iteration = 0; iteration < 60 && std::isfinite(t); ++iteration) {
+            const double x = r[0] + t * d[0], y = r[1] + t * d[1], z = r[2] + t * d[2];
+            double sx = 0.0, sy = 0.0;
+            RecordSlopes(*e.m_sag, x, y, sx, sy);
+            const double slope = d[2] - sx * d[0] - sy * d[1];
+            if (std::fabs(slope) < 1e-14) break;
+            const double step = (z - SurfaceSag(*e.m_sag, x, y)) / slope;
+            t -= step;
+            if (std::fabs(step) <= 1e-13 * (1.0 + std::fabs(t))) {
+                met = true;
+                break;
+            }
+        }
+        if (!met || !(t > tMin)) return false;
+        const double x = r[0] + t * d[0], y = r[1] + t * d[1], z = r[2] + t * d[2];
+        if (e.m_hasBox ? !InsideBox(e, x, y, z, m_slack) : !InsideBounds(e, x, y, m_slack)) return false;
+        n = LocalNormal(e, x, y);
+        break;
+    }
+    }
+    // A fresnel lens: the ray meets the base surface and is bent by the facets' normal there.
+    const int facets = m_model.m_objects[p.m_object].m_normalEntity;
+    if (facets >= 0 && p.m_secondRing < 0) {
+        const Point3 local{q[0] + t * d[0], q[1] + t * d[1], 0.0};
+        n = LocalNormal(m_model.m_entities[facets], local[0], local[1]);
     }
     normal = Normalized(Apply(p.m_toGlobal, n, 0.0));
     return true;
@@ -652,12 +801,38 @@ bool InrTracer::Transparent(int object) const
 
 InrRayEnd InrTracer::Interact(int object, Point3 normal, Point3& direction, std::string& medium) const
 {
+    Point3 point{};
+    return Interact(object, point, normal, direction, medium);
+}
+
+InrRayEnd InrTracer::Interact(int object, Point3& point, Point3 normal, Point3& direction, std::string& medium) const
+{
     const InrObject& o = m_model.m_objects[object];
+    if (o.m_entities.size() == 1 && m_model.m_entities[o.m_entities[0]].m_kind == InrEntity::Kind::kIdealLens)
+        return PassIdealLens(object, point, direction);
     if (!o.m_hasInterface) return InrRayEnd::kStopped;
     double cosI = Dot(normal, direction);
     if (cosI < 0.0) {
         normal = {-normal[0], -normal[1], -normal[2]};
         cosI = -cosI;
+    }
+    if (o.m_diffractEntity >= 0) {
+        std::string next = medium;
+        if (!o.m_reflect) {
+            if (medium == o.m_mediumBefore) next = o.m_mediumAfter;
+            else if (medium == o.m_mediumAfter) next = o.m_mediumBefore;
+            else return InrRayEnd::kWrongMedium;
+        }
+        // The rulings' normal in global coordinates.
+        const InrEntity& rulings = m_model.m_entities[o.m_diffractEntity];
+        const Point3 g = Normalized(Apply(o.m_placement.Multiply(rulings.m_place),
+                                          {rulings.m_rulingNormal[0], rulings.m_rulingNormal[1], rulings.m_rulingNormal[2]},
+                                          0.0));
+        const double n1 = Index(medium), n2 = o.m_reflect ? n1 : Index(next);
+        medium = next;
+        const double push = o.m_diffractOrder * m_wavelength / rulings.m_spacing;
+        if (!Diffract(normal, g, push, n1, n2, o.m_reflect, direction)) return InrRayEnd::kTotalReflection;
+        return InrRayEnd::kEscaped;
     }
     if (o.m_reflect) {
         for (int i = 0; i < 3; ++i) direction[i] -= 2.0 * cosI * normal[i];
@@ -680,6 +855,29 @@ InrRayEnd InrTracer::Interact(int object, Point3 normal, Point3& direction, std:
     return InrRayEnd::kEscaped;
 }
 
+InrRayEnd InrTracer::PassIdealLens(int object, Point3& point, Point3& direction) const
+{
+    // The matrix acts on heights and slopes (dx/dz, dy/dz) in the frame the
+    // lens is written in; its own turn (ROTATE Y 180 behind a mirror) points
+    // its far face, a thickness away, where the light goes.
+    const InrObject& o = m_model.m_objects[object];
+    const InrEntity& e = m_model.m_entities[o.m_entities[0]];
+    const TransformMatrix toLocal = o.m_placement.Inverse();
+    const Point3 q = Apply(toLocal, point, 1.0);
+    const Point3 d = Apply(toLocal, direction, 0.0);
+    const Point3 axis = Apply(e.m_place, {0.0, 0.0, 1.0}, 0.0);
+    if (d[2] == 0.0 || (e.m_thickness != 0.0 && Dot(d, axis) <= 0.0)) return InrRayEnd::kStopped;
+    const double a = e.m_matrix[0], b = e.m_matrix[1], c = e.m_matrix[2], dd = e.m_matrix[3];
+    const double ux = d[0] / d[2], uy = d[1] / d[2];
+    const Point3 far = Apply(e.m_place, {0.0, 0.0, e.m_z + e.m_thickness}, 1.0);
+    const Point3 out{a * q[0] + b * ux + far[0], a * q[1] + b * uy + far[1], far[2]};
+    const double sense = d[2] > 0.0 ? 1.0 : -1.0;
+    const Point3 heading{sense * (c * q[0] + dd * ux), sense * (c * q[1] + dd * uy), sense};
+    point = Apply(o.m_placement, out, 1.0);
+    direction = Normalized(Apply(o.m_placement, heading, 0.0));
+    return InrRayEnd::kEscaped;
+}
+
 InrRayPath InrTracer::Trace(Point3 point, Point3 direction, const std::string& medium) const
 {
     InrRayPath path;
@@ -699,7 +897,7 @@ InrRayPath InrTracer::Trace(Point3 point, Point3 direction, const std::string& m
         path.m_hits.push_back({m_placed[hit].m_object, point});
         lastPlaced = hit;
         // Escaped here means: the ray goes on.
-        const InrRayEnd end = Interact(m_placed[hit].m_object, normal, direction, path.m_medium);
+        const InrRayEnd end = Interact(m_placed[hit].m_object, point, normal, direction, path.m_medium);
         if (end != InrRayEnd::kEscaped) {
             path.m_end = end;
             return path;

@@ -32,6 +32,13 @@ struct InrRayPath {
     std::string m_medium;  // the medium the ray was in at its end
 };
 
+// Bends a unit direction at a surface of unit normal `normal` (either sense)
+// between indices n1 and n2, or reflects it, adding `push` (order times
+// wavelength over spacing) to its tangential momentum along the rulings'
+// normal g as the surface sees it (g less its part along the normal).
+// False when no ray leaves (past the grazing angle).
+bool Diffract(Point3 normal, const Point3& g, double push, double n1, double n2, bool reflect, Point3& direction);
+
 // Traces rays through the objects of an INR model in no set order: each ray
 // goes to the nearest entity it meets inside its bounds, refracts between
 // the media its object's interface names, reflects at REFLECT and stops at
@@ -58,7 +65,14 @@ public:
                     Point3& normal) const;
     // What the object does to a ray meeting it with that normal: reflects or
     // refracts it (changing direction and medium), or ends it.
+    // An ideal lens also moves the point, from its input plane to its output
+    // plane, so this form takes the point where the ray meets it (global).
+    InrRayEnd Interact(int object, Point3& point, Point3 normal, Point3& direction, std::string& medium) const;
     InrRayEnd Interact(int object, Point3 normal, Point3& direction, std::string& medium) const;
+    // Looks up, once, what the steps along this order of objects and the
+    // media of every interface need; after it the tracer changes no more,
+    // and rays may be traced on several threads at once.
+    void PrepareSequence(const std::vector<int>& objects);
     // Whether the object bends no ray: an interface with the same medium on both sides.
     bool Transparent(int object) const;
     double Slack() const { return m_slack; }
@@ -73,6 +87,7 @@ private:
         TransformMatrix m_toLocal, m_toGlobal;
         TransformMatrix m_secondToLocal;  // the second ring's frame to the first's
     };
+    InrRayEnd PassIdealLens(int object, Point3& point, Point3& direction) const;
     bool Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double& t,
               Point3& normal) const;
     // The nearest placed entity the ray meets beyond tMin (-1: none).
@@ -102,6 +117,7 @@ private:
     std::vector<bool> m_objectBounded;
     mutable std::vector<std::vector<std::pair<int, std::vector<int>>>> m_between;  // by the object led to
     const std::vector<int>& Between(int from, int toward, const Box& region) const;
+    bool m_prepared = false;  // nothing is added to the lists and indices any more
     double Index(const std::string& medium) const;
     double LookUp(const std::string& medium) const;
 
@@ -109,6 +125,7 @@ private:
     MediumIndex& m_media;
     double m_nanometres;
     double m_slack;
+    double m_wavelength;  // in lens units, for gratings
     std::vector<Placed> m_placed;
     mutable std::map<std::string, double> m_indices;  // by medium name, at m_nanometres
 };

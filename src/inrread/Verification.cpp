@@ -1,11 +1,14 @@
 #include "inrread/Verification.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "inrread/InrModel.h"
+#include "inrread/LensSurfaces.h"
 #include "inrread/NonSequentialTrace.h"
 #include "geometry/SagGeometry.h"
 #include "inrwrite/SurfaceBlock.h"
@@ -15,6 +18,7 @@
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
 #include "optics/RealRays.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -63,13 +67,45 @@ CODEVSurf PrintedSurface(const CODEVSurf& s)
     p.m_placement = PrintedPlacement(s.m_placement);
     p.m_conicY = PrintedFixed(s.m_conicY);
     p.m_conicX = PrintedFixed(s.m_conicX);
-    if (s.m_shapeKind == kShapeAsphere) {
-        if (s.m_radiusY != 0.0) p.m_radiusY = 1.0 / PrintedExponent(1.0 / s.m_radiusY);
+    // A radius the file gives as a curvature, with seven digits.
+    auto viaCurvature = [](double radius) { return radius == 0.0 ? 0.0 : 1.0 / PrintedExponent(1.0 / radius); };
+    switch (s.m_shapeKind) {
+    case kShapeAsphere:
+    case kShapeGrating:
+    case kShapeSpsOdd:
+    case kShapeSpsScn:
+        p.m_radiusY = viaCurvature(s.m_radiusY);
         for (double& c : p.m_coeffs) c = PrintedExponent(c);
-    } else {
+        break;
+    case kShapeXToroid:
+    case kShapeYToroid:
+    case kShapeAnamorphic: {
+        const bool y = s.m_shapeKind == kShapeYToroid;
+        p.m_radiusX = y ? PrintedFixed(s.m_radiusX) : viaCurvature(s.m_radiusX);
+        p.m_radiusY = y || s.m_shapeKind == kShapeAnamorphic ? viaCurvature(s.m_radiusY) : PrintedFixed(s.m_radiusY);
+        p.m_conicX = PrintedExponent(s.m_conicX);
+        p.m_conicY = PrintedExponent(s.m_conicY);
+        for (double& c : p.m_coeffs) c = PrintedExponent(c);
+        break;
+    }
+    case kShapeSpline:
+    case kShapeSpsEsp:
+        p.m_radiusY = s.m_radiusY == 0.0 ? 0.0 : 1.0 / PrintedFixed(1.0 / s.m_radiusY);
+        for (double& c : p.m_coeffs) c = PrintedFixed(c);
+        break;
+    default:
         p.m_radiusY = PrintedFixed(s.m_radiusY);
         p.m_radiusX = PrintedFixed(s.m_radiusX);
+        break;
     }
+    if (s.m_hasFresnel && s.m_fresnelCurvature != 0.0) p.m_fresnelCurvature = 1.0 / viaCurvature(1.0 / s.m_fresnelCurvature);
+    // An ideal lens's power to six decimals.
+    if (s.m_moduleFocalLength != 0.0) {
+        const double c = PrintedFixed(1.0 / s.m_moduleFocalLength);
+        p.m_moduleFocalLength = c == 0.0 ? s.m_moduleFocalLength : 1.0 / c;
+    }
+    p.m_gratingSpacing = PrintedExponent(s.m_gratingSpacing);
+    for (double& g : p.m_gratingDir) g = PrintedFixed(g);
     return p;
 }
 
@@ -111,6 +147,7 @@ struct SurfaceSet {
     std::vector<TransformMatrix> m_inverses;  // each placement's, computed once for every ray
     std::vector<double> m_index;
     std::vector<bool> m_inFile;  // the INR file has an object for it
+    double m_wavelength = 0.0;   // lens units
 };
 
 LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
@@ -124,8 +161,14 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
     for (int k = 1; k <= last; ++k) {
         const CODEVSurf& s = *set.m_surfaces[k];
         Vec3 local{};
-        const RayStop stop = PassSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
-                                         std::fabs(set.m_index[k]), k < last, ray, local);
+        // A lens module has taken the ray to its far face already.
+        if (k < last && InsideLensModule(*set.m_surfaces[k - 1])) {
+            path.m_points[k] = ray.m_point;
+            path.m_end = k;
+            continue;
+        }
+        const RayStop stop = PassLensSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
+                                             std::fabs(set.m_index[k]), k < last, set.m_wavelength, ray, local);
         if (stop == RayStop::kTotalReflection) {
             // Met, but not passed.
             path.m_points[k] = Apply(s.m_placement, local, 1.0);
@@ -134,7 +177,7 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
             path.m_why = "totally reflected";
             return path;
         }
-        if (stop != RayStop::kPassed || (set.m_inFile[k] && !InsideAperture(s, local, slack))) {
+        if (stop != RayStop::kPassed || (set.m_inFile[k] && ApertureInFile(s) && !InsideAperture(s, local, slack))) {
             path.m_end = k - 1;
             path.m_lost = true;
             path.m_why = stop == RayStop::kPassed ? "outside its aperture" : "misses it";
@@ -152,7 +195,8 @@ LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
             before = ray.m_direction;
             from = ray.m_point;
         }
-        path.m_points[k] = ray.m_point;
+        // A lens module is met on its near face (the ray leaves from its far one).
+        path.m_points[k] = s.m_isLensModule ? Apply(s.m_placement, local, 1.0) : ray.m_point;
         path.m_end = k;
     }
     return path;
@@ -225,6 +269,23 @@ bool GridAtStop(const SurfaceSet& set, int stop, const InrExampleTrace& x, doubl
     return true;
 }
 
+// Runs work(ray, worker) for every ray, on `workers` threads when more than one.
+template <class Work>
+void ForEachRay(std::size_t rays, std::size_t workers, Work work)
+{
+    if (workers <= 1) {
+        for (std::size_t r = 0; r < rays; ++r) work(r, 0);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (std::size_t r; (r = next++) < rays;) work(r, w);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
 std::string Format(const char* format, double value)
 {
     char text[64];
@@ -254,8 +315,9 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         const CODEVSurf* s = lens.Surface(k);
         std::string why;
         if (s == nullptr) why = "no surface record";
-        else if (!RealTraceable(*s, why)) {}
-        else if (!view.m_surfaces[k].m_ignoredPower.empty()) why = view.m_surfaces[k].m_ignoredPower;
+        else if (!VerifiableSurface(*s, why)) {}
+        else if (!view.m_surfaces[k].m_ignoredPower.empty() && !PowerLeftOutIsTraced(*s))
+            why = view.m_surfaces[k].m_ignoredPower;
         if (!why.empty()) {
             v.m_reason = "surface " + std::to_string(k) + " cannot be traced with real rays (" + why + ")";
             return v;
@@ -285,12 +347,15 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         printed.m_inverses.push_back(printedSurfaces.back()->m_placement.Inverse());
         exact.m_index.push_back(trace.m_index[k]);
         printed.m_index.push_back(PrintedFixed(trace.m_index[k]));
-        const bool dummy = k > 0 && k < last && IsDummySurface(*s) && !dummiesTranslated;
+        const bool dummy = k > 0 && k < last &&
+                           ((IsDummySurface(*s) && !dummiesTranslated) || InsideLensModule(*lens.Surface(k - 1)));
         if (k > 0 && objectOf[k] < 0 && !dummy)
             v.m_partings.push_back("surface " + std::to_string(k) + " has no object in the INR file");
         exact.m_inFile.push_back(k > 0 && !dummy);
     }
     printed.m_inFile = exact.m_inFile;
+    exact.m_wavelength = printed.m_wavelength =
+        lens.m_refWavelength * (lens.m_nmToLensUnits > 0.0 ? lens.m_nmToLensUnits : 1e-6);
     if (!v.m_partings.empty()) {
         v.m_traced = true;
         return v;
@@ -363,19 +428,33 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             ray.m_point = Apply(toFile, ray.m_point, 1.0);
             ray.m_direction = Normalized(Apply(toFile, ray.m_direction, 0.0));
             ++v.m_rays;
-
-            const LensPath want = TraceLens(exact, ray, slack);
-            if (want.m_backwards) ++v.m_backwards;
-            const LensPath twin = TraceLens(printed, ray, slack);
-            for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
-                if (exact.m_inFile[k]) printedLargest = std::max(printedLargest, Distance(want.m_points[k], twin.m_points[k]));
-
-            for (int k = 1; k <= want.m_end; ++k)
-                if (exact.m_inFile[k])
-                    scale = std::max(scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
-                                                std::fabs(want.m_points[k][2]));
-            cases.push_back({ray, want});
+            cases.push_back({ray, {}});
         }
+    }
+    // Rays are independent: a large lens shares them among the processors.
+    const std::size_t workers =
+        static_cast<double>(cases.size()) * last >= 5e4 ? std::min<std::size_t>({UsableProcessorCount(), 8, cases.size()}) : 1;
+    struct LensResult {
+        double m_printed = 0.0, m_scale = 1.0;
+    };
+    std::vector<LensResult> lensResults(cases.size());
+    ForEachRay(cases.size(), workers, [&](std::size_t r, std::size_t) {
+        RayCase& c = cases[r];
+        c.m_want = TraceLens(exact, c.m_ray, slack);
+        const LensPath& want = c.m_want;
+        const LensPath twin = TraceLens(printed, c.m_ray, slack);
+        LensResult& out = lensResults[r];
+        for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
+            if (exact.m_inFile[k]) out.m_printed = std::max(out.m_printed, Distance(want.m_points[k], twin.m_points[k]));
+        for (int k = 1; k <= want.m_end; ++k)
+            if (exact.m_inFile[k])
+                out.m_scale = std::max(out.m_scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
+                                                        std::fabs(want.m_points[k][2]));
+    });
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        if (cases[r].m_want.m_backwards) ++v.m_backwards;
+        printedLargest = std::max(printedLargest, lensResults[r].m_printed);
+        scale = std::max(scale, lensResults[r].m_scale);
     }
     // Twice what the printed digits alone make of the same rays, and never
     // below the trace's own rounding.
@@ -384,7 +463,24 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
     // Bounds as wide as the printed digits may move a rim ray.
     InrTracer tracer(model, media, lens.m_refWavelength, std::max(2.0 * slack, v.m_tolerance));
     const std::string startMedium = tracer.StartMedium();
-    for (const RayCase& c : cases) {
+    {
+        std::vector<int> sequence;
+        for (int k = 1; k <= last; ++k)
+            if (exact.m_inFile[k]) sequence.push_back(objectOf[k]);
+        tracer.PrepareSequence(sequence);
+    }
+    // What each ray found, put together in the rays' order below so that
+    // the verdict does not depend on how they were shared.
+    struct InrResult {
+        std::string m_parting;
+        int m_partingSurface = 0;
+        int m_obscuredBy = -1;
+    };
+    std::vector<InrResult> results(cases.size());
+    std::vector<std::vector<double>> bySurface(workers, std::vector<double>(v.m_bySurface.size(), 0.0));
+    ForEachRay(cases.size(), workers, [&](std::size_t r, std::size_t worker) {
+        const RayCase& c = cases[r];
+        std::vector<double>& largestAt = bySurface[worker];
         const RealRay& ray = c.m_ray;
         const LensPath& want = c.m_want;
         // The file's model, surface after surface in the lens's order.
@@ -413,17 +509,14 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             if (!obscured && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
                 !tracer.Transparent(nearest)) {
                 obscured = true;
-                ++v.m_obscured;
-                if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[nearest].m_name;
+                results[r].m_obscuredBy = nearest;
             }
             for (int i = 0; i < 3; ++i) at[i] += t * heading[i];
-            const double d = Distance(want.m_points[k], at);
-            v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
-            v.m_largest = std::max(v.m_largest, d);
+            largestAt[k] = std::max(largestAt[k], Distance(want.m_points[k], at));
             if (k == last) break;
             standsOn = objectOf[k];
             const std::string before = medium;
-            const InrRayEnd end = tracer.Interact(objectOf[k], normal, heading, medium);
+            const InrRayEnd end = tracer.Interact(objectOf[k], at, normal, heading, medium);
             lastEnd = end;
             if (end == InrRayEnd::kWrongMedium) {
                 partingSurface = k;
@@ -456,8 +549,22 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
                           " that is outside its aperture in the lens";
             }
         }
-        if (!parting.empty() && (v.m_firstPartingSurface == 0 || partingSurface < v.m_firstPartingSurface)) {
-            v.m_firstPartingSurface = partingSurface;
+        results[r].m_parting = parting;
+        results[r].m_partingSurface = partingSurface;
+    });
+    for (const std::vector<double>& largestAt : bySurface)
+        for (std::size_t k = 0; k < largestAt.size(); ++k) {
+            v.m_bySurface[k] = std::max(v.m_bySurface[k], largestAt[k]);
+            v.m_largest = std::max(v.m_largest, largestAt[k]);
+        }
+    for (const InrResult& result : results) {
+        if (result.m_obscuredBy >= 0) {
+            ++v.m_obscured;
+            if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[result.m_obscuredBy].m_name;
+        }
+        const std::string& parting = result.m_parting;
+        if (!parting.empty() && (v.m_firstPartingSurface == 0 || result.m_partingSurface < v.m_firstPartingSurface)) {
+            v.m_firstPartingSurface = result.m_partingSurface;
             v.m_partings.insert(v.m_partings.begin(), parting);
         } else if (!parting.empty() && v.m_partings.size() < 20) {
             v.m_partings.push_back(parting);

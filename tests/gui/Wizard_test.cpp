@@ -434,6 +434,42 @@ TEST_F(Wizard, Step1DrawsTheSectionUnderTheReport)
     Messages();
 }
 
+TEST_F(Wizard, Step1LongLensComesInParts)
+{
+    // More report rows than go in at once (a glass not checked on every
+    // element: no catalog folder) and more drawing points than are painted at
+    // once: the rows go in by parts, in order, and the drawing is rendered
+    // beside the event loop, shown when ready.
+    CDriverSheet& sheet = Open();
+    CCODEVPage& page = *sheet.m_step1;
+    const int elements = static_cast<int>(CCODEVPage::kRowsAtOnce) + 100;
+    std::string text = "DIM M\nWL 587.6\nEPD 10\nSO 0 1E10\n";
+    for (int i = 0; i < elements; ++i) text += "S 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 10\n";
+    Browse(Lens("long.seq", text + "SI 0 0\nCIR 10\nGO\n"));
+    EXPECT_TRUE(page.ReportPending());
+    EXPECT_EQ(page.m_list->topLevelItemCount(), static_cast<int>(CCODEVPage::kRowsAtOnce));
+    SectionView* view = page.m_section;
+    for (int waited = 0; (page.ReportPending() || page.DrawingPending() || view->RenderPending()) && waited < 120000;
+         waited += 10)
+        QTest::qWait(10);
+    // Element i (from 0) has its glass on surface 2 i + 1.
+    const ReportRows rows = Rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(elements));
+    for (int i = 0; i < elements; ++i) {
+        ASSERT_EQ(rows[i][0], QString::number(2 * i + 1)) << "row " << i;
+        ASSERT_EQ(rows[i][1], "S 50 4 N-BK7_SCHOTT") << "row " << i;
+    }
+    ASSERT_TRUE(view->HasDrawing());
+    EXPECT_FALSE(view->RenderPending());
+    const QImage image = view->grab().toImage();
+    const QRect figure = view->DrawingRect().toRect();
+    int drawn = 0;
+    for (int y = figure.top(); y <= figure.bottom(); ++y)
+        for (int x = figure.left(); x <= figure.right(); ++x) drawn += image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(drawn, 100);
+    Messages();
+}
+
 TEST_F(Wizard, Step1NextRules)
 {
     CDriverSheet& sheet = Open();
