@@ -184,6 +184,7 @@ bool TranslationDriver::WriteFiles(const Sink& sink, bool toDisk)
         m_ui.ShowMessage(plan.m_refusal);
         return false;
     }
+    for (const std::string& message : UntranslatedSurfaceMessages(m_lens)) m_ui.ShowMessage(message);
     for (const PlannedFile& file : plan.m_files)
         if (!WritePosition(sink, file, toDisk)) return false;
     if (!toDisk) return true;

@@ -88,6 +88,20 @@ bool IsDummySurface(const CODEVSurf& s)
            !s.m_isLensModule;
 }
 
+std::vector<std::string> UntranslatedSurfaceMessages(const Lens& lens)
+{
+    std::vector<std::string> messages;
+    for (int i = 1; i <= lens.m_lastSurface; ++i) {
+        const CODEVSurf* s = lens.Surface(i);
+        const char* shape = s ? UntranslatedShape(*s) : nullptr;
+        if (shape == nullptr) continue;
+        const std::string at = s->m_shapeLine > 0 ? "line " + std::to_string(s->m_shapeLine) + ": " : "";
+        messages.push_back(at + "surface " + std::to_string(i) + " is " + shape +
+                           ", which is not translated; the INR file has no object for it");
+    }
+    return messages;
+}
+
 std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const std::string& suffix)
 {
     const Lens& lens = w.lens;
@@ -241,6 +255,12 @@ void WriteSurfaceObjects(InrWriter& w, int i)
     const bool last = i == w.lens.m_lastSurface;
 
     WriteGradientMedium(w, i);
+    // Nothing else: an object line, bounds or placement would fall on the
+    // entity before, and every later reference would count one too far.
+    if (const char* shape = UntranslatedShape(*w.Surface(i))) {
+        w.Comment("\n\n!!This surface is %s and not translated\n", shape);
+        return;
+    }
     WriteGratingOrHologram(w, i);
     WriteSurfaceShape(w, i);
     SurfaceEntry& entry = state.Entry(i);
@@ -266,7 +286,8 @@ void WriteSurfaceObjects(InrWriter& w, int i)
     if (s.m_isMirror && state.Role(i) == HologramRole::kPhase) WriteDummyReflector(w, i);
 
     if (w.options.m_edgesAndBevels) {
-        WriteElementEdges(w, i);
+        // A wall is bounded by both faces (a lens module's stands alone).
+        if (s.m_isLensModule || UntranslatedShape(p) == nullptr) WriteElementEdges(w, i);
         WriteMirrorSubstrate(w, i);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Lens;
 struct WriteOptions;
@@ -15,6 +16,10 @@ void WriteInrScript(const Lens& lens, const WriteOptions& options, InrStream& fi
 void SetNamePrefix(WriteOptions& options, const std::string& path);
 
 bool IsDummySurface(const CODEVSurf& s);
+
+// What the user is told of every surface whose block writes no object for
+// want of a LUMARA entity, one message each, in surface order.
+std::vector<std::string> UntranslatedSurfaceMessages(const Lens& lens);
 
 // Object name of surface i, named as s (the surface, or a copy with another
 // label); suffix "" for the surface's own object, or one of EDGE, BEVEL,

@@ -143,13 +143,6 @@ void WriteToroidalSubstrate(ShapeCall& c)
     WriteToroidalSubstrateShape(c.w, c.s);
 }
 
-// Substrate not given or unknown: the hologram is bounded by the aperture alone.
-void WriteBoundsOnlySubstrate(ShapeCall& c)
-{
-    c.w.UnwrittenEntity();
-    WriteBounds(c);
-}
-
 struct SubstrateRow {
     int substrate;
     ShapeWriter write;
@@ -172,7 +165,6 @@ void WriteHologramSubstrate(ShapeCall& c)
             return;
         }
     }
-    WriteBoundsOnlySubstrate(c);
 }
 
 // A lens turned behind an odd number of mirrors faces back along Z.
@@ -215,11 +207,9 @@ void WriteAfiLens(ShapeCall& c)
     WriteIdealLensTurn(c);
 }
 
-// Kinds 13, 14 and 17 (SPS ZRN, XYP, SEG) have no LUMARA counterpart.
-void WriteUntranslated(ShapeCall& c)
-{
-    c.w.UnwrittenEntity();
-}
+// Kinds 13, 14 and 17 (SPS ZRN, XYP, SEG) have no LUMARA counterpart; their
+// blocks are not written (UntranslatedShape).
+void WriteUntranslated(ShapeCall&) {}
 
 // Function-defined or edge-built shapes, written by the function-shape writer.
 void WriteXToroid(ShapeCall& c)
@@ -297,6 +287,24 @@ void WriteSurfaceShape(InrWriter& w, int i)
     ShapeCall call{w, *s};
     if (s->m_shapeKind >= 0 && static_cast<std::size_t>(s->m_shapeKind) < std::size(kShapeWriters))
         kShapeWriters[static_cast<std::size_t>(s->m_shapeKind)].write(call);
-    else
-        w.UnwrittenEntity();
+}
+
+const char* UntranslatedShape(const CODEVSurf& s)
+{
+    if (s.m_shapeKind < 0 || static_cast<std::size_t>(s.m_shapeKind) >= std::size(kShapeWriters))
+        return "a shape of unknown kind";
+    if (kShapeWriters[static_cast<std::size_t>(s.m_shapeKind)].write != WriteUntranslated) {
+        if (s.m_shapeKind != kShapeHologram) return nullptr;
+        for (const SubstrateRow& row : kSubstrateWriters)
+            if (row.substrate == s.m_hoeSubstrate) return nullptr;
+        return "a hologram with no known substrate (HTO)";
+    }
+    switch (s.m_shapeKind) {
+    case kShapeSpsZrn:
+        return "a Zernike surface (SPS ZRN)";
+    case kShapeSpsXyp:
+        return "a general XY polynomial surface (SPS XYP)";
+    default:
+        return "an SPS SEG surface";
+    }
 }

@@ -143,7 +143,10 @@ void CommandParser::Sps(Lens& lens, const Statement& a)
     if (!s) return;
     s->m_coeffs.assign(kSpsCoefficients, 0.0);
     // A word of no kind keeps the shape the surface had.
-    if (const ArgumentRow* kind = FindArgument(*a.m_row, a.Word(0))) s->m_shapeKind = kind->m_value;
+    if (const ArgumentRow* kind = FindArgument(*a.m_row, a.Word(0))) {
+        s->m_shapeKind = kind->m_value;
+        s->m_shapeLine = a.m_line;
+    }
 }
 
 void CommandParser::Coefficient(Lens& lens, const Statement& a)
