@@ -395,3 +395,102 @@ TEST(SurfaceBlock, FresnelSurfaceIsWrittenAsItsBaseSphere)
 }
 
 }  // namespace
+
+// Names of the OBJECT lines of an INR text, in order.
+std::vector<std::string> ObjectNames(const std::string& inr)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = inr.find("OBJECT '"); at != std::string::npos; at = inr.find("OBJECT '", at + 1)) {
+        const std::size_t start = at + 8;
+        names.push_back(inr.substr(start, inr.find('\'', start) - start));
+    }
+    return names;
+}
+
+// Two singlets in air; one face has a shape with no LUMARA entity. Its block
+// writes nothing: no object line takes over the entity before, and the edge
+// of the other singlet still counts back to its own faces.
+TEST(SurfaceBlock, ShapeWithoutEntityWritesNoObjectAndNoEdgeOnIt)
+{
+    struct Case {
+        const char* sps;
+        int surface;  // the face it is on
+        const char* message;
+        std::vector<std::string> objects;
+    };
+    const std::string s1 =
+        "\n\nSURFACE\n  OPTICAL  Z  0  50.000000  0.000000,\n    ELLI   6.000000   6.000000\n"
+        "  OBJECT 'Z.ELEMENT_1.SURF_1.ASTOP'\n  REDEFINE COLOR 1\n"
+        "  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-BK7\"";
+    const std::string s3 =
+        "\n\nSURFACE\n  OPTICAL  Z  0  30.000000  0.000000,\n    ELLI   6.000000   6.000000\n"
+        "  OBJECT 'Z.ELEMENT_2.SURF_3'\n  REDEFINE COLOR 2\n"
+        "  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"SCHOTT_N-BK7\"\n    SHIFT   Z  10.000000";
+    // Element 1's edge (blank front sign): faces 1 and 2 are entities 1 and 2 of 3.
+    const std::string s2End = "\n  BOUNDS   .3  -.2";
+    const std::string s4 =
+        "\n\nSURFACE\n  OPTICAL  Z  0  -30.000000  0.000000,\n    ELLI   6.000000   6.000000\n"
+        "  OBJECT 'Z.ELEMENT_2.SURF_4'";
+    const Case cases[] = {
+        {"SPS ZRN", 2, "line 9: surface 2 is a Zernike surface (SPS ZRN), which is not translated",
+         {"Z.ELEMENT_1.SURF_1.ASTOP", "Z.ELEMENT_2.SURF_3", "Z.ELEMENT_2.SURF_4", "Z.ELEMENT_2.EDGE",
+          "Z.ELEMENT_3.SURF_5.IMAGE"}},
+        {"SPS XYP", 2, "line 9: surface 2 is a general XY polynomial surface (SPS XYP), which is not translated",
+         {"Z.ELEMENT_1.SURF_1.ASTOP", "Z.ELEMENT_2.SURF_3", "Z.ELEMENT_2.SURF_4", "Z.ELEMENT_2.EDGE",
+          "Z.ELEMENT_3.SURF_5.IMAGE"}},
+        {"SPS SEG", 3, "line 11: surface 3 is an SPS SEG surface, which is not translated",
+         {"Z.ELEMENT_1.SURF_1.ASTOP", "Z.ELEMENT_1.SURF_2", "Z.ELEMENT_1.EDGE", "Z.ELEMENT_2.SURF_4",
+          "Z.ELEMENT_3.SURF_5.IMAGE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sps);
+        std::string seq = "RDM\nDIM M\nWL 587.6\nEPD 10\nSO 0 1E10\n";
+        const char* faces[] = {"S 50 5 N-BK7_SCHOTT", "S -50 5", "S 30 4 N-BK7_SCHOTT", "S -30 40"};
+        for (int k = 1; k <= 4; ++k) {
+            seq += std::string(faces[k - 1]) + "\n";
+            if (k == c.surface) seq += std::string("  ") + c.sps + "\n";
+            seq += "  CIR 6\n";
+        }
+        seq += "SI 0 0\n  CIR 6\nGO\n";
+        TempDir dir;
+        WriteFile(dir.Path("z.seq"), seq);
+        const CliResult r = RunCli({"-o", dir.Path("z.inr"), dir.Path("z.seq")});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(Has(r.err, std::string("seq2inr: ") + c.message + "; the INR file has no object for it\n"))
+            << r.err;
+        EXPECT_TRUE(Has(r.err, "Translation is complete!"));
+        const std::string inr = ReadTextFile(dir.Path("z.inr"));
+        EXPECT_EQ(ObjectNames(inr), c.objects);
+        if (c.surface == 2) {
+            // Nothing between the first face and the next singlet; its edge
+            // bounds with faces 3 and 4, entities 2 and 3 of 4.
+            EXPECT_TRUE(Has(inr, s1 + s3 + s4)) << inr;
+            const std::size_t edge = inr.find("OBJECT 'Z.ELEMENT_2.EDGE'");
+            ASSERT_NE(edge, std::string::npos);
+            EXPECT_EQ(inr.find("\n  BOUNDS", edge), inr.find("\n  BOUNDS   .3  -.2", edge));
+            EXPECT_NE(inr.find("\n  BOUNDS   .3  -.2", edge), std::string::npos);
+        } else {
+            // The first singlet is whole; the next face follows its edge.
+            const std::size_t edge = inr.find("OBJECT 'Z.ELEMENT_1.EDGE'");
+            ASSERT_NE(edge, std::string::npos);
+            const std::size_t bounds = inr.find(s2End, edge);
+            ASSERT_NE(bounds, std::string::npos);
+            EXPECT_EQ(inr.find("\n\nSURFACE", edge), bounds + s2End.size()) << inr;
+            EXPECT_EQ(inr.compare(bounds + s2End.size(), s4.size(), s4), 0) << inr;
+        }
+    }
+}
+
+// The annotated form keeps a comment where the object would be.
+TEST(SurfaceBlock, ShapeWithoutEntityLeavesAnAnnotatedComment)
+{
+    const std::string inr = Translate("SO 0 1E10\nS 0 5\nSPS ZRN\nSI 0 0\nGO\n",
+                                      [](TranslationRequest& o) { o.m_annotate = 1; });
+    EXPECT_TRUE(Has(inr,
+                    "!!Start of CODE V surface / LUMARA object 1 specification\n\n"
+                    "!!This surface is a Zernike surface (SPS ZRN) and not translated\n\n"
+                    "!!End of CODE V surface / LUMARA object 1 specification"))
+        << inr;
+    EXPECT_EQ(ObjectNames(inr).size(), 0u);  // annotated object lines read "named '...'"
+    EXPECT_FALSE(Has(inr, "LENS.ELEMENT_1.SURF_1"));
+}

@@ -400,7 +400,9 @@ TEST(Untranslated, SpsZrnXypSegAndUnknownKindsWriteNothing)
     }
 }
 
-TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
+// Kinds with no LUMARA entity take no number: their blocks write nothing
+// that a later ".n" could count.
+TEST(EntityCount, EveryKindCountsOneIdealLensesTwoUntranslatedNone)
 {
     struct Case {
         int kind;
@@ -412,9 +414,9 @@ TEST(EntityCount, EveryKindCountsOneAndIdealLensesTwo)
         {kShapeXToroid, 0, 1},    {kShapeYToroid, 0, 1},    {kShapeSpline, 0, 1},     {kShapeAnamorphic, 0, 1},
         {kShapeGrating, 0, 1},    {kShapeHologram, 0, 1},   {kShapeHologram, 1, 1},   {kShapeHologram, 2, 1},
         {kShapeHologram, 3, 1},   {kShapeHologram, 4, 1},   {kShapeHologram, 5, 1},   {kShapeLensModule, 0, 2},
-        {kShapeSpsScn, 0, 1},     {kShapeSpsOdd, 0, 1},     {kShapeSpsZrn, 0, 1},     {kShapeSpsXyp, 0, 1},
-        {kShapeSpsEsp, 0, 1},     {kShapeSpsCpc, 0, 1},     {kShapeSpsSeg, 0, 1},     {kShapeIdealLens, 0, 2},
-        {kShapeKindEnd, 0, 1},    {-5, 0, 1},
+        {kShapeSpsScn, 0, 1},     {kShapeSpsOdd, 0, 1},     {kShapeSpsZrn, 0, 0},     {kShapeSpsXyp, 0, 0},
+        {kShapeSpsEsp, 0, 1},     {kShapeSpsCpc, 0, 1},     {kShapeSpsSeg, 0, 0},     {kShapeIdealLens, 0, 2},
+        {kShapeKindEnd, 0, 0},    {-5, 0, 0},
     };
     for (const Case& c : cases) {
         CODEVSurf s = Surface(c.kind);

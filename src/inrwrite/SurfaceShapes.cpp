@@ -143,6 +143,13 @@ void WriteToroidalSubstrate(ShapeCall& c)
     WriteToroidalSubstrateShape(c.w, c.s);
 }
 
+// Substrate not given or unknown: the hologram is bounded by the aperture alone.
+void WriteBoundsOnlySubstrate(ShapeCall& c)
+{
+    c.w.UnwrittenEntity();
+    WriteBounds(c);
+}
+
 struct SubstrateRow {
     int substrate;
     ShapeWriter write;
@@ -165,6 +172,7 @@ void WriteHologramSubstrate(ShapeCall& c)
             return;
         }
     }
+    WriteBoundsOnlySubstrate(c);
 }
 
 // A lens turned behind an odd number of mirrors faces back along Z.
@@ -293,12 +301,7 @@ const char* UntranslatedShape(const CODEVSurf& s)
 {
     if (s.m_shapeKind < 0 || static_cast<std::size_t>(s.m_shapeKind) >= std::size(kShapeWriters))
         return "a shape of unknown kind";
-    if (kShapeWriters[static_cast<std::size_t>(s.m_shapeKind)].write != WriteUntranslated) {
-        if (s.m_shapeKind != kShapeHologram) return nullptr;
-        for (const SubstrateRow& row : kSubstrateWriters)
-            if (row.substrate == s.m_hoeSubstrate) return nullptr;
-        return "a hologram with no known substrate (HTO)";
-    }
+    if (kShapeWriters[static_cast<std::size_t>(s.m_shapeKind)].write != WriteUntranslated) return nullptr;
     switch (s.m_shapeKind) {
     case kShapeSpsZrn:
         return "a Zernike surface (SPS ZRN)";

@@ -21,7 +21,7 @@ struct CODEVSurf {
     double m_conicY = 0.0;
     double m_conicX = 0.0;
     int m_shapeKind = kShapeSphere;
-    int m_shapeLine = 0;  // line of the SPS or HOE statement that set the kind; 0: none
+    int m_shapeLine = 0;  // line of the SPS statement that set the kind; 0: none
     std::vector<double> m_coeffs;
     int m_cpcEdgePoints = 0;
     int m_hasFresnel = 0;

@@ -36,12 +36,11 @@ void CommandParser::GratingDirection(Lens& lens, const Statement& a)
     if (s && static_cast<std::size_t>(element) < s->m_gratingDir.size()) s->m_gratingDir[element] = a.Real(0);
 }
 
-void CommandParser::Hologram(Lens& lens, const Statement& a)
+void CommandParser::Hologram(Lens& lens, const Statement&)
 {
     CODEVSurf* s = lens.Surface(m_current);
     if (!s) return;
     s->m_shapeKind = kShapeHologram;
-    s->m_shapeLine = a.m_line;
     s->m_hoePoints.assign(6, 0.0);
 }
 
