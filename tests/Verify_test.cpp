@@ -413,3 +413,31 @@ TEST(Verify, ExampleGridOfEveryExampleLensIsKept)
             << lens;
     }
 }
+
+TEST(Verify, LongChainSharedAmongProcessors)
+{
+    // 250 singlets, 111 rays: enough work to share the rays among threads;
+    // the verdict is the one a single thread gives, and an edit in the
+    // middle is caught at its surface.
+    std::string text = "RDM\nDIM M\nWL 587.6\nEPD 10\nYAN 0 5 10\nSO 0 1E10\n";
+    for (int element = 0; element < 250; ++element) text += "S 50 4 N-BK7_SCHOTT\nS -50 10\n";
+    text += "SI 0 0\nGO\n";
+    TempDir dir;
+    WriteFile(dir.Path("chain.seq"), text);
+    const CliResult run = RunCli({"--verify", "-q", "--glass-data", kGlassData, dir.Path("chain.seq"), "-o",
+                                  dir.Path("chain.inr")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "seq2inr: Verified: 111 rays at 3 fields, the INR file agrees")) << run.err;
+
+    // Surface 200 is the back of element 100, the 100th radius of -50.
+    std::string inr = ReadTextFile(dir.Path("chain.inr"));
+    std::size_t at = 0;
+    for (int n = 0; n < 100 && at != std::string::npos; ++n) at = inr.find("OPTICAL  Z  0  -50.000000", at + 1);
+    ASSERT_NE(at, std::string::npos);
+    inr.replace(at, 25, "OPTICAL  Z  0  -55.000000");
+    WriteFile(dir.Path("edited.inr"), inr);
+    const CliResult edited =
+        RunCli({"--verify", "--glass-data", kGlassData, dir.Path("chain.seq"), dir.Path("edited.inr")});
+    EXPECT_EQ(edited.status, 1) << edited.out << edited.err;
+    EXPECT_TRUE(Contains(edited.out, "Not verified: the models part at surface 200: ")) << edited.out;
+}

@@ -490,8 +490,11 @@ const std::vector<int>& InrTracer::Between(int from, int toward, const Box& regi
     if (m_between.empty()) m_between.resize(m_model.m_objects.size());
     for (const auto& [leftObject, found] : m_between[toward])
         if (leftObject == from) return found;
-    m_between[toward].push_back({from, {}});
-    std::vector<int>& found = m_between[toward].back().second;
+    // A step the prepared order does not hold: found anew each time.
+    thread_local std::vector<std::pair<int, std::vector<int>>> scratch(1);
+    if (m_prepared) scratch[0] = {from, {}};
+    else m_between[toward].push_back({from, {}});
+    std::vector<int>& found = m_prepared ? scratch[0].second : m_between[toward].back().second;
     std::vector<int> stack;
     if (!m_nodes.empty()) stack.push_back(0);
     while (!stack.empty()) {
@@ -510,6 +513,29 @@ const std::vector<int>& InrTracer::Between(int from, int toward, const Box& regi
         }
     }
     return found;
+}
+
+void InrTracer::PrepareSequence(const std::vector<int>& objects)
+{
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+        const int from = objects[i - 1], toward = objects[i];
+        const int count = static_cast<int>(m_model.m_objects.size());
+        if (from < 0 || toward < 0 || from >= count || toward >= count || from == toward || !m_objectBounded[from] ||
+            !m_objectBounded[toward])
+            continue;
+        Box region;
+        for (int k = 0; k < 3; ++k) {
+            region.m_lo[k] = std::min(m_objectBoxes[from].m_lo[k], m_objectBoxes[toward].m_lo[k]);
+            region.m_hi[k] = std::max(m_objectBoxes[from].m_hi[k], m_objectBoxes[toward].m_hi[k]);
+        }
+        Between(from, toward, region);
+    }
+    Index(StartMedium());
+    for (const InrObject& o : m_model.m_objects) {
+        if (!o.m_mediumBefore.empty()) Index(o.m_mediumBefore);
+        if (!o.m_mediumAfter.empty()) Index(o.m_mediumAfter);
+    }
+    m_prepared = true;
 }
 
 int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Point3& direction, double tMin, double& t,
@@ -574,6 +600,7 @@ double InrTracer::Index(const std::string& medium) const
     // A lens of thousands of surfaces names a few media thousands of times.
     const auto known = m_indices.find(medium);
     if (known != m_indices.end()) return known->second;
+    if (m_prepared) return LookUp(medium);
     return m_indices[medium] = LookUp(medium);
 }
 

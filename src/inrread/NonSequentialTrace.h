@@ -69,6 +69,10 @@ public:
     // plane, so this form takes the point where the ray meets it (global).
     InrRayEnd Interact(int object, Point3& point, Point3 normal, Point3& direction, std::string& medium) const;
     InrRayEnd Interact(int object, Point3 normal, Point3& direction, std::string& medium) const;
+    // Looks up, once, what the steps along this order of objects and the
+    // media of every interface need; after it the tracer changes no more,
+    // and rays may be traced on several threads at once.
+    void PrepareSequence(const std::vector<int>& objects);
     // Whether the object bends no ray: an interface with the same medium on both sides.
     bool Transparent(int object) const;
     double Slack() const { return m_slack; }
@@ -113,6 +117,7 @@ private:
     std::vector<bool> m_objectBounded;
     mutable std::vector<std::vector<std::pair<int, std::vector<int>>>> m_between;  // by the object led to
     const std::vector<int>& Between(int from, int toward, const Box& region) const;
+    bool m_prepared = false;  // nothing is added to the lists and indices any more
     double Index(const std::string& medium) const;
     double LookUp(const std::string& medium) const;
 

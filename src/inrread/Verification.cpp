@@ -1,9 +1,11 @@
 #include "inrread/Verification.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "inrread/InrModel.h"
 #include "inrread/LensSurfaces.h"
@@ -16,6 +18,7 @@
 #include "optics/MediumIndex.h"
 #include "optics/ParaxialTrace.h"
 #include "optics/RealRays.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -266,6 +269,23 @@ bool GridAtStop(const SurfaceSet& set, int stop, const InrExampleTrace& x, doubl
     return true;
 }
 
+// Runs work(ray, worker) for every ray, on `workers` threads when more than one.
+template <class Work>
+void ForEachRay(std::size_t rays, std::size_t workers, Work work)
+{
+    if (workers <= 1) {
+        for (std::size_t r = 0; r < rays; ++r) work(r, 0);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (std::size_t r; (r = next++) < rays;) work(r, w);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
 std::string Format(const char* format, double value)
 {
     char text[64];
@@ -408,19 +428,33 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             ray.m_point = Apply(toFile, ray.m_point, 1.0);
             ray.m_direction = Normalized(Apply(toFile, ray.m_direction, 0.0));
             ++v.m_rays;
-
-            const LensPath want = TraceLens(exact, ray, slack);
-            if (want.m_backwards) ++v.m_backwards;
-            const LensPath twin = TraceLens(printed, ray, slack);
-            for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
-                if (exact.m_inFile[k]) printedLargest = std::max(printedLargest, Distance(want.m_points[k], twin.m_points[k]));
-
-            for (int k = 1; k <= want.m_end; ++k)
-                if (exact.m_inFile[k])
-                    scale = std::max(scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
-                                                std::fabs(want.m_points[k][2]));
-            cases.push_back({ray, want});
+            cases.push_back({ray, {}});
         }
+    }
+    // Rays are independent: a large lens shares them among the processors.
+    const std::size_t workers =
+        static_cast<double>(cases.size()) * last >= 5e4 ? std::min<std::size_t>({UsableProcessorCount(), 8, cases.size()}) : 1;
+    struct LensResult {
+        double m_printed = 0.0, m_scale = 1.0;
+    };
+    std::vector<LensResult> lensResults(cases.size());
+    ForEachRay(cases.size(), workers, [&](std::size_t r, std::size_t) {
+        RayCase& c = cases[r];
+        c.m_want = TraceLens(exact, c.m_ray, slack);
+        const LensPath& want = c.m_want;
+        const LensPath twin = TraceLens(printed, c.m_ray, slack);
+        LensResult& out = lensResults[r];
+        for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
+            if (exact.m_inFile[k]) out.m_printed = std::max(out.m_printed, Distance(want.m_points[k], twin.m_points[k]));
+        for (int k = 1; k <= want.m_end; ++k)
+            if (exact.m_inFile[k])
+                out.m_scale = std::max(out.m_scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
+                                                        std::fabs(want.m_points[k][2]));
+    });
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        if (cases[r].m_want.m_backwards) ++v.m_backwards;
+        printedLargest = std::max(printedLargest, lensResults[r].m_printed);
+        scale = std::max(scale, lensResults[r].m_scale);
     }
     // Twice what the printed digits alone make of the same rays, and never
     // below the trace's own rounding.
@@ -429,7 +463,24 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
     // Bounds as wide as the printed digits may move a rim ray.
     InrTracer tracer(model, media, lens.m_refWavelength, std::max(2.0 * slack, v.m_tolerance));
     const std::string startMedium = tracer.StartMedium();
-    for (const RayCase& c : cases) {
+    {
+        std::vector<int> sequence;
+        for (int k = 1; k <= last; ++k)
+            if (exact.m_inFile[k]) sequence.push_back(objectOf[k]);
+        tracer.PrepareSequence(sequence);
+    }
+    // What each ray found, put together in the rays' order below so that
+    // the verdict does not depend on how they were shared.
+    struct InrResult {
+        std::string m_parting;
+        int m_partingSurface = 0;
+        int m_obscuredBy = -1;
+    };
+    std::vector<InrResult> results(cases.size());
+    std::vector<std::vector<double>> bySurface(workers, std::vector<double>(v.m_bySurface.size(), 0.0));
+    ForEachRay(cases.size(), workers, [&](std::size_t r, std::size_t worker) {
+        const RayCase& c = cases[r];
+        std::vector<double>& largestAt = bySurface[worker];
         const RealRay& ray = c.m_ray;
         const LensPath& want = c.m_want;
         // The file's model, surface after surface in the lens's order.
@@ -458,13 +509,10 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
             if (!obscured && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
                 !tracer.Transparent(nearest)) {
                 obscured = true;
-                ++v.m_obscured;
-                if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[nearest].m_name;
+                results[r].m_obscuredBy = nearest;
             }
             for (int i = 0; i < 3; ++i) at[i] += t * heading[i];
-            const double d = Distance(want.m_points[k], at);
-            v.m_bySurface[k] = std::max(v.m_bySurface[k], d);
-            v.m_largest = std::max(v.m_largest, d);
+            largestAt[k] = std::max(largestAt[k], Distance(want.m_points[k], at));
             if (k == last) break;
             standsOn = objectOf[k];
             const std::string before = medium;
@@ -501,8 +549,22 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
                           " that is outside its aperture in the lens";
             }
         }
-        if (!parting.empty() && (v.m_firstPartingSurface == 0 || partingSurface < v.m_firstPartingSurface)) {
-            v.m_firstPartingSurface = partingSurface;
+        results[r].m_parting = parting;
+        results[r].m_partingSurface = partingSurface;
+    });
+    for (const std::vector<double>& largestAt : bySurface)
+        for (std::size_t k = 0; k < largestAt.size(); ++k) {
+            v.m_bySurface[k] = std::max(v.m_bySurface[k], largestAt[k]);
+            v.m_largest = std::max(v.m_largest, largestAt[k]);
+        }
+    for (const InrResult& result : results) {
+        if (result.m_obscuredBy >= 0) {
+            ++v.m_obscured;
+            if (v.m_obscuredBy.empty()) v.m_obscuredBy = model.m_objects[result.m_obscuredBy].m_name;
+        }
+        const std::string& parting = result.m_parting;
+        if (!parting.empty() && (v.m_firstPartingSurface == 0 || result.m_partingSurface < v.m_firstPartingSurface)) {
+            v.m_firstPartingSurface = result.m_partingSurface;
             v.m_partings.insert(v.m_partings.begin(), parting);
         } else if (!parting.empty() && v.m_partings.size() < 20) {
             v.m_partings.push_back(parting);
