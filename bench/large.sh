@@ -35,18 +35,22 @@ best() {  # fastest of five runs, in seconds
 # The installation's catalog lists the glass, as a user's would.
 mkdir "$work/catalogs"
 printf 'N-BK7 1.5168 64.17\nN-SF6 1.8052 25.36\n' >"$work/catalogs/Schott.cat"
-run=("$bin" -q --catalog-dir "$work/catalogs" -o "$work/lens.inr" "$work/lens.seq")
-
+# The default options, and the plain translation with a fixed default
+# semidiameter (no aperture is sized to the rays).
 for n in 10000 100000; do
   lens "$n" >"$work/lens.seq"
-  "${run[@]}"
-  size=$(stat -c %s "$work/lens.inr")
-  translate=$(best "${run[@]}")
-  copy=$(best cp "$work/lens.inr" "$work/copy.inr")
-  /usr/bin/time -f %M -o "$work/peak" "${run[@]}" >/dev/null 2>&1
-  peak=$(tail -1 "$work/peak")
-  awk -v n="$n" -v s="$size" -v t="$translate" -v c="$copy" -v p="$peak" 'BEGIN {
-    printf "%d surfaces: INR file %.1f MB, translation %.3f s, copy %.3f s (%.1f times), peak memory %.0f MB\n",
-      n, s / 1e6, t, c, (c > 0 ? t / c : 0), p / 1024
-  }'
+  for fixed in "" "--semi-diameter 1.0"; do
+    # shellcheck disable=SC2206
+    run=("$bin" -q --catalog-dir "$work/catalogs" $fixed -o "$work/lens.inr" "$work/lens.seq")
+    "${run[@]}"
+    size=$(stat -c %s "$work/lens.inr")
+    translate=$(best "${run[@]}")
+    copy=$(best cp "$work/lens.inr" "$work/copy.inr")
+    /usr/bin/time -f %M -o "$work/peak" "${run[@]}" >/dev/null 2>&1
+    peak=$(tail -1 "$work/peak")
+    awk -v n="$n" -v f="${fixed:-default options}" -v s="$size" -v t="$translate" -v c="$copy" -v p="$peak" 'BEGIN {
+      printf "%d surfaces, %s: INR file %.1f MB, translation %.3f s, copy %.3f s (%.1f times), peak memory %.0f MB\n",
+        n, f, s / 1e6, t, c, (c > 0 ? t / c : 0), p / 1024
+    }'
+  done
 done

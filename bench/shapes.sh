@@ -3,12 +3,12 @@
 # program: the time at each size, its ratio to the size before (linear: about
 # the ratio of the sizes), and its ratio to a yardstick of the same size.
 #   bench/shapes.sh SEQ2INR_BINARY [SHAPE ...]
-# Shapes: model info private semicolons fields estimate batch (default: all).
+# Shapes: model info private semicolons fields estimate rim batch (default: all).
 set -euo pipefail
 bin=$1
 shift
 shapes=("$@")
-[[ ${#shapes[@]} -gt 0 ]] || shapes=(model info private semicolons fields estimate batch)
+[[ ${#shapes[@]} -gt 0 ]] || shapes=(model info private semicolons fields estimate rim batch)
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -106,6 +106,9 @@ bk7_singlets() { singlets "$1" '"N-BK7_SCHOTT"'; }
 open_singlets() {  # no apertures but the stop's, so the estimate sizes every surface
   singlets "$1" '"N-BK7_SCHOTT"' | awk '!/CIR 9/'
 }
+vignetted_singlets() {  # the same with vignetting factors: the rim's maximum lies between samples
+  open_singlets "$1" | awk '{ print } /^YAN/ { print "VUY 0.3 0.3 0.3\nVLY 0.2 0.2 0.2" }'
+}
 
 for shape in "${shapes[@]}"; do
   case $shape in
@@ -152,6 +155,17 @@ for shape in "${shapes[@]}"; do
         -v b="$(peak "$bin" -q "${fixed[@]}" -o "$work/b.inr" "$work/a.seq")" 'BEGIN {
         printf "  %-34s %8s  the estimate adds %.0f%% of the time; peak memory %d MiB against %d MiB (+%.0f%%)\n",
           "", "", 100 * (t - y) / y, a, b, 100 * (a - b) / b }'
+      pn=$((2 * n + 2)) pt=$t
+    done
+    ;;
+  rim)
+    echo "The rim's largest height refined on every surface (vignetted fields, no apertures but the stop's), against a fixed default:"
+    pn=0 pt=0
+    for n in 250 2500 25000; do
+      vignetted_singlets "$n" >"$work/a.seq"
+      t=$(best "$bin" -q -o "$work/a.inr" "$work/a.seq")
+      y=$(best "$bin" -q "${fixed[@]}" -o "$work/b.inr" "$work/a.seq")
+      row "estimate (yardstick: fixed)" "$((2 * n + 2))" "$t" "$y" "$pn" "$pt"
       pn=$((2 * n + 2)) pt=$t
     done
     ;;

@@ -148,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.m_inputPath = input.string();
     request.m_outputPath = (WorkFolder() / "lens.inr").string();
     const LensCounts lensCounts{report.m_zoomCount, report.m_lastSurface};
-    if (!CheckRequest(request, &lensCounts).Ok()) return 0;
+    if (!CheckRequest(request, &lensCounts, [](const TranslationOption& option) { return std::string(option.m_name); }).Ok())
+        return 0;
     const ReadingContext counts = report.Counts();
 
     const TranslationResult result = TranslateText(text, request, ui, &counts);

@@ -51,7 +51,10 @@ std::string WithoutCarriageReturns(std::string text)
 }
 
 // The same request refused by the command line and by the wizard: the same
-// rule, the same words, the same status; and what one accepts, so does the other.
+// rule, the same status, the same words where nothing but the lens is named
+// (a value out of its option's range each front end words for itself, the
+// command line naming its flag, the wizard its box); and what one accepts,
+// so does the other.
 TEST(RequestRules, CommandLineAndWizardGiveTheSameVerdict)
 {
     TempDir dir;
@@ -63,12 +66,15 @@ TEST(RequestRules, CommandLineAndWizardGiveTheSameVerdict)
         std::function<void(TranslationRequest&)> wizard;
         std::string message;  // empty: accepted
         RequestBox focus;
+        std::string cliMessage = {};  // empty: the same
     } cases[] = {
         {"reflectivity 1.5", {"--reflectivity", "1.5"}, [](TranslationRequest& r) { r.m_mirrorReflectivity = 1.5; },
-         "--reflectivity needs a number from 0 to 1", RequestBox::kMirrorReflectivity},
+         "Default reflectivity on mirror surfaces must be from 0 to 1", RequestBox::kOption,
+         "--reflectivity needs a number from 0 to 1"},
         {"reflectivity below 0", {"--reflectivity", "-0.25"},
-         [](TranslationRequest& r) { r.m_mirrorReflectivity = -0.25; }, "--reflectivity needs a number from 0 to 1",
-         RequestBox::kMirrorReflectivity},
+         [](TranslationRequest& r) { r.m_mirrorReflectivity = -0.25; },
+         "Default reflectivity on mirror surfaces must be from 0 to 1", RequestBox::kOption,
+         "--reflectivity needs a number from 0 to 1"},
         {"prompt with estimate", {"--prompt", "--semi-diameter", "auto"},
          [](TranslationRequest& r) { r.m_promptApertures = 1, r.m_estimateApertures = ApertureEstimate::kAsked; },
          "--prompt and --semi-diameter auto exclude each other", RequestBox::kNone},
@@ -108,7 +114,8 @@ TEST(RequestRules, CommandLineAndWizardGiveTheSameVerdict)
         EXPECT_EQ(wizard.m_status, 2) << c.name;
         // A usage error adds where to read about the options.
         const std::string err = WithoutCarriageReturns(cli.err);
-        EXPECT_TRUE(err == AsPrinted(c.message) || err == AsPrinted(c.message) + "Try 'seq2inr --help'.\n")
+        const std::string cliMessage = c.cliMessage.empty() ? c.message : c.cliMessage;
+        EXPECT_TRUE(err == AsPrinted(cliMessage) || err == AsPrinted(cliMessage) + "Try 'seq2inr --help'.\n")
             << c.name << ": " << err;
     }
     // Neither wrote anything for a request it refused; the accepted ones
@@ -130,10 +137,10 @@ TEST(RequestRules, ZoomFileThatWouldBeTheInputIsRefusedOnceCounted)
     request.m_inputPath = lens;
     request.m_outputPath = dir.Path("a.inr");
     request.m_zoomMode = kZoomAllPositions;
-    EXPECT_TRUE(CheckRequest(request, nullptr).Ok());
+    EXPECT_TRUE(CheckRequest(request, nullptr, WizardRangeMessage).Ok());
     const LensCounts one{1, 2}, three{3, 2};
-    EXPECT_TRUE(CheckRequest(request, &one).Ok());
-    const RequestVerdict refused = CheckRequest(request, &three);
+    EXPECT_TRUE(CheckRequest(request, &one, WizardRangeMessage).Ok());
+    const RequestVerdict refused = CheckRequest(request, &three, WizardRangeMessage);
     EXPECT_EQ(refused.m_message, "the output would replace the input file " + lens);
     EXPECT_EQ(refused.m_status, 2);
 

@@ -213,7 +213,7 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
             ui.ShowMessage(OutputReplacesInputMessage(w.input));
             return 2;
         }
-        if (const RequestVerdict verdict = CheckRequest(request, nullptr); !verdict.Ok()) {
+        if (const RequestVerdict verdict = CheckRequest(request, nullptr, CommandLineRangeMessage); !verdict.Ok()) {
             ui.ShowMessage(verdict.m_message);
             return verdict.m_status;
         }
@@ -254,7 +254,7 @@ int Runner::RunOne(const Work& w, std::istream& in, std::ostream& out, std::ostr
     }
 
     const LensCounts lensCounts{report.m_zoomCount, report.m_lastSurface};
-    if (const RequestVerdict verdict = CheckRequest(request, &lensCounts); !verdict.Ok()) {
+    if (const RequestVerdict verdict = CheckRequest(request, &lensCounts, CommandLineRangeMessage); !verdict.Ok()) {
         ui.ShowMessage(verdict.m_message);
         return verdict.m_status;
     }

@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "BuildInfo.h"
 #include "entry/CheckRequest.h"
+#include "prepare/TranslationOptions.h"
 #include "platform/InstallationDir.h"
 #include "text/Scanners.h"
 
@@ -68,14 +70,35 @@ std::string EnvironmentAndExamples()
 using Handler = std::string (*)(CliOptions& o, const std::string& value);
 
 // One row per option: the whole command line on one screen, and the help
-// text made from the same rows.
+// text made from the same rows. A translation option's row is its row of
+// kTranslationOptions: name, letter, value, range and help.
 struct OptionRow {
     const char* longName;  // without the leading "--"
     char shortName;        // '\0': none
     const char* argument;  // nullptr: takes no value
     const char* help;      // lines after the first start with '\n'
-    Handler handle;
+    Handler handle;        // the command line's own options: what sets CliOptions
+    const TranslationOption* option = nullptr;
 };
+
+// The command line's own option, one that changes no translation.
+OptionRow Own(const char* longName, char shortName, const char* argument, const char* help, Handler handle)
+{
+    return {longName, shortName, argument, help, handle};
+}
+
+// The translation options from the one named first, in the table's order, up
+// to the one named last (nullptr: to the end, so that a new row is there).
+void AddTranslationOptions(std::vector<OptionRow>& rows, std::string_view first, const char* last)
+{
+    bool adding = false;
+    for (const TranslationOption& option : kTranslationOptions) {
+        adding = adding || first == option.m_name;
+        if (!adding) continue;
+        rows.push_back({option.m_name, option.m_letter, option.m_argument, option.m_help, nullptr, &option});
+        if (last && std::string_view(last) == option.m_name) return;
+    }
+}
 
 bool ParseInt(const std::string& text, int& value, long long low, long long high)
 {
@@ -86,129 +109,106 @@ bool ParseInt(const std::string& text, int& value, long long low, long long high
     return true;
 }
 
+// The value of a translation option into the request, as its row declares it.
+std::string SetTranslationOption(const TranslationOption& option, TranslationRequest& request, const std::string& text)
+{
+    if (option.m_kind == OptionKind::kSwitch) {
+        SetOption(option, request, option.m_switchValue);
+        return {};
+    }
+    double value = 0.0;
+    if (!ParseWholeNumber(text, value) || !OptionTakes(option, value)) return CommandLineRangeMessage(option);
+    SetOption(option, request, value);
+    return {};
+}
+
 const std::vector<OptionRow>& Rows()
 {
-    static const std::vector<OptionRow> rows = {
-        {"output", 'o', "FILE", kOutputHelp,
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "--output needs a file name";
-             o.output = v;
-             o.outputGiven = true;
-             return {};
-         }},
-        {"force", '\0', nullptr, "replace an INR file that is write-protected",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_replaceProtected = true; return {}; }},
-        {"prescan", '\0', nullptr, "print the pre-scan report and translate nothing",
-         [](CliOptions& o, const std::string&) -> std::string { o.prescan = true; return {}; }},
-        {"json", '\0', nullptr, "with --prescan or --info: the report as JSON (alone: --info)",
-         [](CliOptions& o, const std::string&) -> std::string { o.json = true; return {}; }},
-        {"info", '\0', nullptr, "print the first-order data and the surfaces; translate nothing",
-         [](CliOptions& o, const std::string&) -> std::string { o.inspect.m_info = true; return {}; }},
-        {"plot", '\0', "FILE.svg", "draw the lens section with its paraxial rays; translate nothing",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "--plot needs a file name";
-             o.inspect.m_plotPath = v;
-             return {};
-         }},
-        {"verify", '\0', nullptr, "trace each INR file written against the lens and say whether\n"
-                                 "they agree (exit status 1 if not); with a .seq and an .inr\n"
-                                 "file, check that INR file and write nothing",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_verify = true; return {}; }},
-        {"annotate", '\0', nullptr, "write the annotated (wordier) INR templates",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_annotate = 1; return {}; }},
-        {"dummies", '\0', nullptr, "translate dummy surfaces",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_translateDummies = 1; return {}; }},
-        {"no-edges", '\0', nullptr, "do not create element edges, bevels and mirror substrates",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_edgesAndBevels = 0; return {}; }},
-        {"no-colour", '\0', nullptr, "do not make element colours consistent",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_consistentColour = 0; return {}; }},
-        // Its own row, so that the help, the manual page and the completion know it.
-        {"no-color", '\0', nullptr, "the same as --no-colour",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_consistentColour = 0; return {}; }},
-        {"semi-diameter", '\0', "X", "surfaces without an aperture: auto (the default) sizes them to\n"
-                                     "the real rays of every field; a number gives them that semidiameter",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (v == "auto" || v == "AUTO") {
-                 o.translation.m_estimateApertures = ApertureEstimate::kAsked;
-                 return {};
-             }
-             o.translation.m_estimateApertures = ApertureEstimate::kNo;
-             if (v.empty() || !ParseWholeNumber(v, o.translation.m_defaultSemiDiameter) ||
-                 !(o.translation.m_defaultSemiDiameter > 0.0))
-                 return "--semi-diameter needs a number greater than 0, or auto";
-             return {};
-         }},
-        {"prompt", '\0', nullptr, "ask for each missing aperture on the terminal",
-         [](CliOptions& o, const std::string&) -> std::string {
-             o.translation.m_promptApertures = 1;
-             return {};
-         }},
-        {"fresnel", '\0', nullptr, "Fresnel transmission and reflection on refractive surfaces",
-         [](CliOptions& o, const std::string&) -> std::string { o.translation.m_coatingMode = 1; return {}; }},
-        {"reflectivity", '\0', "R", "default reflectivity of mirror surfaces (1.0)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             double& r = o.translation.m_mirrorReflectivity;
-             if (!ParseWholeNumber(v, r) || !ReflectivityInRange(r)) return kReflectivityMessage;
-             return {};
-         }},
-        {"zoom-mode", '\0', "M", "0 first position, 1 position N, 2 all positions,\n"
-                                 "3 all positions with the origin at a surface (0)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.translation.m_zoomMode, 0, 3)) return "--zoom-mode needs 0, 1, 2 or 3";
-             o.zoomModeGiven = true;
-             return {};
-         }},
-        {"zoom-position", '\0', "N", "zoom position N alone (means --zoom-mode 1)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.translation.m_zoomPosition, 1, 1000000))
-                 return "--zoom-position needs a whole number of at least 1";
-             o.zoomPositionGiven = true;
-             return {};
-         }},
-        {"origin", '\0', "N", "all positions with the origin at surface N\n(means --zoom-mode 3)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.translation.m_originSurface, 1, 100000000))
-                 return "--origin needs a surface number of at least 1";
-             o.originGiven = true;
-             return {};
-         }},
-        {"cpc-points", '\0', "N", "edge points for SPS CPC surfaces when not asking (100)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.translation.m_cpcEdgePoints, 10, 1000000)) return "--cpc-points needs a whole number from 10 to 1000000";
-             return {};
-         }},
-        {"catalog-dir", '\0', "DIR", kCatalogDirHelp,
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "--catalog-dir needs a folder";
-             o.catalogDir = v;
-             o.haveCatalogDir = true;
-             return {};
-         }},
-        {"glass-data", '\0', "FILE", kGlassDataHelp,
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) return "--glass-data needs a file name";
-             o.glassData = v;
-             return {};
-         }},
-        {"jobs", 'j', "N", "translate N inputs at a time (default: one per core)",
-         [](CliOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.jobs, 1, 64)) return "--jobs needs a whole number from 1 to 64";
-             return {};
-         }},
-        {"strict", '\0', nullptr, "exit 1 when the pre-scan finds anything (catalog glasses\n"
-                                   "left unchecked for want of a catalog aside) or the\n"
-                                   "translation warns (also: a zoom lens cut to position 1)",
-         [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }},
-        {"verbose", 'v', nullptr, "tell what was read and written",
-         [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }},
-        {"quiet", 'q', nullptr, "no completion message, zoom notice, catalog note or\nsummary line",
-         [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }},
-        {"help", 'h', nullptr, "show this help",
-         [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }},
-        {"version", '\0', nullptr, "show the version and the build",
-         [](CliOptions& o, const std::string&) -> std::string { o.version = true; return {}; }},
-    };
+    static const std::vector<OptionRow> rows = [] {
+        std::vector<OptionRow> r = {
+            Own("output", 'o', "FILE", kOutputHelp,
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--output needs a file name";
+                    o.output = v;
+                    o.outputGiven = true;
+                    return {};
+                }),
+        };
+        AddTranslationOptions(r, "force", "force");
+        r.insert(r.end(), {
+            Own("prescan", '\0', nullptr, "print the pre-scan report and translate nothing",
+                [](CliOptions& o, const std::string&) -> std::string { o.prescan = true; return {}; }),
+            Own("json", '\0', nullptr, "with --prescan or --info: the report as JSON (alone: --info)",
+                [](CliOptions& o, const std::string&) -> std::string { o.json = true; return {}; }),
+            Own("info", '\0', nullptr, "print the first-order data and the surfaces; translate nothing",
+                [](CliOptions& o, const std::string&) -> std::string { o.inspect.m_info = true; return {}; }),
+            Own("plot", '\0', "FILE.svg", "draw the lens section with its paraxial rays; translate nothing",
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--plot needs a file name";
+                    o.inspect.m_plotPath = v;
+                    return {};
+                }),
+        });
+        AddTranslationOptions(r, "verify", nullptr);
+        r.insert(r.end(), {
+            Own("catalog-dir", '\0', "DIR", kCatalogDirHelp,
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--catalog-dir needs a folder";
+                    o.catalogDir = v;
+                    o.haveCatalogDir = true;
+                    return {};
+                }),
+            Own("glass-data", '\0', "FILE", kGlassDataHelp,
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (v.empty()) return "--glass-data needs a file name";
+                    o.glassData = v;
+                    return {};
+                }),
+            Own("jobs", 'j', "N", "translate N inputs at a time (default: one per core)",
+                [](CliOptions& o, const std::string& v) -> std::string {
+                    if (!ParseInt(v, o.jobs, 1, 64)) return "--jobs needs a whole number from 1 to 64";
+                    return {};
+                }),
+            Own("strict", '\0', nullptr, "exit 1 when the pre-scan finds anything (catalog glasses\n"
+                                          "left unchecked for want of a catalog aside) or the\n"
+                                          "translation warns (also: a zoom lens cut to position 1)",
+                [](CliOptions& o, const std::string&) -> std::string { o.strict = true; return {}; }),
+            Own("verbose", 'v', nullptr, "tell what was read and written",
+                [](CliOptions& o, const std::string&) -> std::string { o.verbose = true; return {}; }),
+            Own("quiet", 'q', nullptr, "no completion message, zoom notice, catalog note or\nsummary line",
+                [](CliOptions& o, const std::string&) -> std::string { o.quiet = true; return {}; }),
+            Own("help", 'h', nullptr, "show this help",
+                [](CliOptions& o, const std::string&) -> std::string { o.help = true; return {}; }),
+            Own("version", '\0', nullptr, "show the version and the build",
+                [](CliOptions& o, const std::string&) -> std::string { o.version = true; return {}; }),
+        });
+        return r;
+    }();
     return rows;
+}
+
+// What the option given with its value does.
+std::string Apply(const OptionRow& row, CliOptions& o, const std::string& value)
+{
+    if (!row.option) return row.handle(o, value);
+    const TranslationOption& option = *row.option;
+    if (&option == &Option("semi-diameter")) {
+        // "auto" sizes the apertures to the rays; a number gives them that semidiameter.
+        if (value == "auto" || value == "AUTO") {
+            o.translation.m_estimateApertures = ApertureEstimate::kAsked;
+            return {};
+        }
+        o.translation.m_estimateApertures = ApertureEstimate::kNo;
+        if (std::string error = SetTranslationOption(option, o.translation, value); !error.empty())
+            return error + ", or auto";
+        return {};
+    }
+    if (std::string error = SetTranslationOption(option, o.translation, value); !error.empty()) return error;
+    // A position or an origin names its zoom mode; which were given is checked once all are read.
+    o.zoomModeGiven = o.zoomModeGiven || &option == &Option("zoom-mode");
+    o.zoomPositionGiven = o.zoomPositionGiven || &option == &Option("zoom-position");
+    o.originGiven = o.originGiven || &option == &Option("origin");
+    return {};
 }
 
 const OptionRow* FindLong(const std::string& name)
@@ -229,13 +229,18 @@ const OptionRow* FindShort(char letter)
 std::string MissingValue(const OptionRow& row, const std::string& spelled)
 {
     CliOptions scratch;
-    std::string error = row.handle(scratch, {});
+    std::string error = Apply(row, scratch, {});
     const std::string own = std::string("--") + row.longName;
     if (error.compare(0, own.size(), own) == 0) error.replace(0, own.size(), spelled);
     return error.empty() ? spelled + " needs a value" : error;
 }
 
 }  // namespace
+
+std::string CommandLineRangeMessage(const TranslationOption& option)
+{
+    return std::string("--") + option.m_name + " needs " + ValueWords(option);
+}
 
 std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
 {
@@ -269,14 +274,14 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
             } else if (equals != std::string::npos) {
                 return "--" + name + " takes no value";
             }
-            error = row->handle(o, value);
+            error = Apply(*row, o, value);
         } else {
             // -q, -qv, -oFILE, -o FILE, -j4
             for (std::size_t k = 1; k < a.size() && error.empty(); ++k) {
                 const OptionRow* row = FindShort(a[k]);
                 if (!row) return std::string("unknown option '-") + a[k] + "'";
                 if (!row->argument) {
-                    error = row->handle(o, {});
+                    error = Apply(*row, o, {});
                     continue;
                 }
                 std::string value;
@@ -286,7 +291,7 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
                     value = args[++i];
                 else
                     return MissingValue(*row, std::string("-") + a[k]);
-                error = row->handle(o, value);
+                error = Apply(*row, o, value);
                 break;
             }
         }
@@ -295,7 +300,8 @@ std::string ParseCommandLine(int argc, char** argv, CliOptions& o)
     if (o.help || o.version) return {};
     if (o.json && !o.prescan) o.inspect.m_info = o.inspect.m_json = true;
     if (o.inputs.empty()) return "no sequence file given";
-    if (const RequestVerdict verdict = CheckOptions(o.translation); !verdict.Ok()) return verdict.m_message;
+    if (const RequestVerdict verdict = CheckOptions(o.translation, CommandLineRangeMessage); !verdict.Ok())
+        return verdict.m_message;
     // A position or an origin names its zoom mode; a mode that says
     // otherwise is a contradiction, not something to choose between.
     TranslationRequest& t = o.translation;
@@ -327,6 +333,8 @@ std::string UsageText()
         constexpr std::size_t kColumn = 26;
         left += left.size() + 2 <= kColumn ? std::string(kColumn - left.size(), ' ') : "\n" + std::string(kColumn, ' ');
         std::string help = row.help;
+        if (row.option && row.option->m_helpShowsDefault)
+            help += " (" + OptionText(*row.option, OptionValue(*row.option, TranslationRequest::ForCommandLine())) + ")";
         for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
             help.insert(at + 1, kColumn, ' ');
         text += left + help + "\n";

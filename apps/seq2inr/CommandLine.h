@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Inspect.h"
-#include "prepare/TranslationRequest.h"
+#include "prepare/TranslationOptions.h"
 
 // Everything the command line asks for.
 struct CliOptions {
@@ -33,6 +33,10 @@ struct CliOptions {
 // Parses argv. Returns an empty text when the options are fine, else what
 // is wrong with them (a usage error).
 std::string ParseCommandLine(int argc, char** argv, CliOptions& options);
+
+// A translation option's value out of its range, as the command line says it:
+// "--reflectivity needs a number from 0 to 1".
+std::string CommandLineRangeMessage(const TranslationOption& option);
 
 // The --help text, made from the option table.
 std::string UsageText();

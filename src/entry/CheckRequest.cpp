@@ -5,8 +5,6 @@
 #include "entry/OutputPlan.h"
 #include "platform/AtomicFile.h"
 
-const char* const kReflectivityMessage = "--reflectivity needs a number from 0 to 1";
-
 namespace {
 
 std::string FormatCount(const char* format, int value)
@@ -23,26 +21,21 @@ RequestVerdict Refuse(std::string message, RequestBox focus)
 
 }  // namespace
 
-bool ReflectivityInRange(double reflectivity)
+RequestVerdict CheckOptions(const TranslationRequest& request, RangeMessage words)
 {
-    // Not a pair of "<" tests: a NaN must be refused as well.
-    return reflectivity >= 0.0 && reflectivity <= 1.0;
-}
-
-RequestVerdict CheckOptions(const TranslationRequest& request)
-{
-    if (!request.m_promptApertures && !(request.m_defaultSemiDiameter > 0.0))
-        return Refuse("Default aperture must be greater than 0", RequestBox::kDefaultSemiDiameter);
-    if (!ReflectivityInRange(request.m_mirrorReflectivity))
-        return Refuse(kReflectivityMessage, RequestBox::kMirrorReflectivity);
+    for (const TranslationOption& option : kTranslationOptions) {
+        if (option.m_kind == OptionKind::kSwitch || option.m_check == OptionCheck::kAgainstTheLens) continue;
+        if (option.m_check == OptionCheck::kWhenNotAsking && request.m_promptApertures) continue;
+        if (!OptionTakes(option, OptionValue(option, request))) return {words(option), 2, RequestBox::kOption, &option};
+    }
     if (request.m_promptApertures && request.m_estimateApertures == ApertureEstimate::kAsked)
         return Refuse("--prompt and --semi-diameter auto exclude each other", RequestBox::kNone);
     return {};
 }
 
-RequestVerdict CheckRequest(const TranslationRequest& request, const LensCounts* counts)
+RequestVerdict CheckRequest(const TranslationRequest& request, const LensCounts* counts, RangeMessage words)
 {
-    if (RequestVerdict verdict = CheckOptions(request); !verdict.Ok()) return verdict;
+    if (RequestVerdict verdict = CheckOptions(request, words); !verdict.Ok()) return verdict;
     if (counts) {
         if (request.m_zoomMode == kZoomOnePosition &&
             (request.m_zoomPosition < 1 || request.m_zoomPosition > counts->m_zoomCount))

@@ -32,6 +32,14 @@ std::string FormatCount(const char* format, int value)
 
 }  // namespace
 
+std::string WizardRangeMessage(const TranslationOption& option)
+{
+    const std::string field = option.m_fieldName ? option.m_fieldName
+                              : option.m_label   ? PlainLabel(option.m_label)
+                                                 : option.m_name;
+    return field + " must be " + RangeWords(option);
+}
+
 bool ReadNumberBox(const std::string& text, double& value)
 {
     return ParseWholeNumber(Trim(text), value);
@@ -102,12 +110,47 @@ void SetApertureChoice(TranslationRequest& request, ApertureChoice choice)
     request.m_estimateApertures = choice == ApertureChoice::kEstimate ? ApertureEstimate::kAsked : ApertureEstimate::kNo;
 }
 
+ApertureChoice ApertureChoiceOf(const TranslationRequest& request)
+{
+    if (request.m_promptApertures) return ApertureChoice::kPrompt;
+    return request.SizesAperturesToBeam() ? ApertureChoice::kEstimate : ApertureChoice::kDefaultSemiDiameter;
+}
+
+bool BoxTicked(const TranslationOption& option, const TranslationRequest& request)
+{
+    return OptionValue(option, request) != 0.0;
+}
+
+void TickBox(const TranslationOption& option, TranslationRequest& request, bool ticked)
+{
+    SetOption(option, request, ticked ? 1.0 : 0.0);
+}
+
+std::string BoxText(const TranslationOption& option, const TranslationRequest& request)
+{
+    return OptionText(option, OptionValue(option, request));
+}
+
+const char* ReadBox(const TranslationOption& option, const std::string& text, TranslationRequest& request)
+{
+    if (option.m_kind == OptionKind::kNumber) {
+        double value = 0.0;
+        if (!ReadNumberBox(text, value)) return kNotANumberMessage;
+        SetOption(option, request, value);
+        return nullptr;
+    }
+    int value = 0;
+    if (!ReadWholeNumberBox(text, value)) return kNotAWholeNumberMessage;
+    SetOption(option, request, value);
+    return nullptr;
+}
+
 RequestVerdict LeaveStep2(const SheetValues& sheet, std::string& hostOutputPath)
 {
     const TranslationRequest& request = sheet.m_request;
     if (request.m_outputPath.empty()) return {"You have not selected an LUMARA filename", 2, RequestBox::kOutputPath};
     hostOutputPath = request.m_outputPath;
-    return CheckOptions(request);
+    return CheckOptions(request, WizardRangeMessage);
 }
 
 Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
@@ -131,7 +174,7 @@ RequestVerdict LeaveStep3(SheetValues& sheet, int zoomMode, int zoomPosition, in
     sheet.m_request.m_zoomPosition = zoomPosition;
     sheet.m_request.m_originSurface = originSurface;
     const LensCounts counts = sheet.ScanCounts();
-    return CheckRequest(sheet.m_request, &counts);
+    return CheckRequest(sheet.m_request, &counts, WizardRangeMessage);
 }
 
 std::string ZoomCountText(int zoomCount)

@@ -13,6 +13,10 @@ bool ReadNumberBox(const std::string& text, double& value);
 // A whole number that fits an int.
 bool ReadWholeNumberBox(const std::string& text, int& value);
 
+// A value out of its option's range, as a wizard says it: the box's name
+// and the range, "Default aperture must be greater than 0".
+std::string WizardRangeMessage(const TranslationOption& option);
+
 // Messages of the number checks every number box makes.
 extern const char* const kNotANumberMessage;
 extern const char* const kNotAWholeNumberMessage;
@@ -63,6 +67,20 @@ enum class ApertureChoice {
     kEstimate,             // sized to the real rays (the default semidiameter where they give none)
 };
 void SetApertureChoice(TranslationRequest& request, ApertureChoice choice);
+// The choice a request's apertures show.
+ApertureChoice ApertureChoiceOf(const TranslationRequest& request);
+
+// The boxes of translation options (kTranslationOptions) in both wizards.
+// A switch's box (check box or radio button) shows its member as a flag,
+// ticked when not 0, whichever way the command line's switch turns it.
+bool BoxTicked(const TranslationOption& option, const TranslationRequest& request);
+void TickBox(const TranslationOption& option, TranslationRequest& request, bool ticked);
+// A number box's text: the option's value, written as the option writes it.
+std::string BoxText(const TranslationOption& option, const TranslationRequest& request);
+// The text of a number box into the request; the number check's message
+// when it is not a number of the option's kind, else nullptr. The range is
+// checked when the page is left (CheckOptions).
+const char* ReadBox(const TranslationOption& option, const std::string& text, TranslationRequest& request);
 
 // Step 2 shown: true when its INR box is to take the sheet's INR path, the
 // first time and after a different sequence file was chosen in step 1;

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -215,6 +216,8 @@ void CCODEVPage::AddReportRow(int surface, const std::string& command, const std
     if (surface < 0 && command.empty() && message.empty()) {
         m_list->clear();
         m_rowCounter = 0;
+        ++m_reportScan;
+        m_reportPending = false;
         return;
     }
     AddRow({surface < 0 ? std::string("System") : std::to_string(surface), command, message, explanation});
@@ -228,10 +231,27 @@ void CCODEVPage::AddRow(const Step1Row& r)
     m_list->insertTopLevelItem(m_rowCounter++, row);
 }
 
+void CCODEVPage::AddRowsLater(std::shared_ptr<const std::vector<Step1Row>> rows, std::size_t from)
+{
+    m_reportPending = true;
+    QTimer::singleShot(0, this, [this, rows = std::move(rows), from, scan = m_reportScan] {
+        if (scan != m_reportScan) return;
+        const std::size_t end = std::min(rows->size(), from + kRowsAtOnce);
+        for (std::size_t i = from; i < end; ++i) AddRow((*rows)[i]);
+        if (end < rows->size()) return AddRowsLater(rows, end);
+        m_reportPending = false;
+        FitColumns();
+    });
+}
+
 void CCODEVPage::ShowReport(const Step1Report& report)
 {
     AddReportRow(-1, {}, {}, {});
-    for (const Step1Row& r : report.m_rows) AddRow(r);
+    const std::size_t first = std::min(report.m_rows.size(), kRowsAtOnce);
+    for (std::size_t i = 0; i < first; ++i) AddRow(report.m_rows[i]);
+    if (first < report.m_rows.size())
+        AddRowsLater(std::make_shared<const std::vector<Step1Row>>(report.m_rows.begin() + first, report.m_rows.end()),
+                     0);
     FitColumns();
     m_recommendation->setText(Text(report.m_recommendation));
     // Without a warning the text takes the icon's place.
@@ -253,10 +273,10 @@ void CCODEVPage::PreScan()
         SectionDrawing drawing = SectionModelOfFile(path, counts, table, std::move(text));
         QMetaObject::invokeMethod(
             qApp,
-            [page = std::move(page), scan, drawing = std::move(drawing)] {
+            [page = std::move(page), scan, drawing = std::move(drawing)]() mutable {
                 if (page.isNull() || scan != page->m_drawingScan) return;
                 page->m_drawingPending = false;
-                page->m_section->SetDrawing(drawing);
+                page->m_section->SetDrawing(std::move(drawing));
             },
             Qt::QueuedConnection);
     });

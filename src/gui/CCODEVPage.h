@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWizardPage>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     void ShowReport(const Step1Report& report);
     // Whether the drawing of the file last scanned is still being computed.
     bool DrawingPending() const { return m_drawingPending; }
+    // Whether rows of the report shown last are still to go in.
+    bool ReportPending() const { return m_reportPending; }
+    // The most rows that go into the report at once: a long lens's report
+    // goes in by parts, so that the page shows and answers meanwhile.
+    static constexpr std::size_t kRowsAtOnce = 2000;
 
     // Report column widths before anything is in them, in average character
     // widths of the page font.
@@ -59,6 +65,7 @@ protected:
 
 private:
     void AddRow(const Step1Row& row);
+    void AddRowsLater(std::shared_ptr<const std::vector<Step1Row>> rows, std::size_t from);
     // Every column to its text within the list's width (FitReportColumns).
     void FitColumns();
 
@@ -66,6 +73,8 @@ private:
     // event loop, so that the window and the report come first. Only the
     // drawing of the latest scan is shown.
     int m_drawingScan = 0;
+    int m_reportScan = 0;  // rows of an earlier report still to go in are left out
+    bool m_reportPending = false;
     bool m_drawingPending = false;
     std::vector<std::thread> m_drawings;
 };

@@ -11,11 +11,15 @@
 
 #include "entry/Translate.h"
 #include "frontend/PageRules.h"
+#include "prepare/TranslationOptions.h"
 #include "frontend/WizardTranslation.h"
 #include "gui/CDriverSheet.h"
 
 CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
 {
+    // The boxes show the sheet's request as it starts (ForWizard()).
+    const TranslationRequest& shown = sheet.m_values.m_request;
+    const TranslationOption& zoomMode = Option("zoom-mode");
     auto* options = new QGroupBox(QStringLiteral("Translation Options"), this);
     auto* media = new QGroupBox(QStringLiteral("Refractive media"), options);
     m_notice = new QLabel(QString::fromUtf8(kMediaNotice), media);
@@ -24,19 +28,16 @@ CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
     mediaLayout->addWidget(m_notice);
 
     auto* zoom = new QGroupBox(QStringLiteral("Zoom/Multiconfiguration"), options);
-    const char* const kModeTexts[] = {"Translate &only first zoom position", "Translate only zoom &position",
-                                      "Translate &all zoom positions",
-                                      "Translate all zoom positions such that the origin is at &surface number"};
     auto* modes = new QButtonGroup(zoom);
     for (int k = 0; k < 4; ++k) {
-        m_modes[k] = new QRadioButton(QString::fromUtf8(kModeTexts[k]), zoom);
+        m_modes[k] = new QRadioButton(QString::fromUtf8(zoomMode.m_choiceLabels[k]), zoom);
         modes->addButton(m_modes[k], k);
         connect(m_modes[k], &QRadioButton::toggled, this, [this, k](bool on) {
             if (on) ChooseMode(k);
         });
     }
-    m_zoomPosition = new QLineEdit(QStringLiteral("1"), zoom);
-    m_originSurface = new QLineEdit(QStringLiteral("1"), zoom);
+    m_zoomPosition = new QLineEdit(QString::fromStdString(BoxText(Option("zoom-position"), shown)), zoom);
+    m_originSurface = new QLineEdit(QString::fromStdString(BoxText(Option("origin"), shown)), zoom);
     m_zoomPosition->setMaximumWidth(80);
     m_originSurface->setMaximumWidth(80);
     m_zoomCount = new QLabel(zoom);
@@ -54,14 +55,16 @@ CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : m_sheet(sheet)
     optionLayout->addWidget(media);
     optionLayout->addWidget(zoom);
     // Off unless asked: tracing the file written costs time on large lenses.
-    m_verify = new QCheckBox(QStringLiteral("&Verify the INR file against the lens"), options);
+    m_verify = new QCheckBox(QString::fromUtf8(Option("verify").m_label), options);
+    m_verify->setChecked(BoxTicked(Option("verify"), shown));
     optionLayout->addWidget(m_verify);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
     layout->addStretch();
 
-    m_modes[0]->setChecked(true);
-    ChooseMode(0);
+    const int mode = static_cast<int>(OptionValue(zoomMode, shown));
+    m_modes[mode]->setChecked(true);
+    ChooseMode(mode);
 }
 
 void CLUMARA2Page::OnSetActive()
@@ -87,7 +90,7 @@ bool CLUMARA2Page::validatePage()
         RefuseBox(m_originSurface, QString::fromUtf8(kNotAWholeNumberMessage));
         return false;
     }
-    m_sheet.m_values.m_request.m_verify = m_verify->isChecked();
+    TickBox(Option("verify"), m_sheet.m_values.m_request, m_verify->isChecked());
     const RequestVerdict verdict =
         LeaveStep3(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue);
     if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {

@@ -13,10 +13,22 @@
 
 #include "entry/Translate.h"
 #include "frontend/PageRules.h"
+#include "prepare/TranslationOptions.h"
 #include "gui/CDriverSheet.h"
+
+namespace {
+
+QString Label(const TranslationOption& option)
+{
+    return QString::fromUtf8(option.m_label);
+}
+
+}  // namespace
 
 CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
 {
+    // The boxes show the sheet's request as it starts (ForWizard()).
+    const TranslationRequest& shown = sheet.m_values.m_request;
     auto* fileGroup = new QGroupBox(QStringLiteral("Select LUMARA File"), this);
     m_outputPath = new QLineEdit(fileGroup);
     m_browse = new QPushButton(QStringLiteral("Bro&wse..."), fileGroup);
@@ -26,25 +38,24 @@ CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
     connect(m_browse, &QPushButton::clicked, this, [this] { OnSelectFile(); });
 
     auto* options = new QGroupBox(QStringLiteral("Translation Options"), this);
-    m_annotate = new QCheckBox(QStringLiteral("&Annotate LUMARA INR file"), options);
-    m_translateDummies = new QCheckBox(QStringLiteral("Translate &dummy surfaces"), options);
-    m_edgesAndBevels = new QCheckBox(QStringLiteral("Create &edges and bevels"), options);
-    m_consistentColour = new QCheckBox(QStringLiteral("Make element &color consistent"), options);
-    m_edgesAndBevels->setChecked(true);
-    m_consistentColour->setChecked(true);
+    m_annotate = new QCheckBox(Label(Option("annotate")), options);
+    m_translateDummies = new QCheckBox(Label(Option("dummies")), options);
+    m_edgesAndBevels = new QCheckBox(Label(Option("no-edges")), options);
+    m_consistentColour = new QCheckBox(Label(Option("no-colour")), options);
 
     auto* apertures = new QGroupBox(QStringLiteral("Unassigned Apertures"), options);
-    m_prompt = new QRadioButton(QStringLiteral("&Prompt on surface-by-surface basis during translation"), apertures);
-    m_assignDefault = new QRadioButton(QStringLiteral("Assign default &semidiameter of"), apertures);
-    m_defaultSemiDiameter = new QLineEdit(QStringLiteral("1"), apertures);
+    m_prompt = new QRadioButton(Label(Option("prompt")), apertures);
+    m_assignDefault = new QRadioButton(Label(Option("semi-diameter")), apertures);
+    m_defaultSemiDiameter = new QLineEdit(apertures);
     m_defaultSemiDiameter->setMaximumWidth(100);
     m_estimate = new QRadioButton(QStringLiteral("Esti&mate from the real rays"), apertures);
     auto* apertureChoice = new QButtonGroup(apertures);
-    apertureChoice->addButton(m_prompt, 0);
-    apertureChoice->addButton(m_assignDefault, 1);
-    apertureChoice->addButton(m_estimate, 2);
-    m_prompt->setChecked(true);
-    m_defaultSemiDiameter->setEnabled(false);
+    apertureChoice->addButton(m_prompt, static_cast<int>(ApertureChoice::kPrompt));
+    apertureChoice->addButton(m_assignDefault, static_cast<int>(ApertureChoice::kDefaultSemiDiameter));
+    apertureChoice->addButton(m_estimate, static_cast<int>(ApertureChoice::kEstimate));
+    const ApertureChoice choice = ApertureChoiceOf(shown);
+    apertureChoice->button(static_cast<int>(choice))->setChecked(true);
+    m_defaultSemiDiameter->setEnabled(choice != ApertureChoice::kPrompt);
     // The estimate falls back on the default where the rays give no size.
     connect(m_prompt, &QRadioButton::toggled, m_defaultSemiDiameter, [this](bool on) { m_defaultSemiDiameter->setEnabled(!on); });
     auto* apertureLayout = new QGridLayout(apertures);
@@ -56,14 +67,14 @@ CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
 
     auto* coatings = new QGroupBox(QStringLiteral("Coatings"), options);
     m_idealized = new QRadioButton(QStringLiteral("&Idealized (100%) transmission on all refractive surfaces"), coatings);
-    m_fresnel = new QRadioButton(QStringLiteral("&Transmission and reflection per Fresnel's equations"), coatings);
+    m_fresnel = new QRadioButton(Label(Option("fresnel")), coatings);
     auto* coatingChoice = new QButtonGroup(coatings);
     coatingChoice->addButton(m_idealized, 0);
     coatingChoice->addButton(m_fresnel, 1);
     m_idealized->setChecked(true);
-    m_mirrorReflectivity = new QLineEdit(QStringLiteral("1.0"), coatings);
+    m_mirrorReflectivity = new QLineEdit(coatings);
     m_mirrorReflectivity->setMaximumWidth(100);
-    auto* reflectivityLabel = new QLabel(QStringLiteral("Default &reflectivity on mirror surfaces"), coatings);
+    auto* reflectivityLabel = new QLabel(Label(Option("reflectivity")), coatings);
     reflectivityLabel->setBuddy(m_mirrorReflectivity);
     auto* coatingLayout = new QGridLayout(coatings);
     coatingLayout->addWidget(m_idealized, 0, 0, 1, 3);
@@ -86,6 +97,21 @@ CLUMARAPage::CLUMARAPage(CDriverSheet& sheet) : m_sheet(sheet)
     layout->addWidget(fileGroup);
     layout->addWidget(options);
     layout->addStretch();
+
+    for (const SwitchBox& s : Switches()) s.box->setChecked(BoxTicked(s.option, shown));
+    for (const NumberBox& n : Numbers()) n.box->setText(QString::fromStdString(BoxText(n.option, shown)));
+}
+
+std::vector<CLUMARAPage::SwitchBox> CLUMARAPage::Switches() const
+{
+    return {{Option("annotate"), m_annotate},       {Option("dummies"), m_translateDummies},
+            {Option("no-edges"), m_edgesAndBevels}, {Option("no-colour"), m_consistentColour},
+            {Option("fresnel"), m_fresnel}};
+}
+
+std::vector<CLUMARAPage::NumberBox> CLUMARAPage::Numbers() const
+{
+    return {{Option("semi-diameter"), m_defaultSemiDiameter}, {Option("reflectivity"), m_mirrorReflectivity}};
 }
 
 void CLUMARAPage::OnSetActive()
@@ -104,30 +130,24 @@ bool CLUMARAPage::validatePage()
 {
     TranslationRequest& request = m_sheet.m_values.m_request;
     // Both number boxes are read, the disabled one too.
-    if (!ReadNumberBox(m_defaultSemiDiameter->text().toStdString(), request.m_defaultSemiDiameter)) {
-        RefuseBox(m_defaultSemiDiameter, QString::fromUtf8(kNotANumberMessage));
-        return false;
-    }
-    if (!ReadNumberBox(m_mirrorReflectivity->text().toStdString(), request.m_mirrorReflectivity)) {
-        RefuseBox(m_mirrorReflectivity, QString::fromUtf8(kNotANumberMessage));
-        return false;
+    for (const NumberBox& n : Numbers()) {
+        if (const char* refused = ReadBox(n.option, n.box->text().toStdString(), request)) {
+            RefuseBox(n.box, QString::fromUtf8(refused));
+            return false;
+        }
     }
     request.m_outputPath = m_outputPath->text().toLocal8Bit().toStdString();
-    request.m_annotate = m_annotate->isChecked();
-    request.m_translateDummies = m_translateDummies->isChecked();
-    request.m_edgesAndBevels = m_edgesAndBevels->isChecked();
-    request.m_consistentColour = m_consistentColour->isChecked();
+    for (const SwitchBox& s : Switches()) TickBox(s.option, request, s.box->isChecked());
     SetApertureChoice(request, m_assignDefault->isChecked() ? ApertureChoice::kDefaultSemiDiameter
                                : m_estimate->isChecked()    ? ApertureChoice::kEstimate
                                                             : ApertureChoice::kPrompt);
-    request.m_coatingMode = m_fresnel->isChecked() ? 1 : 0;
 
     const RequestVerdict verdict = LeaveStep2(m_sheet.m_values, m_sheet.m_host.m_outputPath);
     if (verdict.Ok()) return true;
     ShowTranslatorMessage(&m_sheet, QString::fromStdString(verdict.m_message));
-    QLineEdit* const box = verdict.m_focus == RequestBox::kOutputPath           ? m_outputPath
-                           : verdict.m_focus == RequestBox::kMirrorReflectivity ? m_mirrorReflectivity
-                                                                                : m_defaultSemiDiameter;
+    QLineEdit* box = m_outputPath;
+    for (const NumberBox& n : Numbers())
+        if (verdict.m_option == &n.option) box = n.box;
     box->setFocus();
     return false;
 }

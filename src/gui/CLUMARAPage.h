@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QWizardPage>
+#include <vector>
 
 class CDriverSheet;
+class QAbstractButton;
 class QCheckBox;
+struct TranslationOption;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -37,4 +40,17 @@ public:
     QRadioButton* m_fresnel = nullptr;
     QLineEdit* m_mirrorReflectivity = nullptr;
     int m_shownLensChoice = -1;  // the sheet's lens choice the INR box shows
+
+private:
+    // The boxes of translation options, shown and read by their rows.
+    struct SwitchBox {
+        const TranslationOption& option;
+        QAbstractButton* box;
+    };
+    struct NumberBox {
+        const TranslationOption& option;
+        QLineEdit* box;
+    };
+    std::vector<SwitchBox> Switches() const;
+    std::vector<NumberBox> Numbers() const;
 };

@@ -91,7 +91,10 @@ bool IsDummySurface(const CODEVSurf& s)
 std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const std::string& suffix)
 {
     const Lens& lens = w.lens;
-    std::string name = w.options.m_namePrefix;
+    std::string name;
+    // Room for the usual name at once, rather than growing it piece by piece.
+    name.reserve(w.options.m_namePrefix.size() + 48 + s.m_label.size());
+    name += w.options.m_namePrefix;
     name += ".ELEMENT_";
     name += std::to_string(w.state.m_elementCount);
     for (const char* element : kElementSuffixes)

@@ -152,8 +152,9 @@ double ChebyshevValue(const std::vector<double>& c, double x)
 // vignetting factors bend the rim only at the quarter points), is
 // interpolated at Chebyshev points by rays that pass all surfaces together,
 // so the work grows with the surfaces, not with their square; more points
-// where the last coefficients say the polynomial is not yet exact to 1e-10
-// of the squared height. makeRay(field, cos, sin) starts a rim ray;
+// (up to 64) where the last coefficients say the polynomial is near, but not
+// yet exact to 1e-10 of the squared height; where it is off by more than a
+// millionth, the points' largest height. makeRay(field, cos, sin) starts a rim ray;
 // passAll(surface, rays, going, heights) takes every going ray through a
 // surface, giving the heights there (-1 for rays that stop).
 template <typename MakeRay, typename PassAll>
@@ -161,7 +162,7 @@ void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll p
 {
     constexpr double kQuarterPoints[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
     for (int n = 16; !wanted.empty(); n *= 2) {
-        const bool lastRound = n >= 128;
+        const bool lastRound = n >= 64;
         // One set of rays for each field's quarter, as far as its last surface.
         std::vector<std::array<int, 2>> groups;
         std::vector<std::size_t> groupOf(wanted.size());
@@ -200,12 +201,12 @@ void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll p
                 if (!complete) continue;  // the quarter is cut off: its samples stand
                 const std::vector<double> c = ChebyshevCoefficients(g);
                 const double tail = std::fabs(c[n - 1]) + std::fabs(c[n]);
-                if (tail > 1e-10 * g[best] && !lastRound) {
+                // Near enough to take more points; a rim far from resolved (the
+                // heights after very many surfaces) keeps its points' largest.
+                if (tail > 1e-10 * g[best] && tail <= 1e-4 * g[best] && !lastRound) {
                     again.push_back(wanted[w]);
                     continue;
                 }
-                // A rim that even the last round does not resolve: its points,
-                // or the polynomial where it is off by a millionth at most.
                 double largest = g[best];
                 if (tail <= 1e-6 * g[best]) {
                     // Between the best point's neighbours (x_i falls as i grows).
@@ -468,6 +469,9 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
         std::size_t field;
         int best;                     // the largest sample
         double height, before, after;  // its height and its neighbours'
+        // Samples that bend by more than a fifth of the height (rays after
+        // very many surfaces): no smooth rim that shared points resolve.
+        bool rough;
     };
     std::vector<RimCandidate> candidatesBySurface;  // where the rim's maximum is refined
     for (int k = 1; k <= reachable; ++k) {
@@ -497,6 +501,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             std::size_t field;
             int best;
             double height, gain;  // the largest sample's, and what the parabola adds to it
+            bool rough;
         };
         std::vector<Candidate> candidates;
         double highest = 0.0;
@@ -514,7 +519,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
             highest = std::max(highest, h[best]);
             if (gain <= 1e-13 * h[best]) continue;
-            candidates.push_back({f, best, h[best], gain});
+            candidates.push_back({f, best, h[best], gain, curve > 0.2 * h[best]});
         }
         // A field whose samples, with ten times what the parabola adds, stay
         // below another field's cannot hold the maximum.
@@ -522,7 +527,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             if (c.height + 10.0 * c.gain < highest) continue;
             const double* h = &heights[c.field * perField + 1];
             candidatesBySurface.push_back(
-                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim]});
+                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim], c.rough});
         }
     }
     // A field wanted on one or two surfaces is refined there by Brent's
@@ -539,6 +544,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             out.m_semi[c.surface] = std::max(out.m_semi[c.surface], found);
             continue;
         }
+        if (c.rough) continue;
         constexpr int kPerQuarter = kRim / 4;
         const int quarter = c.best / kPerQuarter, field = static_cast<int>(c.field);
         if (c.best % kPerQuarter == 0) wanted.push_back({c.surface, field, (quarter + 3) % 4});

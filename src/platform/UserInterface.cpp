@@ -14,10 +14,11 @@ std::string ValidateApertureAnswer(const ApertureRequest& request)
     return {};
 }
 
-// A whole number from 10 to 1000000; NaN fails every comparison.
+// NaN fails every comparison.
 bool IsValidCpcEdgePoints(double edgePoints)
 {
-    return edgePoints == std::floor(edgePoints) && edgePoints >= 10 && edgePoints <= 1000000;
+    return edgePoints == std::floor(edgePoints) && edgePoints >= kFewestCpcEdgePoints &&
+           edgePoints <= kMostCpcEdgePoints;
 }
 
 std::string ApertureDialogTitle(int surfaceNumber, const std::string& label)

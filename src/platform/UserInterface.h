@@ -60,6 +60,9 @@ public:
 // Validation shared by every back end of the two prompts; an empty result
 // means the values are acceptable.
 std::string ValidateApertureAnswer(const ApertureRequest& request);
+// A whole number of edge points from the fewest to the most.
+inline constexpr int kFewestCpcEdgePoints = 10;
+inline constexpr int kMostCpcEdgePoints = 1000000;
 bool IsValidCpcEdgePoints(double edgePoints);
 std::string ApertureDialogTitle(int surfaceNumber, const std::string& label);
 std::string CpcDialogTitle(int surfaceNumber);

@@ -158,6 +158,13 @@ char* FixedDigits(char* p, double magnitude, int precision)
         *p++ = '.';
         // Two digits a step, from the last; the decimals are below 10^9.
         auto decimals = static_cast<std::uint32_t>(part);
+        if (precision == 6) {  // the default, most numbers of a file
+            const std::uint32_t high = decimals / 10000, low = decimals % 10000;
+            std::memcpy(p, kDigitPairs + 2 * high, 2);
+            std::memcpy(p + 2, kDigitPairs + 2 * (low / 100), 2);
+            std::memcpy(p + 4, kDigitPairs + 2 * (low % 100), 2);
+            return p + 6;
+        }
         int i = precision;
         for (; i >= 2; i -= 2) {
             std::memcpy(p + i - 2, kDigitPairs + 2 * (decimals % 100), 2);

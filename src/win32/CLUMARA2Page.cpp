@@ -6,6 +6,7 @@
 #include "win32/WideText.h"
 #include "win32/WizardIds.h"
 #include "frontend/PageRules.h"
+#include "prepare/TranslationOptions.h"
 
 namespace {
 
@@ -18,11 +19,18 @@ CLUMARA2Page::CLUMARA2Page(CDriverSheet& sheet) : WizardPage(sheet, IDD_STEP3, 2
 
 void CLUMARA2Page::OnInitDialog()
 {
+    // The boxes show the sheet's request as it starts (ForWizard()).
+    const TranslationRequest& shown = m_sheet.m_values.m_request;
     SetItemText(m_window, IDC_MEDIA_NOTICE, kMediaNotice);
-    SetItemText(m_window, IDC_ZOOM_POSITION, "1");
-    SetItemText(m_window, IDC_ORIGIN_SURFACE, "1");
-    CheckDlgButton(m_window, IDC_FIRST_POSITION, BST_CHECKED);
-    ChooseMode(0);
+    const TranslationOption& zoomMode = Option("zoom-mode");
+    for (int k = 0; k < 4; ++k) SetItemText(m_window, kModeIds[k], zoomMode.m_choiceLabels[k]);
+    SetItemText(m_window, IDC_ZOOM_POSITION, BoxText(Option("zoom-position"), shown));
+    SetItemText(m_window, IDC_ORIGIN_SURFACE, BoxText(Option("origin"), shown));
+    SetItemText(m_window, IDC_VERIFY, Option("verify").m_label);
+    CheckDlgButton(m_window, IDC_VERIFY, BoxTicked(Option("verify"), shown) ? BST_CHECKED : BST_UNCHECKED);
+    const int mode = static_cast<int>(OptionValue(zoomMode, shown));
+    CheckDlgButton(m_window, kModeIds[mode], BST_CHECKED);
+    ChooseMode(mode);
 }
 
 void CLUMARA2Page::OnSetActive()
@@ -56,7 +64,7 @@ bool CLUMARA2Page::OnWizardFinish()
         RefuseBox(m_window, IDC_ORIGIN_SURFACE, kNotAWholeNumberMessage);
         return false;
     }
-    m_sheet.m_values.m_request.m_verify = IsDlgButtonChecked(m_window, IDC_VERIFY) == BST_CHECKED;
+    TickBox(Option("verify"), m_sheet.m_values.m_request, IsDlgButtonChecked(m_window, IDC_VERIFY) == BST_CHECKED);
     const RequestVerdict verdict =
         LeaveStep3(m_sheet.m_values, m_zoomMode, m_zoomPositionValue, m_originSurfaceValue);
     if (verdict.m_focus == RequestBox::kZoomPosition || verdict.m_focus == RequestBox::kOriginSurface) {

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 
 #include "GuiTestSupport.h"
+#include "OptionDefaults.h"
 #include "TestSupport.h"
 #include "entry/CheckRequest.h"
 #include "entry/Translate.h"
@@ -30,6 +31,7 @@
 #include "gui/CLUMARA2Page.h"
 #include "gui/CLUMARAPage.h"
 #include "gui/LensSection.h"
+#include "prepare/TranslationOptions.h"
 
 namespace {
 
@@ -434,6 +436,42 @@ TEST_F(Wizard, Step1DrawsTheSectionUnderTheReport)
     Messages();
 }
 
+TEST_F(Wizard, Step1LongLensComesInParts)
+{
+    // More report rows than go in at once (a glass not checked on every
+    // element: no catalog folder) and more drawing points than are painted at
+    // once: the rows go in by parts, in order, and the drawing is rendered
+    // beside the event loop, shown when ready.
+    CDriverSheet& sheet = Open();
+    CCODEVPage& page = *sheet.m_step1;
+    const int elements = static_cast<int>(CCODEVPage::kRowsAtOnce) + 100;
+    std::string text = "DIM M\nWL 587.6\nEPD 10\nSO 0 1E10\n";
+    for (int i = 0; i < elements; ++i) text += "S 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 10\n";
+    Browse(Lens("long.seq", text + "SI 0 0\nCIR 10\nGO\n"));
+    EXPECT_TRUE(page.ReportPending());
+    EXPECT_EQ(page.m_list->topLevelItemCount(), static_cast<int>(CCODEVPage::kRowsAtOnce));
+    SectionView* view = page.m_section;
+    for (int waited = 0; (page.ReportPending() || page.DrawingPending() || view->RenderPending()) && waited < 120000;
+         waited += 10)
+        QTest::qWait(10);
+    // Element i (from 0) has its glass on surface 2 i + 1.
+    const ReportRows rows = Rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(elements));
+    for (int i = 0; i < elements; ++i) {
+        ASSERT_EQ(rows[i][0], QString::number(2 * i + 1)) << "row " << i;
+        ASSERT_EQ(rows[i][1], "S 50 4 N-BK7_SCHOTT") << "row " << i;
+    }
+    ASSERT_TRUE(view->HasDrawing());
+    EXPECT_FALSE(view->RenderPending());
+    const QImage image = view->grab().toImage();
+    const QRect figure = view->DrawingRect().toRect();
+    int drawn = 0;
+    for (int y = figure.top(); y <= figure.bottom(); ++y)
+        for (int x = figure.left(); x <= figure.right(); ++x) drawn += image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(drawn, 100);
+    Messages();
+}
+
 TEST_F(Wizard, Step1NextRules)
 {
     CDriverSheet& sheet = Open();
@@ -532,6 +570,61 @@ TEST_F(Wizard, Step2ControlsDefaultsAndEnabling)
     EXPECT_TRUE(p.m_fresnel->isChecked());
 }
 
+// Every box of a translation option carries its row's label and starts at
+// the wizard's default of the hand-made rows.
+TEST_F(Wizard, OptionBoxesStartAtTheirDefaults)
+{
+    CDriverSheet& sheet = Open(Lens("lens.seq", kCleanLens));
+    const CLUMARAPage& step2 = *sheet.m_step2;
+    const CLUMARA2Page& step3 = *sheet.m_step3;
+    // The number boxes, and for each the control that carries its label.
+    const struct {
+        const char* name;
+        QLineEdit* box;
+        QWidget* label;
+    } numbers[] = {
+        {"semi-diameter", step2.m_defaultSemiDiameter, step2.m_assignDefault},
+        {"reflectivity", step2.m_mirrorReflectivity, nullptr},
+        {"zoom-position", step3.m_zoomPosition, nullptr},
+        {"origin", step3.m_originSurface, nullptr},
+    };
+    for (const OptionDefaults& expected : kOptionDefaults) {
+        SCOPED_TRACE(expected.name);
+        const TranslationOption* option = nullptr;
+        for (const TranslationOption& o : kTranslationOptions)
+            if (std::string_view(o.m_name) == expected.name) option = &o;
+        ASSERT_NE(option, nullptr);
+        QLineEdit* box = nullptr;
+        QWidget* label = nullptr;
+        for (const auto& n : numbers)
+            if (std::string_view(n.name) == expected.name) box = n.box, label = n.label;
+        if (box) {
+            EXPECT_EQ(box->text().toStdString(), expected.wizard);
+            if (!label) continue;
+            EXPECT_EQ(static_cast<QAbstractButton*>(label)->text().toStdString(), option->m_label);
+            continue;
+        }
+        if (!option->m_label) continue;
+        // A switch: the one button with its label.
+        std::vector<QAbstractButton*> buttons;
+        for (QAbstractButton* b : sheet.findChildren<QAbstractButton*>())
+            if (b->text().toStdString() == option->m_label) buttons.push_back(b);
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_EQ(buttons[0]->isChecked(), std::string_view(expected.wizard) == "1");
+    }
+    // The reflectivity's label names its box.
+    QLabel* reflectivityLabel = nullptr;
+    for (QLabel* l : sheet.findChildren<QLabel*>())
+        if (l->buddy() == step2.m_mirrorReflectivity) reflectivityLabel = l;
+    ASSERT_NE(reflectivityLabel, nullptr);
+    EXPECT_EQ(reflectivityLabel->text().toStdString(), Option("reflectivity").m_label);
+    // The zoom mode's buttons, each with its label; the default's chosen.
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(step3.m_modes[k]->text().toStdString(), Option("zoom-mode").m_choiceLabels[k]);
+        EXPECT_EQ(step3.m_modes[k]->isChecked(), k == 0);
+    }
+}
+
 TEST_F(Wizard, Step2NextRules)
 {
     struct Case {
@@ -550,9 +643,9 @@ TEST_F(Wizard, Step2NextRules)
         {"/x/a.inr", 0, "abc", "1.0", "Enter a number.", "before"},
         {"/x/a.inr", 0, "1", "high", "Enter a number.", "before"},
         {"/x/a.inr", 0, "0", "1.0", nullptr, "/x/a.inr"},  // the semidiameter is not used when prompting
-        // The reflectivity's range is the command line's, in its words.
-        {"/x/b.inr", 1, " 2.5 ", "7.5", "--reflectivity needs a number from 0 to 1", "/x/b.inr"},
-        {"/x/b.inr", 0, "1", "-0.1", "--reflectivity needs a number from 0 to 1", "/x/b.inr"},
+        // The reflectivity's range is the command line's, in the words of its box.
+        {"/x/b.inr", 1, " 2.5 ", "7.5", "Default reflectivity on mirror surfaces must be from 0 to 1", "/x/b.inr"},
+        {"/x/b.inr", 0, "1", "-0.1", "Default reflectivity on mirror surfaces must be from 0 to 1", "/x/b.inr"},
         {"/x/b.inr", 1, " 2.5 ", "0.75", nullptr, "/x/b.inr"},
         {"/x/c.inr", 2, "0.5", "1.0", nullptr, "/x/c.inr"},
     };
@@ -594,7 +687,7 @@ TEST_F(Wizard, Step2NextRules)
     Messages();
     m_sheet->m_step2->m_outputPath->setFocus();
     Press(QWizard::NextButton);
-    EXPECT_EQ(Messages(), std::vector<QString>{kReflectivityMessage});
+    EXPECT_EQ(Messages(), std::vector<QString>{"Default reflectivity on mirror surfaces must be from 0 to 1"});
     EXPECT_EQ(m_sheet->focusWidget(), m_sheet->m_step2->m_mirrorReflectivity);
     Messages();
 }

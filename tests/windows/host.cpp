@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "OptionDefaults.h"
 #include "WizardDriver.h"
+#include "prepare/TranslationOptions.h"
 
 static int g_passed = 0;
 static int g_failed = 0;
@@ -137,6 +139,39 @@ std::wstring Command5(ConversionEntry conversion)
     std::string text(buffer.data());
     std::wstring wide(text.begin(), text.end());  // the paths of these cases are ASCII
     return wide;
+}
+
+// The boxes of translation options on a page start at the wizard's
+// defaults of the hand-made rows, each with its row's label.
+struct OptionBox {
+    const char* name;
+    int id;       // the check box or radio button, or the number box
+    int labelId;  // a number box's label; 0: the box is a switch
+};
+void CheckOptionBoxes(HWND page, const std::vector<OptionBox>& boxes)
+{
+    for (const OptionBox& box : boxes) {
+        const TranslationOption* option = nullptr;
+        for (const TranslationOption& o : kTranslationOptions)
+            if (std::string(o.m_name) == box.name) option = &o;
+        const OptionDefaults* expected = nullptr;
+        for (const OptionDefaults& d : kOptionDefaults)
+            if (std::string(d.name) == box.name) expected = &d;
+        if (!option || !expected) {
+            Check(false, std::string("an option and a row of defaults for ") + box.name);
+            continue;
+        }
+        const int labelId = box.labelId ? box.labelId : box.id;
+        if (option->m_label)
+            Check(Utf8(WindowText(GetDlgItem(page, labelId))) == option->m_label,
+                  std::string("the label of ") + box.name);
+        if (box.labelId)
+            Check(Utf8(WindowText(GetDlgItem(page, box.id))) == expected->wizard,
+                  std::string("the box of ") + box.name + " starts at " + expected->wizard);
+        else
+            Check((IsDlgButtonChecked(page, box.id) == BST_CHECKED) == (std::string(expected->wizard) == "1"),
+                  std::string("the box of ") + box.name + (std::string(expected->wizard) == "1" ? " ticked" : " not ticked"));
+    }
 }
 
 }  // namespace
@@ -301,6 +336,14 @@ int wmain(int argc, wchar_t** argv)
             d.Press(PSBTN_NEXT);
             page = d.Step(2);
             if (!page) return;
+            CheckOptionBoxes(page, {{"annotate", kAnnotate, 0},
+                                    {"dummies", 7023, 0},
+                                    {"no-edges", kEdges, 0},
+                                    {"no-colour", 7016, 0},
+                                    {"prompt", 7022, 0},
+                                    {"semi-diameter", kDefaultSemi, kAssignDefault},
+                                    {"fresnel", kFresnel, 0},
+                                    {"reflectivity", kReflectivity, 7061}});
             d.Type(page, kInrPath, target);
             d.Click(page, kAnnotate);
             d.Click(page, kEdges);  // off
@@ -311,6 +354,18 @@ int wmain(int argc, wchar_t** argv)
             d.Press(PSBTN_NEXT);
             page = d.Step(3);
             if (!page) return;
+            CheckOptionBoxes(page, {{"zoom-position", kZoomPosition, kOnePosition},
+                                    {"origin", 7002, 7001},
+                                    {"verify", 7060, 0}});
+            {
+                const int modes[] = {kFirstPosition, kOnePosition, kAllPositions, 7001};
+                for (int k = 0; k < 4; ++k) {
+                    Check(Utf8(WindowText(GetDlgItem(page, modes[k]))) == Option("zoom-mode").m_choiceLabels[k],
+                          "the label of zoom mode " + std::to_string(k));
+                    Check((IsDlgButtonChecked(page, modes[k]) == BST_CHECKED) == (k == 0),
+                          "zoom mode " + std::to_string(k) + (k == 0 ? " chosen" : " not chosen"));
+                }
+            }
             d.Press(PSBTN_FINISH);
             messages = d.AnswerUntilClosed();
         });
@@ -341,10 +396,11 @@ int wmain(int argc, wchar_t** argv)
             page = d.Step(2);
             if (!page) return;
             d.Type(page, kInrPath, plainOut + L"zoom.inr");
-            // The reflectivity's range is the command line's, in its words.
+            // The reflectivity's range is the command line's, in the words of its box.
             d.Type(page, kReflectivity, L"1.5");
             d.Press(PSBTN_NEXT);
-            Check(d.AnswerMessage() == L"--reflectivity needs a number from 0 to 1", "a reflectivity above 1 is refused");
+            Check(d.AnswerMessage() == L"Default reflectivity on mirror surfaces must be from 0 to 1",
+                  "a reflectivity above 1 is refused");
             Check(d.Step(2) != nullptr, "the wizard stays on step 2 after a refusal");
             d.Type(page, kReflectivity, L"1");
             d.Press(PSBTN_NEXT);
