@@ -374,7 +374,7 @@ TEST(Verify, ExampleGridAimedAtThePupilWhenNoRayReachesTheImage)
         const CliResult verified = RunCli({"--verify", "-q", dir.Path("lens.seq"), "-o", dir.Path("verified.inr")});
         EXPECT_EQ(verified.status, 0) << c.name << "\n" << verified.err;
         EXPECT_TRUE(Contains(verified.err, std::string("\nseq2inr: ") + c.said + "\n")) << c.name << "\n" << verified.err;
-        const std::string plainText = ReadFile(dir.Path("plain.inr")), verifiedText = ReadFile(dir.Path("verified.inr"));
+        const std::string plainText = ReadTextFile(dir.Path("plain.inr")), verifiedText = ReadTextFile(dir.Path("verified.inr"));
         EXPECT_EQ(GridLine(plainText), c.plainGrid) << c.name;
         EXPECT_EQ(GridLine(verifiedText), c.verifyGrid) << c.name;
         // Written twice, the same both times.
