@@ -338,7 +338,10 @@ std::string ReplacedEverywhere(std::string text, const std::string& from, const 
 std::string GridLine(const std::string& inr)
 {
     const std::size_t at = inr.find("\nGRID ELLIPTIC Z ");
-    return at == std::string::npos ? std::string() : inr.substr(at + 1, inr.find('\n', at + 1) - at - 1);
+    if (at == std::string::npos) return std::string();
+    std::string line = inr.substr(at + 1, inr.find('\n', at + 1) - at - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF line ends on Windows
+    return line;
 }
 
 }  // namespace
