@@ -91,7 +91,8 @@ BENCHMARK(BM_ZoomPositions)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Com
 void BM_EstimateAndVerify(benchmark::State& state)
 {
     std::string text = GeneratedLens(static_cast<int>(state.range(0)), 1);
-    for (std::size_t at; (at = text.find("  CIR ")) != std::string::npos;) text.erase(at, text.find('\n', at) + 1 - at);
+    for (std::size_t at = 0; (at = text.find("  CIR ", at)) != std::string::npos;)
+        text.erase(at, text.find('\n', at) + 1 - at);
     const int mode = static_cast<int>(state.range(1));
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -110,6 +111,8 @@ void BM_EstimateAndVerify(benchmark::State& state)
 BENCHMARK(BM_EstimateAndVerify)
     ->ArgsProduct({{1000, 10000}, {0, 1, 2}})
     ->ArgNames({"surfaces", "estimate_verify"})
+    ->MeasureProcessCPUTime()  // the verification's threads count too
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

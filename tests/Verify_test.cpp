@@ -42,8 +42,9 @@ std::vector<std::string> Lenses()
 }
 
 // The option sets of scripts/option-sets.sh that translate (the pre-scan
-// translates nothing; a position or a prompt some lenses refuse is tried
-// where the lens has it).
+// translates nothing). A lens of one position refuses position 2 (and is
+// passed over); the prompts take their defaults; GLASSDATA is the catalog
+// folder beside the corpus.
 const char* const kOptionSets[] = {
     "",
     "--annotate",
@@ -55,6 +56,9 @@ const char* const kOptionSets[] = {
     "--zoom-mode 2",
     "--zoom-mode 3 --origin 2",
     "--annotate --dummies --fresnel --zoom-mode 2",
+    "--zoom-mode 1 --zoom-position 2",
+    "--catalog-dir GLASSDATA",
+    "--prompt --cpc-points 10",
 };
 
 std::vector<std::string> Words(const std::string& text)
@@ -80,9 +84,14 @@ TEST_P(VerifyEveryLens, InEveryOptionSet)
     TempDir dir;
     for (const std::string& lens : Lenses()) {
         std::vector<std::string> args = {"--verify", "-q", "--glass-data", kGlassData, "--semi-diameter", "1.0"};
-        for (const std::string& w : Words(set)) args.push_back(w);
+        for (const std::string& w : Words(set))
+            args.push_back(w == "GLASSDATA" ? std::string(SEQ2INR_CORPUS_DIR) + "/../glassdata" : w);
         args.insert(args.end(), {lens, "-o", dir.Path("")});
-        const CliResult run = RunCli(args);
+        // Enter at every question: its default.
+        const bool asks = Contains(set, "--prompt");
+        const CliResult run = RunCli(args, asks ? std::string(1000, '\n') : "");
+        if (Contains(set, "--zoom-position 2") && run.status == 2 && Contains(run.err, "Must be between 1 and 1"))
+            continue;
         EXPECT_EQ(run.status, 0) << lens << " [" << set << "]\n" << run.err;
         EXPECT_TRUE(Contains(run.err, "Verified: ")) << lens << " [" << set << "]\n" << run.err;
         EXPECT_FALSE(Contains(run.err, "Not verified")) << lens << " [" << set << "]\n" << run.err;
@@ -329,7 +338,10 @@ std::string ReplacedEverywhere(std::string text, const std::string& from, const 
 std::string GridLine(const std::string& inr)
 {
     const std::size_t at = inr.find("\nGRID ELLIPTIC Z ");
-    return at == std::string::npos ? std::string() : inr.substr(at + 1, inr.find('\n', at + 1) - at - 1);
+    if (at == std::string::npos) return std::string();
+    std::string line = inr.substr(at + 1, inr.find('\n', at + 1) - at - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF line ends on Windows
+    return line;
 }
 
 }  // namespace
@@ -374,7 +386,7 @@ TEST(Verify, ExampleGridAimedAtThePupilWhenNoRayReachesTheImage)
         const CliResult verified = RunCli({"--verify", "-q", dir.Path("lens.seq"), "-o", dir.Path("verified.inr")});
         EXPECT_EQ(verified.status, 0) << c.name << "\n" << verified.err;
         EXPECT_TRUE(Contains(verified.err, std::string("\nseq2inr: ") + c.said + "\n")) << c.name << "\n" << verified.err;
-        const std::string plainText = ReadFile(dir.Path("plain.inr")), verifiedText = ReadFile(dir.Path("verified.inr"));
+        const std::string plainText = ReadTextFile(dir.Path("plain.inr")), verifiedText = ReadTextFile(dir.Path("verified.inr"));
         EXPECT_EQ(GridLine(plainText), c.plainGrid) << c.name;
         EXPECT_EQ(GridLine(verifiedText), c.verifyGrid) << c.name;
         // Written twice, the same both times.

@@ -333,8 +333,10 @@ std::string UsageText()
         constexpr std::size_t kColumn = 26;
         left += left.size() + 2 <= kColumn ? std::string(kColumn - left.size(), ' ') : "\n" + std::string(kColumn, ' ');
         std::string help = row.help;
-        if (row.option && row.option->m_helpShowsDefault)
-            help += " (" + OptionText(*row.option, OptionValue(*row.option, TranslationRequest::ForCommandLine())) + ")";
+        if (row.option && row.option->m_helpShowsDefault) {
+            const double value = OptionValue(*row.option, TranslationRequest::ForCommandLine());
+            help += " (" + OptionText(*row.option, value) + ")";
+        }
         for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
             help.insert(at + 1, kColumn, ' ');
         text += left + help + "\n";

@@ -107,7 +107,8 @@ bool Step2TakesSheetPath(const SheetValues& sheet, int& shownChoice)
 void SetApertureChoice(TranslationRequest& request, ApertureChoice choice)
 {
     request.m_promptApertures = choice == ApertureChoice::kPrompt ? 1 : 0;
-    request.m_estimateApertures = choice == ApertureChoice::kEstimate ? ApertureEstimate::kAsked : ApertureEstimate::kNo;
+    request.m_estimateApertures =
+        choice == ApertureChoice::kEstimate ? ApertureEstimate::kAsked : ApertureEstimate::kNo;
 }
 
 ApertureChoice ApertureChoiceOf(const TranslationRequest& request)

@@ -11,8 +11,9 @@
 
 // The options of a translation, each declared once: the command line's rows,
 // its help, manual page and completion, the request checks and both wizards'
-// boxes are made from these rows; each front end words them for itself. An option's default is its member's in the
-// request (ForCommandLine() or ForWizard() where the front ends differ).
+// boxes are made from these rows; each front end words them for itself. An
+// option's default is its member's in the request (ForCommandLine() or
+// ForWizard() where the front ends differ).
 
 // How an option's value is given.
 enum class OptionKind {
@@ -47,7 +48,8 @@ struct TranslationOption {
     const char* m_argument = nullptr;  // the name of its value in the help; nullptr: a switch
     const char* m_help = "";     // the command line's help; lines after the first start with '\n'
     bool m_helpShowsDefault = false;  // the help ends with " (default)"
-    const char* m_label = nullptr;    // the wizard's label of its box, '&' before the access key; nullptr: not in a wizard
+    // The wizard's label of its box, '&' before the access key; nullptr: not in a wizard.
+    const char* m_label = nullptr;
     OptionKind m_kind = OptionKind::kSwitch;
     OptionMember m_member = {};
     double m_switchValue = 0.0;  // kSwitch: what the member takes

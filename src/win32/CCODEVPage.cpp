@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "entry/Translate.h"
@@ -193,8 +195,11 @@ void CCODEVPage::FitColumns()
         MapDialogRect(m_window, &start);
         int widest = ListView_GetStringWidth(list, kColumnTitles[c]);
         wchar_t text[1024];
+        // A long lens repeats its findings row after row: each text is measured once.
+        std::unordered_set<std::wstring> measured;
         for (int r = 0; r < rows; ++r) {
             ListView_GetItemText(list, r, c, text, static_cast<int>(std::size(text)));
+            if (!measured.insert(text).second) continue;
             widest = std::max(widest, ListView_GetStringWidth(list, text));
         }
         // Room for the margins a cell keeps on both sides.
