@@ -547,7 +547,7 @@ int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Poin
         return Nearest(point, direction, tMin, t, normal);
     int best = -1;
     double tBest = std::numeric_limits<double>::infinity();
-    for (int k : m_byObject[toward]) {
+    auto test = [&](int k) {
         double tt = 0.0;
         Point3 n{};
         if (Meet(m_placed[k], point, direction, tMin, tt, n) && tt < tBest) {
@@ -555,7 +555,8 @@ int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Poin
             best = k;
             normal = n;
         }
-    }
+    };
+    for (int k : m_byObject[toward]) test(k);
     if (best < 0) return Nearest(point, direction, tMin, t, normal);
     // The path from here to there lies in the box around both objects when
     // both ends do; whatever the ray meets before lies on it, so in a box
@@ -568,15 +569,6 @@ int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Poin
     const Point3 there{point[0] + tBest * direction[0], point[1] + tBest * direction[1], point[2] + tBest * direction[2]};
     if (!Contains(region.m_lo, region.m_hi, point) || !Contains(region.m_lo, region.m_hi, there))
         return Nearest(point, direction, tMin, t, normal);
-    auto test = [&](int k) {
-        double tt = 0.0;
-        Point3 n{};
-        if (Meet(m_placed[k], point, direction, tMin, tt, n) && tt < tBest) {
-            tBest = tt;
-            best = k;
-            normal = n;
-        }
-    };
     for (int k : m_unbounded) test(k);
     for (int k : Between(from, toward, region)) {
         const Box& b = m_boxes[k];
