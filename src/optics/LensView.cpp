@@ -174,10 +174,14 @@ BeamSizing::BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemAper
                        UserInterface& ui)
     : m_table(std::move(table)), m_apertures(apertures)
 {
-    m_catalog = m_table->Get();
-    if (m_catalog == nullptr)
+    if (m_table->Get() == nullptr)
         ui.ShowMessage(m_table->Path().empty() ? std::string("No glass data found; catalog glasses get index 1.6")
                                                : "Glass data not loaded: " + m_table->Error());
+}
+
+BeamSizing::BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemApertureStatements& apertures)
+    : m_table(std::move(table)), m_apertures(apertures)
+{
 }
 
 std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& sizing, int zoomPosition,
