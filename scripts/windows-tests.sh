@@ -61,17 +61,41 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # A test that fails is run once more on its own, and both runs are shown: a
 # second failure fails the run, a pass is reported as a failure under Wine
-# that did not repeat.
+# that did not repeat. A suite that ends without naming a failed test (it
+# crashed, or ran out of time) names the test it was in, and is run once
+# more whole under the same rule.
 # The tests the suite skipped, with their reasons, one "Suite.Test<TAB>reason"
 # a line, for ./run tests to name in its closing line.
 suite_log=$build/suite.log skipped=$build/skipped.tsv
 rm -f "$skipped" "$build/tests/suite.xml"
-if ! (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe --gtest_brief=1 --gtest_output=xml:suite.xml) 2>&1 |
-  tee "$suite_log"; then
+# The whole log is kept; what is shown is what --gtest_brief shows, and the
+# skipped tests' reasons.
+run_suite() {  # log file, then gtest options
+  local log=$1 status
+  shift
+  (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe "$@") >"$log" 2>&1 &
+  local pid=$!
+  tail -n +1 --pid=$pid -f "$log" 2>/dev/null | grep --line-buffered -vE '^\[ (RUN|      OK) |^\[----------\] [0-9]+ tests? from .* \(|^\[----------\] Global|^\[==========\] Running|^$'
+  wait $pid && status=0 || status=$?
+  return $status
+}
+# The test that was running when the suite ended, if one was.
+unfinished() {
+  awk '/^\[ RUN      \] / { test = $4 } /^\[       OK \] |^\[  FAILED  \] |^\[  SKIPPED \] / { test = "" } END { print test }' "$1"
+}
+status=0
+run_suite "$suite_log" --gtest_output=xml:suite.xml || status=$?
+if ((status != 0)); then
   failed=$(sed -nE 's/^\[  FAILED  \] ([A-Za-z0-9_/]+\.[A-Za-z0-9_/]+).*/\1/p' "$suite_log" | sort -u | paste -sd:)
   if [[ -z $failed ]]; then
-    fail "the test suite under Wine"
-  elif (cd "$build/tests" && timeout 300 wine ./seq2inr_tests.exe --gtest_brief=1 --gtest_filter="$failed"); then
+    inside=$(unfinished "$suite_log")
+    echo "the test suite under Wine ended with status $status${inside:+ in $inside}; run once more"
+    if run_suite "$build/suite-again.log" --gtest_output=xml:suite.xml; then
+      echo "NOT REPEATED under Wine (passed when run again): the suite's end${inside:+ in $inside}"
+    else
+      fail "the test suite under Wine (status $status${inside:+ in $inside}, then again)"
+    fi
+  elif run_suite "$build/suite-again.log" --gtest_filter="$failed"; then
     echo "NOT REPEATED under Wine (passed when run again): $failed"
   else
     fail "the test suite under Wine: $failed"

@@ -200,10 +200,10 @@ TEST(SurfaceSag, HologramSubstrates)
         {5, 50, 0, 6, 8, kSphere50At10},
         // Parabola c r^2 / 2 = 0.1 * 16 / 2.
         {4, 10, 0, 0, 4, 0.8},
-        // No formula: flat.
-        {0, 50, 50, 6, 8, 0.0},
-        {6, 50, 50, 6, 8, 0.0},
-        {-1, 50, 50, 6, 8, 0.0},
+        // Without a known substrate: the surface's own sphere.
+        {0, 50, 50, 6, 8, kSphere50At10},
+        {6, 50, 50, 6, 8, kSphere50At10},
+        {-1, 50, 50, 6, 8, kSphere50At10},
     };
     for (const Case& c : cases) {
         CODEVSurf s = Surface(kShapeHologram, c.radiusY);
@@ -498,9 +498,9 @@ TEST(ApertureExtremes, Widening)
     EXPECT_EQ(shallow.zmax, 0.1);
 }
 
-// Kinds without a sag formula, kinds outside the table and holograms on a
-// substrate without one are flat whatever their values.
-bool HasNoSagFormula(int kind, int substrate)
+// Kinds without a sag formula and kinds outside the table are flat whatever
+// their values (a hologram always lies on a substrate with one).
+bool HasNoSagFormula(int kind, int)
 {
     switch (kind) {
     case kShapeLensModule:
@@ -508,7 +508,6 @@ bool HasNoSagFormula(int kind, int substrate)
     case kShapeSpsXyp:
     case kShapeSpsSeg:
     case kShapeIdealLens: return true;
-    case kShapeHologram: return substrate < kHoeSubstrateSphere || substrate > kHoeSubstrateAsphere;
     default: return kind < 0 || kind >= kShapeKindEnd;
     }
 }

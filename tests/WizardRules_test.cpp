@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "TestSupport.h"
 #include "frontend/DriverSheet.h"
 #include "frontend/FinishMessages.h"
 #include "frontend/PageRules.h"
+#include "frontend/Step1Background.h"
 #include "frontend/WizardTranslation.h"
 #include "frontend/Step1Report.h"
 #include "platform/ScriptedUi.h"
@@ -99,6 +103,77 @@ TEST(PageRules, FinishTranslatesWhatStep1Read)
     WriteFile(dir.Path("other.seq"), "SO 0 1E10\nS 20 5\nCIR 4\nS 0 0\nCIR 4\nGO\n");
     sheet.SetInputFile(dir.Path("other.seq"));
     EXPECT_EQ(sheet.m_request.m_inputText, nullptr);
+}
+
+// Step 1 scans and draws beside the event loop: only the latest scan's
+// report and drawing are handed out, each once, and a new scan drops the
+// drawing still to come.
+TEST(Step1Background, OnlyTheLatestScanIsTaken)
+{
+    TempDir dir;
+    WriteFile(dir.Path("first.seq"), "SO 0 1E10\nS 10 5\nCIR 4\nS 0 0\nCIR 4\nGO\n");
+    // Surfaces 0 to 3, two wavelengths.
+    WriteFile(dir.Path("second.seq"), "WL 550 600\nSO 0 1E10\nS 10 5\nCIR 4\nS 20 5\nCIR 4\nS 0 0\nCIR 4\nGO\n");
+    std::mutex mutex;
+    std::condition_variable told;
+    std::set<int> ready;
+    const auto tell = [&](int job) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ready.insert(job);
+        told.notify_all();
+    };
+    const auto waitFor = [&](int job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        told.wait(lock, [&] { return ready.count(job) > 0; });
+    };
+    SheetValues sheet;
+    Step1Fields page;
+    Step1Background background;
+    EXPECT_FALSE(background.ScanPending());
+    EXPECT_EQ(background.WaitForReport(page, sheet), nullptr);
+
+    sheet.SetInputFile(dir.Path("first.seq"));
+    const int first = background.StartScan(page, sheet, true, tell);
+    sheet.SetInputFile(dir.Path("second.seq"));
+    const int second = background.StartScan(page, sheet, true, tell);
+    EXPECT_TRUE(background.ScanPending());
+    EXPECT_FALSE(page.m_prescanned);
+    waitFor(first);
+    waitFor(second);
+    EXPECT_EQ(background.TakeReport(first, page, sheet), nullptr);
+    EXPECT_TRUE(background.ScanPending());
+    EXPECT_FALSE(page.m_prescanned);
+    const std::unique_ptr<Step1Report> report = background.TakeReport(second, page, sheet);
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(background.ScanPending());
+    EXPECT_EQ(report->m_lastSurface, 3);
+    EXPECT_EQ(sheet.m_lastSurface, 3);
+    EXPECT_EQ(page.m_wavelengthCount, 2);
+    EXPECT_TRUE(page.m_prescanned);
+    EXPECT_EQ(sheet.m_request.m_inputText, report->m_inputText);
+    EXPECT_EQ(background.TakeReport(second, page, sheet), nullptr);
+
+    const int drawn = background.StartDrawing(*report, sheet, tell);
+    EXPECT_TRUE(background.DrawingPending());
+    waitFor(drawn);
+    const std::unique_ptr<SectionDrawing> drawing = background.TakeDrawing(drawn);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(drawing->m_lines.empty());
+    EXPECT_EQ(drawing->m_caption.m_text.rfind("second.seq", 0), 0u) << drawing->m_caption.m_text;
+    EXPECT_FALSE(background.DrawingPending());
+    EXPECT_EQ(background.TakeDrawing(drawn), nullptr);
+
+    // Pressing Next waits for the scan under way; its drawing is dropped.
+    const int dropped = background.StartDrawing(*report, sheet, tell);
+    sheet.SetInputFile(dir.Path("first.seq"));
+    background.StartScan(page, sheet, true, tell);
+    EXPECT_FALSE(background.DrawingPending());
+    const std::unique_ptr<Step1Report> waited = background.WaitForReport(page, sheet);
+    ASSERT_NE(waited, nullptr);
+    EXPECT_EQ(waited->m_lastSurface, 2);
+    EXPECT_EQ(sheet.m_lastSurface, 2);
+    waitFor(dropped);
+    EXPECT_EQ(background.TakeDrawing(dropped), nullptr);
 }
 
 // Leaving step 1 with the same sequence file keeps the INR path step 2 was

@@ -158,6 +158,12 @@ Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
 {
     Step1Report report =
         ReportForStep1(sheet.m_request.m_inputPath, page.m_catalogDir, canBrowse, sheet.m_request.m_glassTable);
+    TakeStep1Report(page, sheet, report);
+    return report;
+}
+
+void TakeStep1Report(Step1Fields& page, SheetValues& sheet, const Step1Report& report)
+{
     page.m_wavelengthCount = report.m_wavelengthCount;
     page.m_fieldCount = report.m_fieldCount;
     page.m_prescanned = true;
@@ -166,7 +172,6 @@ Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse)
     sheet.m_request.m_inputText = report.m_inputText;
     // Finish leaves out what the report already shows.
     sheet.m_scanNotes = report.m_notes;
-    return report;
 }
 
 RequestVerdict LeaveStep3(SheetValues& sheet, int zoomMode, int zoomPosition, int originSurface)

@@ -59,6 +59,9 @@ Step1Decision LeaveStep1(const std::string& path, bool canOpen, Step1Fields& pag
 // the later steps use of it kept by the page and handed to the sheet.
 // canBrowse as for ReportForStep1.
 Step1Report ScanForStep1(Step1Fields& page, SheetValues& sheet, bool canBrowse);
+// What the page and the sheet keep of a scan's report (ScanForStep1's second
+// half, for a scan made beside the event loop).
+void TakeStep1Report(Step1Fields& page, SheetValues& sheet, const Step1Report& report);
 
 // Step 2: the aperture choice of its radio buttons, in their order.
 enum class ApertureChoice {

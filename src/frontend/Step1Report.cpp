@@ -16,6 +16,7 @@ const char* const kFileWord = "CODE V lens (sequence) file";
 }  // namespace
 
 const char* const kCatalogFolderTitle = "LUMARA Glass Catalog Folder";
+const char* const kScanningRecommendation = "Scanning the CODE V lens (sequence) file...";
 
 std::string WizardCatalogAdvice()
 {

@@ -40,6 +40,9 @@ struct Step1Report {
     ReadingContext Counts() const { return {m_wavelengthCount, m_fieldCount, m_zoomCount}; }
 };
 
+// The recommendation while the file is being scanned.
+extern const char* const kScanningRecommendation;
+
 // The title of step 1's group that names the glass catalogs' folder.
 extern const char* const kCatalogFolderTitle;
 // How a wizard user names that folder, as the end of a recommendation: the

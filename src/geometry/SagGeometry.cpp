@@ -221,7 +221,7 @@ double HoeAsphereSag(const CODEVSurf& s, double x, double y)
 
 using SagFunction = double (*)(const CODEVSurf&, double x, double y);
 
-// By m_hoeSubstrate; values without a row have no sag formula and count as flat.
+// By HologramSubstrate.
 struct SubstrateRow {
     int substrate;
     SagFunction sag;
@@ -236,8 +236,9 @@ constexpr SubstrateRow kSubstrateTable[] = {
 
 double HologramSag(const CODEVSurf& s, double x, double y)
 {
+    const int substrate = HologramSubstrate(s);
     for (const SubstrateRow& row : kSubstrateTable)
-        if (row.substrate == s.m_hoeSubstrate) return row.sag(s, x, y);
+        if (row.substrate == substrate) return row.sag(s, x, y);
     return 0.0;
 }
 

@@ -194,6 +194,7 @@ void CCODEVPage::OnSelectFile()
 
 bool CCODEVPage::validatePage()
 {
+    WaitForScan();
     const std::string path = m_path->text().toLocal8Bit().toStdString();
     const Step1Decision d =
         LeaveStep1(path, !path.empty() && CanRead(path), *this, m_sheet.m_values);
@@ -260,32 +261,45 @@ void CCODEVPage::ShowReport(const Step1Report& report)
 
 void CCODEVPage::PreScan()
 {
-    const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
-    ShowReport(report);
-    const TranslationRequest& request = m_sheet.m_values.m_request;
+    AddReportRow(-1, {}, {}, {});
+    m_recommendation->setText(QString::fromUtf8(kScanningRecommendation));
+    m_icon->setVisible(false);
     m_section->SetDrawing(SectionDrawing());
-    const int scan = ++m_drawingScan;
-    m_drawingPending = report.m_haveLens;
-    if (!report.m_haveLens) return;
     QPointer<CCODEVPage> page(this);
-    m_drawings.emplace_back([page, scan, path = request.m_inputPath, counts = report.Counts(),
-                             table = request.m_glassTable, text = request.m_inputText]() mutable {
-        SectionDrawing drawing = SectionModelOfFile(path, counts, table, std::move(text));
+    m_background.StartScan(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag, [page](int job) {
         QMetaObject::invokeMethod(
             qApp,
-            [page = std::move(page), scan, drawing = std::move(drawing)]() mutable {
-                if (page.isNull() || scan != page->m_drawingScan) return;
-                page->m_drawingPending = false;
-                page->m_section->SetDrawing(std::move(drawing));
+            [page, job] {
+                if (!page.isNull()) page->Scanned(page->m_background.TakeReport(job, *page, page->m_sheet.m_values));
             },
             Qt::QueuedConnection);
     });
 }
 
-CCODEVPage::~CCODEVPage()
+void CCODEVPage::WaitForScan()
 {
-    for (std::thread& t : m_drawings) t.join();
+    Scanned(m_background.WaitForReport(*this, m_sheet.m_values));
 }
+
+void CCODEVPage::Scanned(std::unique_ptr<Step1Report> report)
+{
+    if (!report) return;
+    ShowReport(*report);
+    if (!report->m_haveLens) return;
+    QPointer<CCODEVPage> page(this);
+    m_background.StartDrawing(*report, m_sheet.m_values, [page](int job) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [page, job] {
+                if (page.isNull()) return;
+                if (std::unique_ptr<SectionDrawing> drawing = page->m_background.TakeDrawing(job))
+                    page->m_section->SetDrawing(std::move(*drawing));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+CCODEVPage::~CCODEVPage() = default;
 
 void CCODEVPage::FitColumns()
 {

@@ -3,10 +3,10 @@
 #include <QWizardPage>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/PageRules.h"
+#include "frontend/Step1Background.h"
 
 class CDriverSheet;
 class QLabel;
@@ -31,13 +31,19 @@ public:
     // Next: refuses an empty or unreadable path, and scans a path typed by
     // hand before letting the user go on.
     bool validatePage() override;
+    // Scans beside the event loop: the report and then the drawing come
+    // when ready.
     void PreScan();
+    bool ScanPending() const { return m_background.ScanPending(); }
+    // Shows the report of the scan under way once it is done (Next judges
+    // by it).
+    void WaitForScan();
     // A negative surface number with no text empties the report.
     void AddReportRow(int surface, const std::string& command, const std::string& message,
                       const std::string& explanation);
     void ShowReport(const Step1Report& report);
-    // Whether the drawing of the file last scanned is still being computed.
-    bool DrawingPending() const { return m_drawingPending; }
+    // Whether the drawing of the file last chosen is still to come.
+    bool DrawingPending() const { return m_background.ScanPending() || m_background.DrawingPending(); }
     // Whether rows of the report shown last are still to go in.
     bool ReportPending() const { return m_reportPending; }
     // The most rows that go into the report at once: a long lens's report
@@ -69,12 +75,9 @@ private:
     // Every column to its text within the list's width (FitReportColumns).
     void FitColumns();
 
-    // The drawing of a large lens takes long: it is computed beside the
-    // event loop, so that the window and the report come first. Only the
-    // drawing of the latest scan is shown.
-    int m_drawingScan = 0;
+    void Scanned(std::unique_ptr<Step1Report> report);
+
     int m_reportScan = 0;  // rows of an earlier report still to go in are left out
     bool m_reportPending = false;
-    bool m_drawingPending = false;
-    std::vector<std::thread> m_drawings;
+    Step1Background m_background;
 };

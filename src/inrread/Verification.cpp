@@ -472,6 +472,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
     });
     for (std::size_t r = 0; r < cases.size(); ++r) {
         if (cases[r].m_want.m_backwards) ++v.m_backwards;
+        if (!cases[r].m_want.m_lost && !cases[r].m_want.m_backwards && cases[r].m_want.m_end == last) ++v.m_atImage;
         printedLargest = std::max(printedLargest, lensResults[r].m_printed);
         scale = std::max(scale, lensResults[r].m_scale);
     }
@@ -674,6 +675,9 @@ std::string VerdictLine(const Verification& v, char unitLetter)
     std::string line = "Verified: " + std::to_string(v.m_rays) + " rays at " + std::to_string(v.m_fields) +
                        (v.m_fields == 1 ? " field" : " fields");
     line += ", the INR file agrees with the lens to " + Format("%.1e", v.m_tolerance) + " " + unit;
+    // Agreeing on where every ray is lost is all that was compared then.
+    if (v.m_atImage == 0 && v.m_rays > 0)
+        line += "\nnone of them reaches the image, in the lens or in the INR file: compared up to where each is lost";
     // Appended piece by piece: "literal" + std::string trips a false
     // -Wrestrict of GCC 12 in optimised builds.
     if (v.m_obscured > 0) {

@@ -12,6 +12,7 @@
 
 #include "entry/Translate.h"
 #include "gui/CApertDlg.h"
+#include "gui/CCODEVPage.h"
 #include "gui/CCPCDlg.h"
 #include "gui/CDriverSheet.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
 
     HostState host;
     CDriverSheet sheet(host, QString(), nullptr, argv[2]);
+    sheet.m_step1->WaitForScan();
     // Each step at the wizard's own size and maximised.
     for (int step = 1; step <= 3; ++step) {
         if (step > 1) sheet.next();

@@ -73,6 +73,8 @@ protected:
         m_sheet->m_chooseInrFile = [this] { return QString::fromStdString(m_nextInrFile); };
         m_sheet->m_showHelp = [this](const QUrl& url) { m_helpShown.push_back(url); };
         m_sheet->show();
+        // The scan runs beside the event loop; these cases look at its report.
+        m_sheet->m_step1->WaitForScan();
         return *m_sheet;
     }
     std::string Lens(const std::string& name, const std::string& text)
@@ -83,6 +85,8 @@ protected:
     void Press(QWizard::WizardButton button)
     {
         QTest::mouseClick(m_sheet->button(button), Qt::LeftButton);
+        // Next on a path typed by hand scans it.
+        m_sheet->m_step1->WaitForScan();
         // Lay out the page now shown, so that clicks land on its controls.
         QApplication::processEvents();
     }
@@ -101,6 +105,7 @@ protected:
     {
         m_nextSequenceFile = path;
         QTest::mouseClick(m_sheet->m_step1->m_browse, Qt::LeftButton);
+        m_sheet->m_step1->WaitForScan();
     }
     ReportRows Rows() const
     {
@@ -320,6 +325,7 @@ TEST_F(Wizard, Step1NamesTheCatalogFolderForTheSession)
         EXPECT_NE(page.m_recommendation->text().indexOf("\"LUMARA Glass Catalog Folder\" above"), -1);
         sheet.m_chooseCatalogDir = [&catalogs] { return QString::fromStdString(catalogs); };
         QTest::mouseClick(page.m_catalogBrowse, Qt::LeftButton);
+        page.WaitForScan();
         EXPECT_EQ(page.m_catalogPath->text().toStdString(), catalogs);
         EXPECT_EQ(Rows(), ReportRows{});
         EXPECT_EQ(page.m_recommendation->text(), "CODE V lens is ready for translation");
@@ -331,6 +337,7 @@ TEST_F(Wizard, Step1NamesTheCatalogFolderForTheSession)
     // A folder typed by hand is taken when the box is left.
     Type(again.m_step1->m_catalogPath, QString::fromStdString(m_dir.Path("elsewhere")));
     Q_EMIT again.m_step1->m_catalogPath->editingFinished();
+    again.m_step1->WaitForScan();
     EXPECT_EQ(m_host.m_catalogDir, m_dir.Path("elsewhere"));
     EXPECT_EQ(Rows().size(), 1u);
     EXPECT_TRUE(Messages().empty());
@@ -470,6 +477,46 @@ TEST_F(Wizard, Step1LongLensComesInParts)
         for (int x = figure.left(); x <= figure.right(); ++x) drawn += image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_GT(drawn, 100);
     Messages();
+}
+
+// The window comes before the scan: a file that gives its bytes late (a
+// FIFO, as a slow disk or a long lens would) leaves the window shown and
+// answering, the report empty and the recommendation saying why; the report
+// comes from the event loop when the bytes do.
+TEST_F(Wizard, Step1WindowComesBeforeTheScan)
+{
+    const std::string slow = m_dir.Path("slow.seq");
+    ASSERT_EQ(mkfifo(slow.c_str(), 0600), 0);
+    m_sheet = std::make_unique<CDriverSheet>(m_host, QString(), nullptr, slow);
+    m_sheet->show();
+    CCODEVPage& page = *m_sheet->m_step1;
+    const bool exposed = QTest::qWaitForWindowExposed(m_sheet.get());
+    const bool pending = page.ScanPending();
+    const int rows = page.m_list->topLevelItemCount();
+    const QString waiting = page.m_recommendation->text();
+    const bool icon = page.m_icon->isVisibleTo(m_sheet.get());
+    // The page answers the user meanwhile.
+    Type(page.m_path, QStringLiteral("typed"));
+    const QString typed = page.m_path->text();
+    // The scan waits for the bytes: they come now, whatever was seen.
+    WriteFile(slow, kOpenLens);
+    EXPECT_TRUE(exposed);
+    EXPECT_TRUE(pending);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(waiting, "Scanning the CODE V lens (sequence) file...");
+    EXPECT_FALSE(icon);
+    EXPECT_EQ(typed, "typed");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.ScanPending(); }, 60000));
+    EXPECT_EQ(Rows(), (ReportRows{{"1", "S 40 4 517.642", "Model (fictitious) glass found", ""},
+                                  {"2", "", "No apertures found", ""}}));
+    EXPECT_EQ(page.m_recommendation->text(),
+              "Special surface types and/or materials were found; check LUMARA model");
+    EXPECT_TRUE(page.m_icon->isVisibleTo(m_sheet.get()));
+    EXPECT_TRUE(page.m_prescanned);
+    EXPECT_EQ(m_sheet->m_values.m_lastSurface, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.DrawingPending(); }, 60000));
+    EXPECT_TRUE(page.m_section->HasDrawing());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Wizard, Step1NextRules)
