@@ -62,9 +62,7 @@ TEST(InrWriter, EntitiesAreNumberedWhereTheyAreWritten)
         t.w.Line("\n  SHIFT by %d", "\n  SHIFT %d", 1);
         // An ideal lens takes two numbers; the second is handed back.
         EXPECT_EQ(t.w.DoubleEntity("\n\nLENS\n  IDEAL element", "\n\nLENS\n  IDEAL"), 8);
-        // A shape LUMARA has no entity for writes nothing but takes a number.
-        EXPECT_EQ(t.w.UnwrittenEntity(), 9);
-        EXPECT_EQ(t.state.m_entityCount, 9);
+        EXPECT_EQ(t.state.m_entityCount, 8);
         EXPECT_EQ(t.file.Text(), annotate ? "\n\nSURFACE\n  making TUBE 2\n  SHIFT by 1\n\nLENS\n  IDEAL element"
                                           : "\n\nSURFACE\n  TUBE 2\n  SHIFT 1\n\nLENS\n  IDEAL");
     }

@@ -16,10 +16,15 @@ CODEVSurf Interface(const char* before, const char* after)
     return s;
 }
 
-std::string Write(const CODEVSurf& s, int coatingMode, int annotate, HologramRole role = HologramRole::kNone)
+// entities: the file's newest entity number, and that of the surface's
+// diffraction function (0: none written).
+std::string Write(const CODEVSurf& s, int coatingMode, int annotate, HologramRole role = HologramRole::kNone,
+                  int entities = 0, int diffracts = 0)
 {
     TestWriter t(annotate != 0);
     t.state.Entry(1).m_hologramRole = role;
+    t.state.m_entityCount = entities;
+    t.state.Entry(1).m_diffractEntity = diffracts;
     WriteInterfaceCoating(t.w, s, 1, coatingMode);
     return t.file.Text();
 }
@@ -57,37 +62,33 @@ TEST(WriteInterfaceCoating, LineFollowsMirrorAndCoatingMode)
 TEST(WriteInterfaceCoating, DiffractionReferenceAndOrder)
 {
     const std::string line = "\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"MODEL1\"";
+    // The reference counts back from the newest entity (.1) to the
+    // diffraction function, whatever the surface wrote after it.
     struct Case {
         const char* what;
         int type;
         int order;
-        int fresnel;
-        int shape;
-        double cpcType;
         double coeff81;
+        int entities, diffracts;
         const char* diffraction;
     };
     const Case cases[] = {
-        {"linear grating", 1, -1, 0, kShapeSphere, 0.0, 0.0, "  DIFFRACT  .2  -1"},
-        {"grating on fresnel", 1, -1, 1, kShapeSphere, 0.0, 0.0, "  DIFFRACT  .3  -1"},
-        {"radial phase", 3, 2, 0, kShapeAsphere, 0.0, 0.0, "  DIFFRACT  .2  2"},
-        {"SPS order 1.9", 4, 7, 0, kShapeSpsXyp, 0.0, 1.9, "  DIFFRACT  .2  1"},
-        {"SPS order -1.9", 4, 7, 0, kShapeSpsXyp, 0.0, -1.9, "  DIFFRACT  .2  -1"},
-        {"CPC type 2", 4, 0, 0, kShapeSpsCpc, 2.0, 1.0, "  DIFFRACT  .5  1"},
-        {"CPC type 1", 4, 0, 0, kShapeSpsCpc, 1.0, 1.0, "  DIFFRACT  .2  1"},
-        {"CPC type 2 on fresnel", 1, 3, 1, kShapeSpsCpc, 2.0, 0.0, "  DIFFRACT  .5  3"},
-        {"no diffraction", 0, 5, 1, kShapeSphere, 0.0, 0.0, ""},
+        {"the shape after the function", 1, -1, 0.0, 7, 6, "  DIFFRACT  .2  -1"},
+        {"shape and fresnel base after it", 1, -1, 0.0, 8, 6, "  DIFFRACT  .3  -1"},
+        {"four CPC edges after it", 4, 0, 1.0, 10, 6, "  DIFFRACT  .5  1"},
+        {"radial phase", 3, 2, 0.0, 3, 2, "  DIFFRACT  .2  2"},
+        {"SPS order 1.9", 4, 7, 1.9, 2, 1, "  DIFFRACT  .2  1"},
+        {"SPS order -1.9", 4, 7, -1.9, 2, 1, "  DIFFRACT  .2  -1"},
+        {"a hologram that wrote no function", 3, 1, 0.0, 5, 0, ""},
+        {"no diffraction", 0, 5, 0.0, 5, 4, ""},
     };
     for (const Case& c : cases) {
         CODEVSurf s = Interface("AIR", "MODEL1");
         s.m_diffractType = c.type;
         s.m_diffractOrder = c.order;
-        s.m_hasFresnel = c.fresnel;
-        s.m_shapeKind = c.shape;
         s.m_coeffs.assign(85, 0.0);
-        s.m_coeffs[1] = c.cpcType;
         s.m_coeffs[81] = c.coeff81;
-        EXPECT_EQ(Write(s, 0, 0), line + c.diffraction) << c.what;
+        EXPECT_EQ(Write(s, 0, 0, HologramRole::kNone, c.entities, c.diffracts), line + c.diffraction) << c.what;
     }
 }
 
@@ -96,7 +97,7 @@ TEST(WriteInterfaceCoating, AnnotatedDiffraction)
     CODEVSurf s = Interface("AIR", "GLASS");
     s.m_diffractType = 1;
     s.m_diffractOrder = -1;
-    EXPECT_EQ(Write(s, 1, 1),
+    EXPECT_EQ(Write(s, 1, 1, HologramRole::kNone, 2, 1),
               "\n  INTERFACE COATING \"BARE\" substrate between media \"AIR\" and  \"GLASS\""
               " with DIFFRACTing function .2  diffraction order -1");
 }
@@ -106,7 +107,8 @@ TEST(WriteInterfaceCoating, SpsOrderWithoutCoefficientArrayIsZero)
     CODEVSurf s = Interface("AIR", "GLASS");
     s.m_diffractType = 4;
     s.m_shapeKind = kShapeSpsCpc;
-    EXPECT_EQ(Write(s, 0, 0), "\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"GLASS\"  DIFFRACT  .5  0");
+    EXPECT_EQ(Write(s, 0, 0, HologramRole::kNone, 6, 1),
+              "\n  INTERFACE COATING \"TRANSMIT\"  \"AIR\"  \"GLASS\"  DIFFRACT  .6  0");
 }
 
 TEST(WriteInterfaceCoating, HologramObjectsKeepOneMediumOnBothSides)

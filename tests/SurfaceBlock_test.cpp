@@ -494,3 +494,90 @@ TEST(SurfaceBlock, ShapeWithoutEntityLeavesAnAnnotatedComment)
     EXPECT_EQ(ObjectNames(inr).size(), 0u);  // annotated object lines read "named '...'"
     EXPECT_FALSE(Has(inr, "LENS.ELEMENT_1.SURF_1"));
 }
+
+namespace {
+
+// The first line of each entity the file opens, in order (an ideal lens is
+// numbered twice), and what the ".n" of each DIFFRACT and the ".1" of each
+// object of surface 2 without an entity list name: counted here apart from
+// the writer.
+struct NamedEntities {
+    std::vector<std::string> diffracts;
+    std::vector<std::string> objects;
+};
+
+NamedEntities NamedBySurface2(const std::string& inr)
+{
+    NamedEntities named;
+    std::vector<std::string> entities;
+    std::size_t start = 0;
+    while (start < inr.size()) {
+        std::size_t end = inr.find('\n', start);
+        if (end == std::string::npos) end = inr.size();
+        std::string line = inr.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        line = line.substr(first);
+        const std::string word = line.substr(0, line.find(' '));
+        for (const char* head : {"PLANE", "OPTICAL", "USERSAG", "USERFUNC", "GENERAL", "POINTS", "SPLINE", "TUBE",
+                                 "OVAL", "REPEAT"})
+            if (word == head) entities.push_back(line);
+        if (word == "IDEAL") entities.insert(entities.end(), 2, line);
+        const std::size_t diffract = line.find("DIFFRACT  .");
+        if (word == "INTERFACE" && diffract != std::string::npos) {
+            const std::size_t n = std::strtoul(line.c_str() + diffract + 11, nullptr, 10);
+            named.diffracts.push_back(n >= 1 && n <= entities.size() ? entities[entities.size() - n] : "(none)");
+        }
+        if (word == "OBJECT" && Has(line, ".SURF_2") && !Has(line, "; .") && !entities.empty())
+            named.objects.push_back(entities.back());
+    }
+    return named;
+}
+
+}  // namespace
+
+// The diffraction function a surface's interface refers to is the entity it
+// wrote for it, whatever came after: its shape, a fresnel base, three
+// repeated CPC edges; a hologram always has its substrate entity.
+TEST(SurfaceBlock, DiffractionReferenceNamesTheFunctionWritten)
+{
+    const std::string head = "RDM\nDIM M\nWL 550\nEPD 10\nYAN 0\nSO 0 1E10\nS 0 30\n  STO\n";
+    auto cpc = [](const char* type) {
+        return std::string("S 0 10 REFL\n  SPS CPC\n  SCO C1 ") + type +
+               "\n  SCO C2 0.5\n  SCO C77 0.01\n  SCO C79 1\n  SCO C81 1\n  CIR 5\nS 0 -20\nSI 0 0\n";
+    };
+    const std::string hologram = "S -100 10 N-BK7_SCHOTT\n  HOE\n  HOR 1\n  HWL 550\n  HCT R\n  HCO C1 0.001\n";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> diffracts, objects;
+    } cases[] = {
+        {"grating", "S 0 5 N-BK7_SCHOTT\n  GRT\n  GRO 1\n  GRS 0.01\nS 0 20\nSI 0 0\n",
+         {"PLANE Y 0"}, {"USERSAG  Z  0  0.000000E+00  0.000000,"}},  // the grating substrate
+        {"grating on a fresnel surface", "S 0 5 N-BK7_SCHOTT\n  CUF 0.01\n  GRT\n  GRO 1\n  GRS 0.01\nS 0 20\nSI 0 0\n",
+         {"PLANE Y 0"}, {"OPTICAL  Z  0  1.000000E+02,"}},
+        {"SPS grating on a CPC of four edges", cpc("2"), {"PLANE Y 0"}, {}},
+        // A type with no repeated edges: one edge after the grating.
+        {"SPS grating on a CPC of another type", cpc("4"), {"PLANE Y 0"},
+         {"POINTS X 0,"}},
+        // Without HTO: the surface's own sphere after the phase surface.
+        {"hologram without a substrate word", hologram + "S 0 20\nSI 0 0\n", {"USERSAG Z 0 0 0,"},
+         {"OPTICAL  Z  0  -100.000000  0.000000,"}},
+        // The two-point object refers to the construction function, the
+        // phase object to the phase surface; each lies on the sphere.
+        {"two-point hologram with phase terms", hologram + "  HZ1 10\n  HZ2 -10\nS 0 20\nSI 0 0\n",
+         {"USERFUNC 0 0 0  HOE2,", "USERSAG Z 0 0 0,"},
+         {"OPTICAL  Z  0  -100.000000  0.000000,", "OPTICAL  Z  0  -100.000000  0.000000,"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteFile(dir.Path("d.seq"), head + c.body);
+        const CliResult run = RunCli({"-q", "--cpc-points", "10", dir.Path("d.seq"), "-o", dir.Path("d.inr")});
+        ASSERT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        const std::string inr = ReadTextFile(dir.Path("d.inr"));
+        const NamedEntities named = NamedBySurface2(inr);
+        EXPECT_EQ(named.diffracts, c.diffracts) << c.name << "\n" << inr;
+        EXPECT_EQ(named.objects, c.objects) << c.name << "\n" << inr;
+    }
+}

@@ -272,7 +272,7 @@ CODEVSurf Hologram(int substrate)
     return s;
 }
 
-TEST(HologramSubstrate, SphereParabolaAndBoundsOnly)
+TEST(HologramSubstrate, SphereParabolaAndTheSurfacesOwnConic)
 {
     CODEVSurf sph = Hologram(1);
     sph.m_radiusY = 30.0;
@@ -280,7 +280,11 @@ TEST(HologramSubstrate, SphereParabolaAndBoundsOnly)
     CODEVSurf par = Hologram(4);
     par.m_radiusY = -60.0;
     par.m_conicY = 0.25;  // a paraboloid ignores the record's conic
+    // Without a known substrate word the hologram lies on the surface's own
+    // conic: an entity the object and its diffraction reference count on.
     CODEVSurf none = Hologram(0);
+    none.m_radiusY = -20.0;
+    none.m_conicY = -0.5;
     CODEVSurf other = Hologram(7);
     CODEVSurf parAnnotated = par;
 
@@ -289,8 +293,8 @@ TEST(HologramSubstrate, SphereParabolaAndBoundsOnly)
     EXPECT_EQ(Write(parAnnotated, true),
               "\n\nSURFACE\n  OPTICAL surface at Z  0 with radius  -60.000000  and conic constant -1.0" +
                   kBoundsAnnotated);
-    EXPECT_EQ(Write(none, false), kBounds);
-    EXPECT_EQ(Write(other, false), kBounds);
+    EXPECT_EQ(Write(none, false), "\n\nSURFACE\n  OPTICAL  Z  0  -20.000000  -0.500000" + kBounds);
+    EXPECT_EQ(Write(other, false), "\n\nSURFACE\n  OPTICAL  Z  0  0.000000  0.000000" + kBounds);
 }
 
 TEST(HologramSubstrate, AsphereFromPhaseCoefficients)

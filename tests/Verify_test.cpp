@@ -116,6 +116,25 @@ TEST(Verify, VerdictLineOfALens)
     EXPECT_TRUE(Contains(run.err, "\nseq2inr: Verified: 111 rays at 3 fields, the INR file agrees with the lens to "))
         << run.err;
     EXPECT_TRUE(Contains(run.err, " mm\n")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "none of them reaches the image")) << run.err;
+}
+
+TEST(Verify, VerdictSaysWhenNoRayReachesTheImage)
+{
+    // The stop is the mirror's aperture of radius 10 about y = 30; the
+    // estimate's 37 rays, collimated along z, are aimed at the paraxial pupil
+    // on the axis (radius 10): every one misses the aperture, in the lens and
+    // in the file alike, which is all the two can agree on.
+    TempDir dir;
+    WriteFile(dir.Path("oap.seq"), "DIM M\nWL 587.6\nYAN 0\nSO 0 1E10\nEPD 20\nS -200 -100 REFL\n  K -1\n  CIR 10\n"
+                                   "  ADY 30\n  STO\nSI 0 0\n  CIR 5\n");
+    const CliResult run = RunCli({"--verify", "-q", dir.Path("oap.seq"), "-o", dir.Path("oap.inr")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "seq2inr: Verified: 37 rays at 1 field, the INR file agrees with the lens to "))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, " mm\nseq2inr: none of them reaches the image, in the lens or in the INR file: "
+                                  "compared up to where each is lost\n"))
+        << run.err;
 }
 
 TEST(Verify, ConstructLenses)
@@ -254,10 +273,14 @@ TEST(Verify, EditedFilesAreCaught)
     EXPECT_EQ(same.status, 0) << same.out << same.err;
     EXPECT_TRUE(Contains(same.out, "Verified: 111 rays at 3 fields")) << same.out;
 
+    // A statement of no construct the writers emit, after the first colour line.
+    const std::size_t colour = inr.find("  REDEFINE COLOR 2\n");
+    ASSERT_NE(colour, std::string::npos);
+    const std::string unknownLine = std::to_string(std::count(inr.begin(), inr.begin() + colour, '\n') + 2);
     const struct {
         const char* name;
         std::string edited;
-        const char* verdict;
+        std::string verdict;
     } cases[] = {
         {"the second radius's sign flipped", Replaced(inr, "OPTICAL  Z  0  -45.000000", "OPTICAL  Z  0  45.000000"),
          "Not verified: the models part at surface 2: rays differ by "},
@@ -274,8 +297,10 @@ TEST(Verify, EditedFilesAreCaught)
          "Not verified: the models part at surface 1: the INR file loses a ray that the lens takes to surface 1"},
         {"the last element 0.1 mm further back", Replaced(inr, "SHIFT   Z  8.500000", "SHIFT   Z  8.600000"),
          "Not verified: the models part at surface 3: rays differ by "},
-        {"a construct the reader does not know", Replaced(inr, "  REDEFINE COLOR 2\n", "  REDEFINE NORMAL .2\n"),
-         "Not verified: the INR file holds what the reader cannot read (line "},
+        {"a construct the reader does not know",
+         Replaced(inr, "  REDEFINE COLOR 2\n", "  REDEFINE COLOR 2\n  SCATTER LAMBERTIAN 0.5\n"),
+         "Not verified: the INR file holds what the reader cannot read (line " + unknownLine +
+             ": SCATTER LAMBERTIAN 0.5)\n"},
     };
     for (const auto& c : cases) {
         WriteFile(dir.Path("edited.inr"), c.edited);

@@ -32,6 +32,7 @@ struct Verification {
     // Rays the sequence takes backwards to a surface (a virtual stretch),
     // compared up to there.
     int m_backwards = 0;
+    int m_atImage = 0;  // rays the lens takes to the image (the file then too, unless they part)
     bool m_exampleReachesImage = true;  // some ray of the file's example grid reaches the image
     // When none does: the grid aimed at the entrance pupil instead (x min,
     // x max, y min, y max on the file's grid plane), if the stop can be found.

@@ -60,7 +60,7 @@ constexpr GratingTemplates kTiltedGrating = {
     "\n!!simple linear grating\nSURFACE\n  PLANE Z at 0\n    MULTIPLE 1 gratng spacing %E  0  0  0\n    ALIGN "
     "direction 0 0 1, to grx  %f   gry  %f   grz  %f, around 0 0 0"};
 
-void WriteLinearGrating(InrWriter& w, const CODEVSurf& s)
+int WriteLinearGrating(InrWriter& w, const CODEVSurf& s)
 {
     const bool sps = s.m_diffractType == kDiffractSpsGrating;
     const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
@@ -72,7 +72,7 @@ void WriteLinearGrating(InrWriter& w, const CODEVSurf& s)
     for (const GratingTemplates& axis : kAxisGratings)
         if (gx == axis.gx && gy == axis.gy && gz == axis.gz) row = &axis;
 
-    w.Entity(sps ? row->annotatedSps : row->annotatedGrt, row->plain, spacing, gx, gy, gz);
+    return w.Entity(sps ? row->annotatedSps : row->annotatedGrt, row->plain, spacing, gx, gy, gz);
 }
 
 // Name of XY phase term k (1-based) in the order X, Y, X2, XY, Y2, X3, ...
@@ -95,7 +95,7 @@ std::string XyTermName(int k)
 
 // Construction function of a two-point hologram: the phase is the difference
 // of the distances to the two construction points.
-void WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavelength)
+int WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavelength)
 {
     w.file.Printf(
         "\n\n!!NOTE: It may be necessary to flip of the signs of HR1 and/or HR2 in\n!!      the $FCN "
@@ -108,13 +108,14 @@ void WriteTwoPointFunction(InrWriter& w, const CODEVSurf& s, int i, double wavel
     w.file.Printf(s.m_hoeVirtual2 ? "\n   HR2=1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),"
                                   : "\n   HR2=-1.0*SQRT(HX2.^2+HY2.^2+HZ2.^2),");
     w.file.Printf("\n   HR1.-HR2.,\n   HX1./HR1.-(HX2./HR2.),\n   HY1./HR1.-(HY2./HR2.),\n   HZ1./HR1.-(HZ2./HR2.)\n");
-    w.Entity(
+    const int entity = w.Entity(
         "\nFUNCTION\n    USERFUNC at coordinates 0 0 0 using function HOE%d,\n  <hx1>   %E   "
         "<hy1>   %E   <hz1>   %E,\n  <hx2>   %E   <hy2>   %E   <hz2>   %E",
         "\nFUNCTION\n    USERFUNC 0 0 0  HOE%d,\n    %E     %E     %E,\n    %E     %E     %E", i,
         At(s.m_hoePoints, kHx1), At(s.m_hoePoints, kHy1), At(s.m_hoePoints, kHz1), At(s.m_hoePoints, kHx2),
         At(s.m_hoePoints, kHy2), At(s.m_hoePoints, kHz2));
     w.Line("\n    MULTIPLE  1  <hwl>  %E", "\n    MULTIPLE  1  %E", wavelength);
+    return entity;
 }
 
 // LUMARA has no single object for a two-point hologram with aspheric phase:
@@ -150,7 +151,7 @@ void WriteTwoPointObject(InrWriter& w, const CODEVSurf& s, int i)
 
 // The phase surface; c(k) = coefficient k / w, or the bare coefficient when
 // w is 0 (no HWL, or no units to convert it), which a note line explains.
-void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
+int WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
 {
     const int n = s.m_phaseCoeffCount;
     auto c = [&](int k) {
@@ -163,15 +164,16 @@ void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
             "\n\n!!NOTE: The hologram wavelength in lens units is 0 (no HWL, or no DIM),\n!!      so the phase "
             "coefficients below are not divided by it.");
 
+    int entity = 0;
     if (s.m_diffractType == kDiffractXyPhase) {
-        w.Entity(
+        entity = w.Entity(
             "\n!!hologram whose phase is defined by general polynominal in x,y\nSURFACE\n  GENERAL "
             "EXPLICIT function at coordinates 0 0 0",
             "\n\nSURFACE\n  GENERAL EXPLICIT 0 0 0");
         for (int k = 1; k <= n; ++k)
             if (c(k) != 0.0) w.file.Printf("\n   %s   %E", XyTermName(k).c_str(), c(k));
     } else {
-        w.Entity(
+        entity = w.Entity(
             "\n!!hologram whose phase is defined by rotationally symmetric polynomial\nSURFACE\n  "
             "USERSAG at Z 0 with curvature 0 and conic constant 0",
             "\n\nSURFACE\n  USERSAG Z 0 0 0");
@@ -182,6 +184,7 @@ void WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
         }
     }
     w.file.Printf("\n    MULTIPLE  1  1");
+    return entity;
 }
 
 void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
@@ -191,7 +194,8 @@ void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
     const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
 
     w.Comment("\n\n!!holographic optical element");
-    if (twoPoint) WriteTwoPointFunction(w, s, i, wavelength);
+    int& diffracts = w.state.Entry(i).m_diffractEntity;
+    if (twoPoint) diffracts = WriteTwoPointFunction(w, s, i, wavelength);
 
     bool hasPhase = false;
     for (int k = 1; k <= s.m_phaseCoeffCount; ++k)
@@ -199,7 +203,7 @@ void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
     if (!hasPhase) return;
 
     if (twoPoint) WriteTwoPointObject(w, s, i);
-    WritePhaseSurface(w, s, wavelength);
+    diffracts = WritePhaseSurface(w, s, wavelength);
 }
 
 }  // namespace
@@ -212,7 +216,7 @@ void WriteGratingOrHologram(InrWriter& w, int i)
     switch (s.m_diffractType) {
     case kDiffractLinearGrating:
     case kDiffractSpsGrating:
-        WriteLinearGrating(w, s);
+        w.state.Entry(i).m_diffractEntity = WriteLinearGrating(w, s);
         break;
     case kDiffractXyPhase:
     case kDiffractRadialPhase:

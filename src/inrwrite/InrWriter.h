@@ -29,9 +29,6 @@ struct InrWriter {
     // An entity LUMARA numbers twice (an ideal lens); returns the second number.
     int DoubleEntity(const char* annotated, const char* plain, ...) __attribute__((format(printf, 2, 4)))
     __attribute__((format(printf, 3, 4)));
-    // A shape written without an entity of its own still takes a number, as
-    // every surface shape always has; nothing is written.
-    int UnwrittenEntity() { return ++state.m_entityCount; }
 
     // A comment line that only the annotated form holds.
     void Comment(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -10,12 +10,12 @@
 
 namespace {
 
-// Entity reference of the diffraction function: it was written before the
-// shape, and before the fresnel base or the repeated CPC edges when present.
-int DiffractionReference(const CODEVSurf& s)
+// Entity reference of the diffraction function, counted back from the
+// newest entity: whatever the surface wrote after it (its shape, a fresnel
+// base, repeated CPC edges, an ideal lens's two numbers) lies between.
+int DiffractionReference(const WriterState& state, int entity)
 {
-    if (HasRepeatedEdges(s)) return 5;
-    return s.m_hasFresnel ? 3 : 2;
+    return state.m_entityCount - entity + 1;
 }
 
 }  // namespace
@@ -44,9 +44,13 @@ void WriteInterfaceCoating(InrWriter& w, const CODEVSurf& s, int i, int coatingM
         w.Line("\n  INTERFACE COATING \"BARE\" substrate between media \"%s\" and  \"%s\"",
                "\n  INTERFACE COATING \"BARE\"  \"%s\"  \"%s\"", before.c_str(), after.c_str());
 
-    if (s.m_diffractType != kDiffractNone) {
+    // A hologram without phase terms or construction points wrote no function
+    // to diffract by: a reference would name another entity.
+    const SurfaceEntry* entry = w.state.Find(i);
+    const int diffracts = entry ? entry->m_diffractEntity : 0;
+    if (s.m_diffractType != kDiffractNone && diffracts > 0) {
         const int order = s.m_diffractType == kDiffractSpsGrating ? TruncToInt(s.Coeff(81)) : s.m_diffractOrder;
-        w.Line(" with DIFFRACTing function .%d  diffraction order %d", "  DIFFRACT  .%d  %d", DiffractionReference(s),
+        w.Line(" with DIFFRACTing function .%d  diffraction order %d", "  DIFFRACT  .%d  %d", DiffractionReference(w.state, diffracts),
                order);
     }
 }

@@ -143,13 +143,6 @@ void WriteToroidalSubstrate(ShapeCall& c)
     WriteToroidalSubstrateShape(c.w, c.s);
 }
 
-// Substrate not given or unknown: the hologram is bounded by the aperture alone.
-void WriteBoundsOnlySubstrate(ShapeCall& c)
-{
-    c.w.UnwrittenEntity();
-    WriteBounds(c);
-}
-
 struct SubstrateRow {
     int substrate;
     ShapeWriter write;
@@ -163,16 +156,17 @@ constexpr SubstrateRow kSubstrateWriters[] = {
     {kHoeSubstrateAsphere, WriteAsphericSubstrate},
 };
 
-// Kind 9.
+// Kind 9. Every hologram has a surface entity of its own, which the object
+// line and the diffraction reference count on.
 void WriteHologramSubstrate(ShapeCall& c)
 {
+    const int substrate = HologramSubstrate(c.s);
     for (const SubstrateRow& row : kSubstrateWriters) {
-        if (row.substrate == c.s.m_hoeSubstrate) {
+        if (row.substrate == substrate) {
             row.write(c);
             return;
         }
     }
-    WriteBoundsOnlySubstrate(c);
 }
 
 // A lens turned behind an odd number of mirrors faces back along Z.

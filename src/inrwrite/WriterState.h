@@ -30,6 +30,7 @@ enum class HologramRole { kNone, kTwoPoint, kPhase };
 struct SurfaceEntry {
     int m_entity = 0;  // number of the surface's newest entity; 0 until written
     HologramRole m_hologramRole = HologramRole::kNone;
+    int m_diffractEntity = 0;  // the diffraction function the interface refers to; 0 when none was written
     // Once a fresnel surface's base is written, the rest of the file (its
     // object, coating, edges, substrate) sees the base sphere. Held apart so
     // that references to it outlive a growing table.

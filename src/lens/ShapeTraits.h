@@ -137,6 +137,14 @@ inline bool HasRepeatedEdges(const CODEVSurf& s)
     return traits && traits->entities == EntityLayout::kCpcEdges && !IsCpcType(s.Coeff(1), kCpcType1);
 }
 
+// The substrate a hologram lies on: without a known HTO word, the surface's
+// own sphere or conic (its radius and conic), as SPH.
+inline int HologramSubstrate(const CODEVSurf& s)
+{
+    return s.m_hoeSubstrate >= kHoeSubstrateSphere && s.m_hoeSubstrate <= kHoeSubstrateAsphere ? s.m_hoeSubstrate
+                                                                                               : kHoeSubstrateSphere;
+}
+
 // Whether a lens element ending at s gets its wall.
 inline bool EndsWithWall(const CODEVSurf& s)
 {

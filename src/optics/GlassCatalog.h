@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <istream>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // One catalog glass: a dispersion formula over a wavelength range.
@@ -45,6 +47,7 @@ public:
 private:
     std::vector<CatalogGlass> m_glasses;
     std::unordered_map<std::string, std::vector<std::size_t>> m_byName;  // key -> glasses of every vendor
+    std::unordered_set<std::string> m_vendors;  // asked for every surface of a lens
     std::string m_path;
 };
 
@@ -57,12 +60,15 @@ public:
     // Null when there is none: no path, or the file could not be loaded
     // (Error() says why).
     const GlassCatalog* Get();
+    // Whether Get() was ever called: the file is read only then.
+    bool Asked() const { return m_asked.load(); }
     const std::string& Path() const { return m_path; }
     const std::string& Error() const { return m_error; }
 
 private:
     std::string m_path;
     std::once_flag m_loaded;
+    std::atomic<bool> m_asked{false};
     GlassCatalog m_table;
     bool m_have = false;
     std::string m_error;
