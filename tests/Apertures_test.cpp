@@ -365,6 +365,11 @@ TEST(RealApertures, EdgesThatCannotBeBuilt)
          "Surface 2: semi-aperture 6.0000 is larger than |radius| 0.0200\n"
          "if these values are curvatures, the file needs RDM N"},
         {"a buildable singlet", "S 50 10 G1\nCIR 8\nS -50 10\nCIR 8\n", ""},
+        // The ends of the heights alone do not clear it (1 + 0.0016 - 1.67 < 0): every height is looked at.
+        {"a meniscus of equal radii", "S 20 1 G1\nCIR 8\nS 20 10\nCIR 8\n", ""},
+        // Equal faces: -1 at every height, first met at 8 / 32.
+        {"a negative thickness", "S 50 -1 G1\nCIR 8\nS 50 10\nCIR 8\n",
+         "These elements cannot be built:\nSurfaces 1 and 2 cross: edge thickness -1.0000 at height 0.2500"},
     };
     for (const Case& c : cases) {
         auto read = ReadLens(std::string("DIM M\nWL 587.56\nPRV\nPWL 587.56\n'G1' 1.5\nEND\nEPD 4\nSO 0 1E11\n") +

@@ -451,6 +451,64 @@ TEST(ApertureExtremes, DecentredCircle)
     EXPECT_NEAR(centred.zmax, kSphere50At10, 1e-9);
 }
 
+// Every grid point's sag, as the box is defined.
+ApertureBox EveryGridPoint(const CODEVSurf& s)
+{
+    const double a = s.m_aperture[0], b = s.m_aperture[1], dx = s.m_aperture[2], dy = s.m_aperture[3];
+    ApertureBox box;
+    box.zmin = 1e10;
+    box.zmax = -1e10;
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+            const double x = i * a * 0.1 - a, y = j * b * 0.1 - b;
+            if (s.m_apertureShape == kApertureCircular && x * x + y * y > a * a) continue;
+            if (s.m_apertureShape == kApertureElliptical && x * x / (a * a) + y * y / (b * b) > 1.0) continue;
+            const double h = SurfaceSag(s, x + dx, y + dy);
+            if (!(box.zmin < h)) box.zmin = h;
+            if (box.zmax < h) box.zmax = h;
+        }
+    return box;
+}
+
+// Conics take their extremes from the smallest and largest r^2 of the grid
+// where the sag is monotone in it; the box is bit for bit the one every
+// point gives, there and where it is not (hyperbola, past the hemisphere).
+TEST(ApertureExtremes, ConicsGiveTheExtremesOfEveryGridPoint)
+{
+    struct Case {
+        const char* what;
+        double radius, conic;
+        int shape;
+        double a, b, dx, dy;
+        bool monotone;  // to the largest r^2 of the grid
+    };
+    const Case cases[] = {
+        {"sphere, decentred circle", 50, 0, kApertureCircular, 10, 10, 0.5, -2, true},
+        {"concave sphere, decentred circle", -50, 0, kApertureCircular, 9, 9, 0, 0.5, true},
+        {"paraboloid, ellipse", 30, -1, kApertureElliptical, 8, 5, 1, 0, true},
+        {"oblate ellipsoid, rectangle", -40, 0.5, kApertureRectangular, 6, 4, 0, 3, true},
+        {"prolate ellipsoid, circle", 25, -0.5, kApertureCircular, 7, 7, -1, 1, true},
+        {"hyperboloid", 20, -2, kApertureCircular, 6, 6, 0, 1, false},
+        {"past the hemisphere", 8, 0, kApertureCircular, 10, 10, 0, 0, false},
+        {"flat", 0, 0, kApertureCircular, 5, 5, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        CODEVSurf s = Surface(kShapeSphere, c.radius);
+        s.m_conicY = c.conic;
+        s = WithAperture(s, c.shape, c.a, c.b, c.dx, c.dy);
+        const double far = std::hypot(c.a + std::fabs(c.dx), c.b + std::fabs(c.dy));
+        EXPECT_EQ(ConicSagMonotoneTo(s, far * far), c.monotone) << c.what;
+        const ApertureBox expected = EveryGridPoint(s);
+        const ApertureBox box = ApertureExtremes(s, false);
+        EXPECT_EQ(box.zmin, expected.zmin) << c.what;
+        EXPECT_EQ(box.zmax, expected.zmax) << c.what;
+        EXPECT_EQ(std::signbit(box.zmax), std::signbit(expected.zmax)) << c.what;
+    }
+    // Other kinds are never taken for a plain conic.
+    EXPECT_FALSE(ConicSagMonotoneTo(Surface(kShapeSpsOdd, 50, SpsCoeffs()), 1.0));
+    EXPECT_FALSE(ConicSagMonotoneTo(Surface(-1, 50), 1.0));
+}
+
 TEST(ApertureExtremes, ShapeDecidesWhichGridPointsCount)
 {
     struct Case {

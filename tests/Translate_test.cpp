@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "entry/Translate.h"
+#include "optics/GlassCatalog.h"
 #include "platform/ScriptedUi.h"
 
 namespace {
@@ -164,6 +165,40 @@ TEST(TranslateText, PiecesMakeTheSameText)
     });
     EXPECT_FALSE(refused.m_ok);
     EXPECT_TRUE(refused.m_filesWritten.empty());
+}
+
+// The glass table is read only by what needs indices: sizing a missing
+// aperture to the rays or solving a thickness. A lens whose every surface
+// has an aperture, or a run with a fixed default, never reads it.
+TEST(TranslateText, GlassTableReadOnlyWhenNeeded)
+{
+    const std::string apertures = "EPD 10\nSO 0 1E10\nS 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\nSI 0 0\nCIR 10\n";
+    const std::string imageOpen = "EPD 10\nSO 0 1E10\nS 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\nSI 0 0\n";
+    const std::string solved = "EPD 10\nSO 0 1E10\nS 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\nPIM\nSI 0 0\nCIR 10\n";
+    struct Case {
+        const char* what;
+        const std::string& text;
+        ApertureEstimate estimate;
+        bool read;
+    };
+    const Case cases[] = {
+        {"every surface has an aperture", apertures, ApertureEstimate::kByDefault, false},
+        {"the image sized to the rays", imageOpen, ApertureEstimate::kByDefault, true},
+        {"the image gets the fixed default", imageOpen, ApertureEstimate::kNo, false},
+        {"a thickness solved for the image", solved, ApertureEstimate::kNo, true},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        TranslationRequest options;
+        options.m_promptApertures = 0;
+        options.m_estimateApertures = c.estimate;
+        options.m_outputPath = "lens.inr";
+        options.m_glassDataPath = SEQ2INR_GLASS_DATA;
+        options.m_glassTable = std::make_shared<SharedGlassTable>(options.m_glassDataPath);
+        const TranslationResult result = TranslateText(c.text, options, ui);
+        EXPECT_TRUE(result.m_ok) << c.what;
+        EXPECT_EQ(options.m_glassTable->Asked(), c.read) << c.what;
+    }
 }
 
 }  // namespace

@@ -55,10 +55,13 @@ void TranslationDriver::PrepareBeamSizing()
     // A missing glass table is news only when apertures are to be sized by
     // it: not for the prompt's estimate alone, nor for a lens whose every
     // surface has an aperture of its own.
-    ScriptedUi quiet;
-    UserInterface& ui = m_request.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens) ? m_ui : quiet;
-    if (m_request.m_glassTable) m_beamSizing.emplace(m_request.m_glassTable, SystemAperturesOf(m_lens), ui);
-    else m_beamSizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), ui);
+    // Told or not, the table is shared with the run when it has one.
+    std::shared_ptr<SharedGlassTable> table =
+        m_request.m_glassTable ? m_request.m_glassTable : std::make_shared<SharedGlassTable>(m_request.m_glassDataPath);
+    if (m_request.SizesAperturesToBeam() && AnySurfaceWithoutAperture(m_lens))
+        m_beamSizing.emplace(std::move(table), SystemAperturesOf(m_lens), m_ui);
+    else
+        m_beamSizing.emplace(std::move(table), SystemAperturesOf(m_lens));
 }
 
 TranslationDriver::ReadOutcome TranslationDriver::ReadInput()

@@ -350,6 +350,16 @@ static_assert(static_cast<std::size_t>(kKindCount) == kShapeKindCount, "every sh
 
 }  // namespace
 
+bool ConicSagMonotoneTo(const CODEVSurf& s, double h2)
+{
+    if (s.m_shapeKind < 0 || s.m_shapeKind >= kKindCount || kSagTable[s.m_shapeKind].sag != ConicSag) return false;
+    // With (1 + k) >= 0 each step of the conic sag is monotone in r^2, and
+    // correctly rounded steps stay monotone, while the radicand is >= 0.
+    const double c = Curvature(s.m_radiusY), k = s.m_conicY;
+    return std::isfinite(c) && std::isfinite(k) && 1.0 + k >= 0.0 && std::isfinite(h2) && h2 >= 0.0 &&
+           ConicRadicand(c, k, h2) >= 0.0;
+}
+
 double SurfaceSag(const CODEVSurf& s, double x, double y)
 {
     if (s.m_shapeKind < 0 || s.m_shapeKind >= kKindCount) return 0.0;
@@ -467,7 +477,29 @@ ApertureBox ApertureExtremes(const CODEVSurf& s, bool widen)
     ApertureBox box;
     box.zmin = 1e10;
     box.zmax = -1e10;
-    for (int i = 0; i <= 20; ++i) {
+    // The grid's extremes are the sags at its smallest and largest r^2 when
+    // the sag is monotone in r^2: bit for bit what every point gives.
+    const bool monotone = conic && std::isfinite(a) && std::isfinite(b) && std::isfinite(dx) && std::isfinite(dy);
+    double r2min = std::numeric_limits<double>::infinity(), r2max = -1.0;
+    for (int i = 0; i <= 20 && monotone; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const double x = i * a * 0.1 - a;
+            const double y = j * b * 0.1 - b;
+            if (s.m_apertureShape == kApertureCircular && x * x + y * y > a * a) continue;
+            if (s.m_apertureShape == kApertureElliptical && x * x / (a * a) + y * y / (b * b) > 1.0) continue;
+            const double r2 = Radius2(x + dx, y + dy);
+            r2min = std::min(r2min, r2);
+            r2max = std::max(r2max, r2);
+        }
+    }
+    const bool shortcut = monotone && r2max >= 0.0 && ConicSagMonotoneTo(s, r2max);
+    if (shortcut) {
+        const double low = ConicOrZero(curvature, s.m_conicY, r2min);
+        const double high = ConicOrZero(curvature, s.m_conicY, r2max);
+        box.zmin = std::min(low, high);
+        box.zmax = std::max(low, high);
+    }
+    for (int i = 0; i <= 20 && !shortcut; ++i) {
         for (int j = 0; j <= 20; ++j) {
             const double x = i * a * 0.1 - a;
             const double y = j * b * 0.1 - b;

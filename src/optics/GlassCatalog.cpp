@@ -170,6 +170,9 @@ bool GlassCatalog::HasVendor(std::string_view vendor) const
 
 const GlassCatalog* SharedGlassTable::Get()
 {
-    std::call_once(m_loaded, [this] { m_have = !m_path.empty() && m_table.Load(m_path, m_error); });
+    std::call_once(m_loaded, [this] {
+        m_asked = true;
+        m_have = !m_path.empty() && m_table.Load(m_path, m_error);
+    });
     return m_have ? &m_table : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <istream>
 #include <mutex>
 #include <string>
@@ -57,12 +58,15 @@ public:
     // Null when there is none: no path, or the file could not be loaded
     // (Error() says why).
     const GlassCatalog* Get();
+    // Whether Get() was ever called: the file is read only then.
+    bool Asked() const { return m_asked.load(); }
     const std::string& Path() const { return m_path; }
     const std::string& Error() const { return m_error; }
 
 private:
     std::string m_path;
     std::once_flag m_loaded;
+    std::atomic<bool> m_asked{false};
     GlassCatalog m_table;
     bool m_have = false;
     std::string m_error;

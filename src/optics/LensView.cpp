@@ -174,10 +174,14 @@ BeamSizing::BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemAper
                        UserInterface& ui)
     : m_table(std::move(table)), m_apertures(apertures)
 {
-    m_catalog = m_table->Get();
-    if (m_catalog == nullptr)
+    if (m_table->Get() == nullptr)
         ui.ShowMessage(m_table->Path().empty() ? std::string("No glass data found; catalog glasses get index 1.6")
                                                : "Glass data not loaded: " + m_table->Error());
+}
+
+BeamSizing::BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemApertureStatements& apertures)
+    : m_table(std::move(table)), m_apertures(apertures)
+{
 }
 
 std::vector<double> EstimateSemiApertures(const Lens& model, const BeamSizing& sizing, int zoomPosition,
@@ -301,6 +305,27 @@ double LargestSemi(const CODEVSurf& s)
 
 }  // namespace
 
+namespace {
+
+// True when no height sampled below can give a negative edge: with both
+// sags monotone, the samples at the two ends bound every sample between,
+// and the sum below is as monotone as its terms.
+bool EdgeCannotCross(const CODEVSurf& s, const CODEVSurf& b, double reach)
+{
+    const int ends[] = {1, 32};
+    double h[2], front[2], back[2];
+    for (int e = 0; e < 2; ++e) {
+        h[e] = reach * ends[e] / 32.0;
+        front[e] = SurfaceSag(s, 0.0, h[e]);
+        back[e] = SurfaceSag(b, 0.0, h[e]);
+    }
+    const double r2 = std::max(h[0] * h[0], h[1] * h[1]);
+    if (!ConicSagMonotoneTo(s, r2) || !ConicSagMonotoneTo(b, r2)) return false;
+    return s.m_thickness + std::min(back[0], back[1]) - std::max(front[0], front[1]) >= 0.0;
+}
+
+}  // namespace
+
 std::string EdgeProblems(const Lens& lens)
 {
     std::string out;
@@ -323,6 +348,7 @@ std::string EdgeProblems(const Lens& lens)
             s->m_aperture[3] != b->m_aperture[3])
             continue;
         const double reach = std::min(semi, LargestSemi(*b));
+        if (EdgeCannotCross(*s, *b, reach)) continue;
         double worst = 0.0, at = 0.0;
         for (int i = 1; i <= 32; ++i) {
             const double h = reach * i / 32.0;

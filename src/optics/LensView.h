@@ -36,13 +36,17 @@ public:
     BeamSizing(const std::string& glassDataPath, const SystemApertureStatements& apertures, UserInterface& ui);
     // The same with a table the run or session shares, read on first use.
     BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemApertureStatements& apertures, UserInterface& ui);
+    // Nobody to tell that the table is missing: it is read when first asked
+    // for, so a lens whose every surface has an aperture never reads it.
+    BeamSizing(std::shared_ptr<SharedGlassTable> table, const SystemApertureStatements& apertures);
 
-    const GlassCatalog* Catalog() const { return m_catalog; }
+    // The table reads itself once (thread-safe), so this may be asked from
+    // the verification's threads.
+    const GlassCatalog* Catalog() const { return m_table->Get(); }
     const SystemApertureStatements& Apertures() const { return m_apertures; }
 
 private:
     std::shared_ptr<SharedGlassTable> m_table;
-    const GlassCatalog* m_catalog = nullptr;
     SystemApertureStatements m_apertures;
 };
 

@@ -147,8 +147,14 @@ char* FixedDigits(char* p, double magnitude, int precision)
     std::uint64_t whole, part;
     if (units >> 64 == 0) {
         const auto u = static_cast<std::uint64_t>(units);
-        whole = u / kPowers[precision];
-        part = u % kPowers[precision];
+        // A constant divisor is a multiplication; most numbers have six decimals.
+        if (precision == 6) {
+            whole = u / 1000000;
+            part = u % 1000000;
+        } else {
+            whole = u / kPowers[precision];
+            part = u % kPowers[precision];
+        }
     } else {
         whole = static_cast<std::uint64_t>(units / kPowers[precision]);
         part = static_cast<std::uint64_t>(units % kPowers[precision]);
