@@ -264,6 +264,8 @@ TEST(Verify, NamesWhatNeitherModelTraces)
         {"XY hologram", head + "S 0 30\n  STO\nS 0 10\n  HOE\n  HWL 550\n  HCT XY\n  HCO C4 0.001\nS 0 20\nSI 0 0\n",
          "Not verified: surface 2 cannot be traced with real rays (a hologram (HOE) with an XY phase polynomial "
          "(HCT XY))\n"},
+        {"two-point hologram", head + "S 0 30\n  STO\nS 0 10\n  HOE\n  HWL 550\n  HZ1 10\n  HZ2 -10\nS 0 20\nSI 0 0\n",
+         "Not verified: surface 2 cannot be traced with real rays (a two-point hologram (HOE))\n"},
         {"CPC", head + "S 0 30\n  STO\nS 0 10 REFL\n  SPS CPC\n  SCO C1 1\n  SCO C2 0.5\n  CIR 5\nS 0 -20\nSI 0 0\n",
          "Not verified: surface 2 cannot be traced with real rays (an SPS CPC surface, a concentrator written as "
          "edge points)\n"},

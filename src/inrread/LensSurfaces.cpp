@@ -59,6 +59,10 @@ bool VerifiableSurface(const CODEVSurf& s, std::string& why)
         else why = "a grating without spacing or ruling direction";
         return false;
     }
+    if (s.m_shapeKind == kShapeHologram && s.m_hoePoints.size() >= 6 && (s.m_hoePoints[4] != 0.0 || s.m_hoePoints[5] != 0.0)) {
+        why = "a two-point hologram (HOE)";
+        return false;
+    }
     if (s.m_shapeKind == kShapeSpsCpc) {
         why = "an SPS CPC surface, a concentrator written as edge points";
         return false;

@@ -185,16 +185,23 @@ int WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
     return entity;
 }
 
+// Without HOE there are no construction points: read them as 0.
+bool TwoPoint(const CODEVSurf& s)
+{
+    return At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
+}
+
 void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
 {
     const double wavelength = s.m_hoeWavelength * w.lens.m_nmToLensUnits;
-    // Without HOE there are no construction points: read them as 0.
-    const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
+    const bool twoPoint = TwoPoint(s);
 
     w.Comment("\n\n!!holographic optical element");
     int& diffracts = w.state.Entry(i).m_diffractEntity;
     if (twoPoint) diffracts = WriteTwoPointFunction(w, s, i, wavelength);
 
+    // Without HCT (or after an HCT of another word) there is no phase polynomial.
+    if (s.m_diffractType == kDiffractNone) return;
     bool hasPhase = false;
     for (int k = 1; k <= s.m_phaseCoeffCount; ++k)
         if (s.PhaseCoeff(static_cast<std::size_t>(k)) != 0.0) hasPhase = true;
@@ -219,6 +226,10 @@ void WriteGratingOrHologram(InrWriter& w, int i)
     case kDiffractXyPhase:
     case kDiffractRadialPhase:
         WriteHologram(w, s, i);
+        break;
+    case kDiffractNone:
+        // HOE with construction points and no HCT: a two-point hologram all the same.
+        if (s.m_shapeKind == kShapeHologram && TwoPoint(s)) WriteHologram(w, s, i);
         break;
     default:
         break;
