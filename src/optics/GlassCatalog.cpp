@@ -86,6 +86,7 @@ bool GlassCatalog::Load(std::istream& in, std::string& error)
 {
     m_glasses.clear();
     m_byName.clear();
+    m_vendors.clear();
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -111,6 +112,7 @@ bool GlassCatalog::Load(std::istream& in, std::string& error)
         g.m_vendor = Key(f[0]);
         g.m_name = f[1];
         m_byName[Key(g.m_name)].push_back(m_glasses.size());
+        m_vendors.insert(g.m_vendor);
         m_glasses.push_back(std::move(g));
     }
     if (m_glasses.empty()) {
@@ -162,10 +164,7 @@ const CatalogGlass* GlassCatalog::FindSuccessor(std::string_view vendor, std::st
 
 bool GlassCatalog::HasVendor(std::string_view vendor) const
 {
-    const std::string wanted = Key(vendor);
-    for (const CatalogGlass& g : m_glasses)
-        if (g.m_vendor == wanted) return true;
-    return false;
+    return m_vendors.count(Key(vendor)) > 0;
 }
 
 const GlassCatalog* SharedGlassTable::Get()

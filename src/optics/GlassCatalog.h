@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // One catalog glass: a dispersion formula over a wavelength range.
@@ -46,6 +47,7 @@ public:
 private:
     std::vector<CatalogGlass> m_glasses;
     std::unordered_map<std::string, std::vector<std::size_t>> m_byName;  // key -> glasses of every vendor
+    std::unordered_set<std::string> m_vendors;  // asked for every surface of a lens
     std::string m_path;
 };
 
