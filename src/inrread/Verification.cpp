@@ -286,6 +286,25 @@ void ForEachRay(std::size_t rays, std::size_t workers, Work work)
     for (std::thread& t : threads) t.join();
 }
 
+// Runs work(first, end, worker) for blocks of the rays, on `workers` threads
+// when more than one.
+template <class Work>
+void ForEachBlock(std::size_t rays, std::size_t workers, Work work)
+{
+    constexpr std::size_t kBlock = 8;
+    if (workers <= 1) {
+        for (std::size_t r = 0; r < rays; r += kBlock) work(r, std::min(rays, r + kBlock), 0);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (std::size_t r; (r = kBlock * next++) < rays;) work(r, std::min(rays, r + kBlock), w);
+        });
+    for (std::thread& t : threads) t.join();
+}
+
 std::string Format(const char* format, double value)
 {
     char text[64];
@@ -479,79 +498,105 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
     };
     std::vector<InrResult> results(cases.size());
     std::vector<std::vector<double>> bySurface(workers, std::vector<double>(v.m_bySurface.size(), 0.0));
-    ForEachRay(cases.size(), workers, [&](std::size_t r, std::size_t worker) {
-        const RayCase& c = cases[r];
+    // A block of rays goes through the file surface after surface, so that
+    // each object is fetched from memory once for all of them, not once a ray.
+    struct InrRay {
+        Point3 m_at{}, m_heading{};
+        std::string m_medium;
+        InrRayEnd m_lastEnd = InrRayEnd::kEscaped;
+        int m_standsOn = -1;  // the object the ray left last
+        bool m_done = false;
+    };
+    ForEachBlock(cases.size(), workers, [&](std::size_t first, std::size_t end, std::size_t worker) {
         std::vector<double>& largestAt = bySurface[worker];
-        const RealRay& ray = c.m_ray;
-        const LensPath& want = c.m_want;
-        // The file's model, surface after surface in the lens's order.
-        Point3 at = ray.m_point, heading = ray.m_direction;
-        std::string medium = startMedium;
-        std::string parting;
-        int partingSurface = 0;
-        bool obscured = false;
-        InrRayEnd lastEnd = InrRayEnd::kEscaped;
-        int standsOn = -1;  // the object the ray left last
-        for (int k = 1; k <= want.m_end && parting.empty(); ++k) {
-            if (!exact.m_inFile[k]) continue;
-            double t = 0.0;
-            Point3 normal{};
-            // Mostly the nearest object is the next surface; else something
-            // the sequence passes by may stand in the way.
-            double tNear = 0.0;
-            const int nearest = tracer.NearestFrom(standsOn, objectOf[k], at, heading, 1e-7, tNear, normal);
-            if (nearest == objectOf[k]) {
-                t = tNear;
-            } else if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
-                partingSurface = k;
-                parting = "the INR file loses a ray that the lens takes to surface " + std::to_string(k);
-                break;
-            }
-            if (!obscured && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
-                !tracer.Transparent(nearest)) {
-                obscured = true;
-                results[r].m_obscuredBy = nearest;
-            }
-            for (int i = 0; i < 3; ++i) at[i] += t * heading[i];
-            largestAt[k] = std::max(largestAt[k], Distance(want.m_points[k], at));
-            if (k == last) break;
-            standsOn = objectOf[k];
-            const std::string before = medium;
-            const InrRayEnd end = tracer.Interact(objectOf[k], at, normal, heading, medium);
-            lastEnd = end;
-            if (end == InrRayEnd::kWrongMedium) {
-                partingSurface = k;
-                parting = "in the INR file the ray in " + before + " meets surface " + std::to_string(k) +
-                          ", an interface between " + model.m_objects[objectOf[k]].m_mediumBefore + " and " +
-                          model.m_objects[objectOf[k]].m_mediumAfter;
-            } else if (end == InrRayEnd::kStopped) {
-                partingSurface = k;
-                parting = "the INR file stops at surface " + std::to_string(k) + " a ray the lens passes";
-            } else if (end == InrRayEnd::kTotalReflection && !(want.m_lost && want.m_end == k)) {
-                partingSurface = k;
-                parting = "the INR file reflects totally at surface " + std::to_string(k) + " a ray the lens passes";
-            }
+        std::vector<InrRay> rays(end - first);
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            rays[i].m_at = cases[first + i].m_ray.m_point;
+            rays[i].m_heading = cases[first + i].m_ray.m_direction;
+            rays[i].m_medium = startMedium;
         }
-        if (parting.empty() && want.m_lost && want.m_end < last) {
+        // The file's model, surface after surface in the lens's order.
+        for (int k = 1; k <= last; ++k) {
+            if (!exact.m_inFile[k]) continue;
+            bool going = false;
+            for (std::size_t i = 0; i < rays.size(); ++i) {
+                InrRay& ray = rays[i];
+                const std::size_t r = first + i;
+                if (ray.m_done || k > cases[r].m_want.m_end) {
+                    ray.m_done = true;
+                    continue;
+                }
+                going = true;
+                const LensPath& want = cases[r].m_want;
+                InrResult& result = results[r];
+                Point3& at = ray.m_at;
+                Point3& heading = ray.m_heading;
+                double t = 0.0;
+                Point3 normal{};
+                // Mostly the nearest object is the next surface; else something
+                // the sequence passes by may stand in the way.
+                double tNear = 0.0;
+                const int nearest = tracer.NearestFrom(ray.m_standsOn, objectOf[k], at, heading, 1e-7, tNear, normal);
+                if (nearest == objectOf[k]) {
+                    t = tNear;
+                } else if (!tracer.MeetObject(objectOf[k], at, heading, t, normal)) {
+                    result.m_partingSurface = k;
+                    result.m_parting = "the INR file loses a ray that the lens takes to surface " + std::to_string(k);
+                    ray.m_done = true;
+                    continue;
+                }
+                if (result.m_obscuredBy < 0 && nearest >= 0 && nearest != objectOf[k] && tNear < t - 1e-7 &&
+                    !tracer.Transparent(nearest))
+                    result.m_obscuredBy = nearest;
+                for (int j = 0; j < 3; ++j) at[j] += t * heading[j];
+                largestAt[k] = std::max(largestAt[k], Distance(want.m_points[k], at));
+                if (k == last) {
+                    ray.m_done = true;
+                    continue;
+                }
+                ray.m_standsOn = objectOf[k];
+                const std::string before = ray.m_medium;
+                const InrRayEnd rayEnd = tracer.Interact(objectOf[k], at, normal, heading, ray.m_medium);
+                ray.m_lastEnd = rayEnd;
+                if (rayEnd == InrRayEnd::kWrongMedium) {
+                    result.m_partingSurface = k;
+                    result.m_parting = "in the INR file the ray in " + before + " meets surface " + std::to_string(k) +
+                                       ", an interface between " + model.m_objects[objectOf[k]].m_mediumBefore +
+                                       " and " + model.m_objects[objectOf[k]].m_mediumAfter;
+                } else if (rayEnd == InrRayEnd::kStopped) {
+                    result.m_partingSurface = k;
+                    result.m_parting = "the INR file stops at surface " + std::to_string(k) + " a ray the lens passes";
+                } else if (rayEnd == InrRayEnd::kTotalReflection && !(want.m_lost && want.m_end == k)) {
+                    result.m_partingSurface = k;
+                    result.m_parting =
+                        "the INR file reflects totally at surface " + std::to_string(k) + " a ray the lens passes";
+                }
+                ray.m_done = !result.m_parting.empty();
+            }
+            if (!going) break;
+        }
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            const InrRay& ray = rays[i];
+            const LensPath& want = cases[first + i].m_want;
+            InrResult& result = results[first + i];
+            if (!result.m_parting.empty() || !want.m_lost || want.m_end >= last) continue;
             int next = want.m_end + 1;
             while (next < last && !exact.m_inFile[next]) ++next;
             double t = 0.0;
             Point3 normal{};
             if (want.m_why == "totally reflected") {
-                if (lastEnd != InrRayEnd::kTotalReflection) {
-                    partingSurface = want.m_end;
-                    parting = "the lens reflects totally at surface " + std::to_string(want.m_end) +
-                              " a ray the INR file passes";
+                if (ray.m_lastEnd != InrRayEnd::kTotalReflection) {
+                    result.m_partingSurface = want.m_end;
+                    result.m_parting = "the lens reflects totally at surface " + std::to_string(want.m_end) +
+                                       " a ray the INR file passes";
                 }
             } else if (want.m_why == "outside its aperture" && want.m_outside > tracer.Slack() &&
-                       tracer.MeetObject(objectOf[next], at, heading, t, normal)) {
-                partingSurface = next;
-                parting = "the INR file takes a ray to surface " + std::to_string(next) +
-                          " that is outside its aperture in the lens";
+                       tracer.MeetObject(objectOf[next], ray.m_at, ray.m_heading, t, normal)) {
+                result.m_partingSurface = next;
+                result.m_parting = "the INR file takes a ray to surface " + std::to_string(next) +
+                                   " that is outside its aperture in the lens";
             }
         }
-        results[r].m_parting = parting;
-        results[r].m_partingSurface = partingSurface;
     });
     for (const std::vector<double>& largestAt : bySurface)
         for (std::size_t k = 0; k < largestAt.size(); ++k) {
