@@ -60,12 +60,13 @@ std::unique_ptr<Step1Report> Step1Background::WaitForReport(Step1Fields& page, S
     return m_scanJob == 0 ? nullptr : TakeReport(m_scanJob, page, sheet);
 }
 
-int Step1Background::StartDrawing(const Step1Report& report, const SheetValues& sheet, Ready ready)
+int Step1Background::StartDrawing(const Step1Report& report, const SheetValues& sheet, Ready ready, Picture picture)
 {
     m_drawingJob = Start([this, path = sheet.m_request.m_inputPath, counts = report.Counts(),
-                          table = sheet.m_request.m_glassTable, text = report.m_inputText,
-                          ready = std::move(ready)](int job) mutable {
+                          table = sheet.m_request.m_glassTable, text = report.m_inputText, ready = std::move(ready),
+                          picture = std::move(picture)](int job) mutable {
         auto drawing = std::make_unique<SectionDrawing>(SectionModelOfFile(path, counts, table, std::move(text)));
+        if (picture) picture(job, *drawing);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_drawings[job] = std::move(drawing);

@@ -44,7 +44,10 @@ public:
     std::unique_ptr<Step1Report> WaitForReport(Step1Fields& page, SheetValues& sheet);
 
     // Draws the lens of a report just taken (one that holds a lens).
-    int StartDrawing(const Step1Report& report, const SheetValues& sheet, Ready ready);
+    // `picture`, when given, runs on the worker with the drawing before
+    // `ready` (a front end paints its picture of a large drawing there).
+    using Picture = std::function<void(int job, const SectionDrawing& drawing)>;
+    int StartDrawing(const Step1Report& report, const SheetValues& sheet, Ready ready, Picture picture = {});
     bool DrawingPending() const { return m_drawingJob != 0; }
     // The drawing of job, once; null when it is not the latest.
     std::unique_ptr<SectionDrawing> TakeDrawing(int job);

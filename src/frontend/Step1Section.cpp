@@ -72,6 +72,13 @@ std::string SectionOfFile(const std::string& path, const ReadingContext& counts,
     return drawing.m_lines.empty() ? std::string() : SectionSvg(drawing);
 }
 
+std::size_t SectionPoints(const SectionDrawing& drawing)
+{
+    std::size_t points = 0;
+    for (const SectionDrawing::Line& line : drawing.m_lines) points += line.m_points.size();
+    return points;
+}
+
 SectionPlacement PlaceSection(const SectionDrawing& drawing, double width, double height, double captionHeight)
 {
     // The lens and its scale bar; the caption is the painter's, in its own font.

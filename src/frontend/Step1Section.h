@@ -23,6 +23,12 @@ SectionDrawing SectionModelOfFile(const std::string& path, const ReadingContext&
 // The same as an SVG file's text; empty when the file holds no lens.
 std::string SectionOfFile(const std::string& path, const ReadingContext& counts, const std::string& glassDataPath);
 
+// The most points of a drawing a wizard paints on its event loop; a larger
+// drawing is painted into a picture beside it.
+constexpr std::size_t kSectionPointsPaintedAtOnce = 20000;
+// The points of all the drawing's lines.
+std::size_t SectionPoints(const SectionDrawing& drawing);
+
 // Where a painter puts the drawing in a panel width by height with room
 // for captionHeight under it: as large as the panel allows, in the
 // drawing's proportions, centred; the caption's place is left to the painter,

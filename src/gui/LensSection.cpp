@@ -64,8 +64,7 @@ void SectionView::SetDrawing(SectionDrawing drawing)
 {
     StopRender();
     m_rendered = QImage();
-    m_points = 0;
-    for (const SectionDrawing::Line& line : drawing.m_lines) m_points += line.m_points.size();
+    m_points = SectionPoints(drawing);
     m_drawing = std::make_shared<const SectionDrawing>(std::move(drawing));
     m_caption = m_drawing->m_lines.empty() ? QString() : Text(m_drawing->m_caption.m_text);
     update();

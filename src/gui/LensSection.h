@@ -17,7 +17,7 @@
 class SectionView : public QWidget {
 public:
     // The most points painted at once on the event loop.
-    static constexpr std::size_t kPaintedAtOnce = 20000;
+    static constexpr std::size_t kPaintedAtOnce = kSectionPointsPaintedAtOnce;
 
     explicit SectionView(QWidget* parent = nullptr);
     ~SectionView() override;

@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "entry/Translate.h"
@@ -40,10 +42,140 @@ RECT PlaceInParent(HWND control)
 
 const wchar_t* const kColumnTitles[4] = {L"Surface", L"Command", L"Message", L"Explanation"};
 
+// What a worker tells the page (OnWorkDone).
+enum WorkKind { kScanned = 1, kDrawn = 2 };
+
+const std::string& CellOf(const Step1Row& row, int column)
+{
+    switch (column) {
+    case 0: return row.m_surface;
+    case 1: return row.m_command;
+    case 2: return row.m_message;
+    default: return row.m_explanation;
+    }
+}
+
+// A cell as the list shows it: a statement may run over several lines; the
+// list shows one.
+std::wstring CellText(const Step1Row& row, int column)
+{
+    std::string text = CellOf(row, column);
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    return Widen(text);
+}
+
+// The drawing in a panel, as large as the panel allows, its labels in the
+// font given; on the page's thread or a worker's (a DC of its own).
+void PaintSectionOn(HDC dc, const RECT& panel, const SectionDrawing& drawing, HFONT font)
+{
+    FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    const int width = panel.right - panel.left, height = panel.bottom - panel.top;
+    const bool drawn = !drawing.m_lines.empty();
+    // The caption in the page's font, wrapped under the drawing.
+    const std::wstring caption = drawn ? Widen(drawing.m_caption.m_text) : std::wstring();
+    RECT captionBox = {0, 0, width, 0};
+    int captionHeight = 0;
+    if (!caption.empty()) {
+        DrawTextW(dc, caption.c_str(), -1, &captionBox, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        captionHeight = captionBox.bottom + 4;
+    }
+    const SectionPlacement place = PlaceSection(drawing, width, height, captionHeight);
+    const RECT figure = {panel.left + static_cast<LONG>(std::lround(place.m_left)),
+                         panel.top + static_cast<LONG>(std::lround(place.m_top)),
+                         panel.left + static_cast<LONG>(std::lround(place.m_left + place.m_width)),
+                         panel.top + static_cast<LONG>(std::lround(place.m_top + place.m_height))};
+    FillRect(dc, &figure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (drawn) {
+        const auto at = [&](const std::array<double, 2>& p) {
+            return POINT{figure.left + static_cast<LONG>(std::lround(p[0] * place.m_scale)),
+                         figure.top + static_cast<LONG>(std::lround(p[1] * place.m_scale))};
+        };
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, figure.left, figure.top, figure.right, figure.bottom);
+        std::vector<POINT> points;
+        for (const SectionDrawing::Line& line : drawing.m_lines) {
+            const SectionStroke& style = StrokeStyle(line.m_stroke);
+            const LOGBRUSH brush = {BS_SOLID, RGB((style.m_rgb >> 16) & 0xff, (style.m_rgb >> 8) & 0xff, style.m_rgb & 0xff), 0};
+            // Widths in pixels whatever the scale, as in the Qt panel.
+            DWORD dashes[2] = {};
+            const bool dashed = style.m_dash && std::swscanf(Widen(style.m_dash).c_str(), L"%lu %lu", &dashes[0], &dashes[1]) == 2;
+            const HPEN pen = ExtCreatePen(PS_GEOMETRIC | (dashed ? PS_USERSTYLE : PS_SOLID) | PS_ENDCAP_FLAT | PS_JOIN_ROUND,
+                                          std::max(1, static_cast<int>(std::lround(style.m_width))), &brush,
+                                          dashed ? 2 : 0, dashed ? dashes : nullptr);
+            const HGDIOBJ oldPen = SelectObject(dc, pen);
+            points.clear();
+            for (const auto& p : line.m_points) points.push_back(at(p));
+            Polyline(dc, points.data(), static_cast<int>(points.size()));
+            SelectObject(dc, oldPen);
+            DeleteObject(pen);
+        }
+        RestoreDC(dc, saved);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        // The scale label beside the bar's end, centred on it.
+        const SectionDrawing::Label& label = drawing.m_scaleLabel;
+        const POINT bar = at({label.m_x, label.m_y - 4.0});
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
+        const std::wstring scale = Widen(label.m_text);
+        TextOutW(dc, bar.x, bar.y - metrics.tmAscent / 2, scale.c_str(), static_cast<int>(scale.size()));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        RECT under = {panel.left, figure.bottom + 4, panel.right, panel.bottom};
+        DrawTextW(dc, caption.c_str(), -1, &under, DT_WORDBREAK | DT_NOPREFIX);
+    }
+    SelectObject(dc, oldFont);
+}
+
+// The drawing painted into a picture width by height, on a worker.
+HBITMAP PaintSectionPicture(const SectionDrawing& drawing, int width, int height, const LOGFONTW& font)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    const HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (picture) {
+        const HGDIOBJ old = SelectObject(dc, picture);
+        const HFONT ownFont = CreateFontIndirectW(&font);
+        PaintSectionOn(dc, RECT{0, 0, width, height}, drawing, ownFont);
+        SelectObject(dc, old);
+        DeleteObject(ownFont);
+    }
+    DeleteDC(dc);
+    return picture;
+}
+
 }  // namespace
 
 CCODEVPage::CCODEVPage(CDriverSheet& sheet) : WizardPage(sheet, IDD_STEP1, 0)
 {
+}
+
+CCODEVPage::~CCODEVPage()
+{
+    if (m_picture) DeleteObject(m_picture);
+}
+
+CCODEVPage::Pictures::~Pictures()
+{
+    for (auto& [job, picture] : m_byJob) DeleteObject(picture);
+}
+
+HBITMAP CCODEVPage::Pictures::Take(int job)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_byJob.find(job);
+    if (found == m_byJob.end()) return nullptr;
+    const HBITMAP picture = found->second;
+    m_byJob.erase(found);
+    return picture;
 }
 
 void CCODEVPage::OnInitDialog()
@@ -107,6 +239,17 @@ void CCODEVPage::OnCatalogDirTyped()
 
 bool CCODEVPage::OnControlNotify(NMHDR& header, LRESULT& result)
 {
+    if (header.idFrom == IDC_REPORT && header.code == LVN_GETDISPINFOW) {
+        auto& cell = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+        if ((cell.mask & LVIF_TEXT) && cell.iItem >= 0 && cell.iItem < static_cast<int>(m_rows.size()) &&
+            cell.iSubItem >= 0 && cell.iSubItem < 4 && cell.cchTextMax > 0) {
+            const std::wstring text = CellText(m_rows[cell.iItem], cell.iSubItem)
+                                          .substr(0, static_cast<std::size_t>(cell.cchTextMax) - 1);
+            wcscpy(cell.pszText, text.c_str());
+        }
+        result = 0;
+        return true;
+    }
     if (header.idFrom != IDC_REPORT || header.code != LVN_GETINFOTIPW) return false;
     // The row's cells whole, one a line.
     auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
@@ -135,6 +278,7 @@ void CCODEVPage::OnSelectFile()
 
 bool CCODEVPage::OnWizardNext()
 {
+    WaitForScan();
     const std::string path = ItemText(m_window, IDC_SEQ_PATH);
     const Step1Decision d =
         LeaveStep1(path, !path.empty() && CanRead(path), *this, m_sheet.m_values);
@@ -150,35 +294,25 @@ bool CCODEVPage::OnWizardNext()
     return false;
 }
 
-void CCODEVPage::ClearReport()
+void CCODEVPage::WaitForScan()
 {
-    ListView_DeleteAllItems(GetDlgItem(m_window, IDC_REPORT));
-    m_rowCounter = 0;
-    m_rows.clear();
+    Scanned(m_background.WaitForReport(*this, m_sheet.m_values));
 }
 
-void CCODEVPage::AddRow(const Step1Row& r)
+void CCODEVPage::ClearReport()
 {
-    // A statement may run over several lines; the list shows one.
-    std::string command = r.m_command;
-    for (char& c : command)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    const std::wstring cells[4] = {Widen(r.m_surface), Widen(command), Widen(r.m_message), Widen(r.m_explanation)};
-    const HWND list = GetDlgItem(m_window, IDC_REPORT);
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = m_rowCounter;
-    item.pszText = const_cast<wchar_t*>(cells[0].c_str());
-    const int row = ListView_InsertItem(list, &item);
-    for (int c = 1; c < 4; ++c) ListView_SetItemText(list, row, c, const_cast<wchar_t*>(cells[c].c_str()));
-    ++m_rowCounter;
-    m_rows.push_back(r);
+    m_rows.clear();
+    m_rowCounter = 0;
+    ListView_SetItemCountEx(GetDlgItem(m_window, IDC_REPORT), 0, 0);
 }
 
 void CCODEVPage::ShowReport(const Step1Report& report)
 {
-    ClearReport();
-    for (const Step1Row& r : report.m_rows) AddRow(r);
+    m_rows = report.m_rows;
+    m_rowCounter = static_cast<int>(m_rows.size());
+    const HWND list = GetDlgItem(m_window, IDC_REPORT);
+    ListView_SetItemCountEx(list, m_rowCounter, 0);
+    InvalidateRect(list, nullptr, TRUE);
     FitColumns();
     ShowRecommendation(report.m_recommendation, report.m_warning);
 }
@@ -188,23 +322,32 @@ void CCODEVPage::FitColumns()
     // Each column as wide as its widest text, its title included, and never
     // narrower than it starts, within the list's width (FitReportColumns).
     const HWND list = GetDlgItem(m_window, IDC_REPORT);
-    const int rows = ListView_GetItemCount(list);
+    const int rows = static_cast<int>(m_rows.size());
+    // Measured as the list measures a string, on one DC for all the texts
+    // (a DC per text costs the most of a long report).
+    const HDC dc = GetDC(list);
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    const auto textWidth = [dc](const std::wstring& text) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
     std::array<int, 4> wanted{};
     for (int c = 0; c < 4; ++c) {
         RECT start = {0, 0, kColumnChars[c] * 4, 8};
         MapDialogRect(m_window, &start);
-        int widest = ListView_GetStringWidth(list, kColumnTitles[c]);
-        wchar_t text[1024];
+        int widest = textWidth(kColumnTitles[c]);
         // A long lens repeats its findings row after row: each text is measured once.
-        std::unordered_set<std::wstring> measured;
-        for (int r = 0; r < rows; ++r) {
-            ListView_GetItemText(list, r, c, text, static_cast<int>(std::size(text)));
-            if (!measured.insert(text).second) continue;
-            widest = std::max(widest, ListView_GetStringWidth(list, text));
+        std::unordered_set<std::string> measured;
+        for (const Step1Row& row : m_rows) {
+            if (!measured.insert(CellOf(row, c)).second) continue;
+            widest = std::max(widest, textWidth(CellText(row, c)));
         }
         // Room for the margins a cell keeps on both sides.
         wanted[c] = std::max(c < 3 ? static_cast<int>(start.right) : 0, widest + 16);
     }
+    SelectObject(dc, oldFont);
+    ReleaseDC(list, dc);
     RECT client;
     GetClientRect(list, &client);
     // A vertical scroll bar takes its width when the rows overflow.
@@ -260,73 +403,69 @@ bool CCODEVPage::OnDrawItem(const DRAWITEMSTRUCT& item)
 
 void CCODEVPage::PreScan()
 {
-    const Step1Report report = ScanForStep1(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag);
-    ShowReport(report);
-    const TranslationRequest& request = m_sheet.m_values.m_request;
-    m_drawing = report.m_haveLens ? SectionModelOfFile(request.m_inputPath, report.Counts(), request.m_glassTable,
-                                                       request.m_inputText)
-                                  : SectionDrawing();
-    InvalidateRect(GetDlgItem(m_window, IDC_SECTION), nullptr, TRUE);
+    ClearReport();
+    ShowRecommendation(kScanningRecommendation, false);
+    ShowDrawing(SectionDrawing(), nullptr);
+    const HWND window = m_window;
+    m_background.StartScan(*this, m_sheet.m_values, !m_sheet.m_host.m_inputFlag,
+                           [window](int job) { PostWorkDone(window, kScanned, job); });
+}
+
+void CCODEVPage::OnWorkDone(int kind, int job)
+{
+    if (kind == kScanned) Scanned(m_background.TakeReport(job, *this, m_sheet.m_values));
+    if (kind != kDrawn) return;
+    const HBITMAP picture = m_pictures.Take(job);
+    std::unique_ptr<SectionDrawing> drawing = m_background.TakeDrawing(job);
+    if (drawing)
+        ShowDrawing(std::move(*drawing), picture);
+    else if (picture)
+        DeleteObject(picture);
+}
+
+void CCODEVPage::Scanned(std::unique_ptr<Step1Report> report)
+{
+    if (!report) return;
+    ShowReport(*report);
+    if (!report->m_haveLens) return;
+    // A large drawing is painted at the panel's size beside the event loop,
+    // in a copy of the page's font.
+    RECT panel;
+    GetClientRect(GetDlgItem(m_window, IDC_SECTION), &panel);
+    LOGFONTW font = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    const HWND window = m_window;
+    m_background.StartDrawing(
+        *report, m_sheet.m_values, [window](int job) { PostWorkDone(window, kDrawn, job); },
+        [pictures = &m_pictures, width = panel.right, height = panel.bottom, font](int job, const SectionDrawing& drawing) {
+            if (SectionPoints(drawing) <= kSectionPointsPaintedAtOnce || width <= 0 || height <= 0) return;
+            const HBITMAP picture = PaintSectionPicture(drawing, width, height, font);
+            const std::lock_guard<std::mutex> lock(pictures->m_mutex);
+            if (picture) pictures->m_byJob[job] = picture;
+        });
+}
+
+void CCODEVPage::ShowDrawing(SectionDrawing drawing, HBITMAP picture)
+{
+    if (m_picture) DeleteObject(m_picture);
+    m_picture = picture;
+    m_drawing = std::move(drawing);
+    // The panel's text names what it shows (it paints the text itself).
+    const HWND section = GetDlgItem(m_window, IDC_SECTION);
+    SetWindowTextW(section, Widen(m_drawing.m_lines.empty() ? std::string() : m_drawing.m_caption.m_text).c_str());
+    InvalidateRect(section, nullptr, TRUE);
 }
 
 void CCODEVPage::PaintSection(const DRAWITEMSTRUCT& item)
 {
-    const HDC dc = item.hDC;
     const RECT& panel = item.rcItem;
-    FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
-    const int width = panel.right - panel.left, height = panel.bottom - panel.top;
-    const bool drawn = !m_drawing.m_lines.empty();
-    // The caption in the page's font, wrapped under the drawing.
-    const std::wstring caption = drawn ? Widen(m_drawing.m_caption.m_text) : std::wstring();
-    RECT captionBox = {0, 0, width, 0};
-    int captionHeight = 0;
-    if (!caption.empty()) {
-        DrawTextW(dc, caption.c_str(), -1, &captionBox, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        captionHeight = captionBox.bottom + 4;
+    if (!m_picture) {
+        PaintSectionOn(item.hDC, panel, m_drawing, reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0)));
+        return;
     }
-    const SectionPlacement place = PlaceSection(m_drawing, width, height, captionHeight);
-    const RECT figure = {panel.left + static_cast<LONG>(std::lround(place.m_left)),
-                         panel.top + static_cast<LONG>(std::lround(place.m_top)),
-                         panel.left + static_cast<LONG>(std::lround(place.m_left + place.m_width)),
-                         panel.top + static_cast<LONG>(std::lround(place.m_top + place.m_height))};
-    FillRect(dc, &figure, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    if (drawn) {
-        const auto at = [&](const std::array<double, 2>& p) {
-            return POINT{figure.left + static_cast<LONG>(std::lround(p[0] * place.m_scale)),
-                         figure.top + static_cast<LONG>(std::lround(p[1] * place.m_scale))};
-        };
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, figure.left, figure.top, figure.right, figure.bottom);
-        for (const SectionDrawing::Line& line : m_drawing.m_lines) {
-            const SectionStroke& style = StrokeStyle(line.m_stroke);
-            const LOGBRUSH brush = {BS_SOLID, RGB((style.m_rgb >> 16) & 0xff, (style.m_rgb >> 8) & 0xff, style.m_rgb & 0xff), 0};
-            // Widths in pixels whatever the scale, as in the Qt panel.
-            DWORD dashes[2] = {};
-            const bool dashed = style.m_dash && std::swscanf(Widen(style.m_dash).c_str(), L"%lu %lu", &dashes[0], &dashes[1]) == 2;
-            const HPEN pen = ExtCreatePen(PS_GEOMETRIC | (dashed ? PS_USERSTYLE : PS_SOLID) | PS_ENDCAP_FLAT | PS_JOIN_ROUND,
-                                          std::max(1, static_cast<int>(std::lround(style.m_width))), &brush,
-                                          dashed ? 2 : 0, dashed ? dashes : nullptr);
-            const HGDIOBJ oldPen = SelectObject(dc, pen);
-            std::vector<POINT> points;
-            for (const auto& p : line.m_points) points.push_back(at(p));
-            Polyline(dc, points.data(), static_cast<int>(points.size()));
-            SelectObject(dc, oldPen);
-            DeleteObject(pen);
-        }
-        RestoreDC(dc, saved);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0, 0, 0));
-        // The scale label beside the bar's end, centred on it.
-        const SectionDrawing::Label& label = m_drawing.m_scaleLabel;
-        const POINT bar = at({label.m_x, label.m_y - 4.0});
-        TEXTMETRICW metrics;
-        GetTextMetricsW(dc, &metrics);
-        const std::wstring scale = Widen(label.m_text);
-        TextOutW(dc, bar.x, bar.y - metrics.tmAscent / 2, scale.c_str(), static_cast<int>(scale.size()));
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        RECT under = {panel.left, figure.bottom + 4, panel.right, panel.bottom};
-        DrawTextW(dc, caption.c_str(), -1, &under, DT_WORDBREAK | DT_NOPREFIX);
-    }
-    SelectObject(dc, oldFont);
+    const HDC source = CreateCompatibleDC(item.hDC);
+    const HGDIOBJ old = SelectObject(source, m_picture);
+    BitBlt(item.hDC, panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
 }

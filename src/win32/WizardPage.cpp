@@ -69,6 +69,9 @@ INT_PTR CALLBACK WizardPage::DialogProc(HWND window, UINT message, WPARAM wParam
     case WM_APP:
         self->OnDeferred();
         return TRUE;
+    case WM_APP + 1:
+        self->OnWorkDone(static_cast<int>(wParam), static_cast<int>(lParam));
+        return TRUE;
     default:
         return FALSE;
     }

@@ -33,6 +33,9 @@ protected:
     virtual void OnDeferred() {}
     // Asks for OnDeferred once the window is shown and its messages run.
     void Defer() { PostMessageW(m_window, WM_APP, 0, 0); }
+    // Work done beside the event loop, told with PostWorkDone from its thread.
+    virtual void OnWorkDone(int /*kind*/, int /*job*/) {}
+    static void PostWorkDone(HWND window, int kind, int job) { PostMessageW(window, WM_APP + 1, kind, job); }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

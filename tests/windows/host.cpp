@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <commctrl.h>
@@ -111,15 +112,58 @@ enum {
     kInrPath = 7018, kAnnotate = 7009, kEdges = 7017, kAssignDefault = 7010, kDefaultSemi = 7015,
     kFresnel = 7021, kReflectivity = 7013,
     kFirstPosition = 7006, kOnePosition = 7007, kZoomPosition = 7008, kAllPositions = 7000,
-    kXSemi = 7029, kSquare = 7027, kZoomCount = 7042, kApertureProgress = 7043, kApertureEstimate = 7044,
+    kSection = 7047, kXSemi = 7029, kSquare = 7027, kZoomCount = 7042, kApertureProgress = 7043, kApertureEstimate = 7044,
     // The file dialogs: the file-type list and the file name (a combo box, or an edit box).
     kFileTypes = 0x470, kFileNameCombo = 0x47C, kFileNameEdit = 0x480, kReadOnlyBox = 0x410,
 };
 
-// Waits until the step-1 report has rows (every lens of these cases has some).
+// Waits until the step-1 report of a lens has rows (every lens of these
+// cases has some): not the page before any file, nor while it scans (Next
+// is posted, so the page may not have seen it yet).
 void WaitForReport(Driver& d, HWND page)
 {
-    d.WaitFor([&] { return SendDlgItemMessageW(page, kReport, LVM_GETITEMCOUNT, 0, 0) > 0 ? kDone : nullptr; }, "the report");
+    d.WaitFor(
+        [&] {
+            const std::wstring said = WindowText(GetDlgItem(page, kRecommendation));
+            const bool lens = said != L"Scanning the CODE V lens (sequence) file..." &&
+                              said != L"Choose a CODE V lens (sequence) file with Browse... or type its path";
+            return lens && SendDlgItemMessageW(page, kReport, LVM_GETITEMCOUNT, 0, 0) > 0 ? kDone : nullptr;
+        },
+        "the report");
+}
+
+// Pixels of a window's client area on the screen that are clearly coloured
+// (a drawing's rays), not grey, black or white.
+int ColouredPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    const int width = r.right, height = r.bottom;
+    if (width <= 0 || height <= 0) return 0;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(window);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    int count = 0;
+    const auto* pixel = static_cast<const unsigned char*>(bits);
+    for (int i = 0; bits && i < width * height; ++i, pixel += 4) {
+        const int hi = std::max({pixel[0], pixel[1], pixel[2]}), lo = std::min({pixel[0], pixel[1], pixel[2]});
+        count += hi - lo > 40;
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return count;
 }
 
 // Runs command 0 on this thread while script drives it from another.
@@ -584,6 +628,54 @@ int wmain(int argc, wchar_t** argv)
         Check(ReadFileBytes(target, fromWizard) && ReadFileBytes(expected, fromCli) && !fromCli.empty() &&
                   fromWizard == fromCli,
               "the prompted INR file equals the command line's with the same answers");
+    }
+    FreeLibrary(module);
+
+    // A long lens named by the host: the window comes first, saying that the
+    // file is being scanned; then every row of the report (the list asks for
+    // the rows it shows) and the drawing, painted beside the event loop.
+    conversion = load(module);
+    {
+        const int surfaces = 100000;
+        std::string text = "EPD 10\nSO 0 1E10\n";
+        for (int i = 0; i < surfaces; ++i) text += "S 0 1\n";
+        const std::wstring lens = work + L"long.seq";
+        WriteText(lens, text + "GO\n");
+        std::string given = Utf8(lens);
+        conversion(nullptr, 2, 0, given.data());
+        std::wstring first, report, lastRow, caption;
+        LRESULT firstRows = -1, rows = -1;
+        int coloured = 0;
+        const int result = RunWizard(conversion, hostWindow, [&](Driver& d) {
+            const HWND page = d.Step(1);
+            if (!page) return;
+            first = WindowText(GetDlgItem(page, kRecommendation));
+            firstRows = SendDlgItemMessageW(page, kReport, LVM_GETITEMCOUNT, 0, 0);
+            WaitForReport(d, page);
+            rows = SendDlgItemMessageW(page, kReport, LVM_GETITEMCOUNT, 0, 0);
+            lastRow = Cell(GetDlgItem(page, kReport), static_cast<int>(rows) - 1, 0) + L"|" +
+                      Cell(GetDlgItem(page, kReport), static_cast<int>(rows) - 1, 2);
+            report = WindowText(GetDlgItem(page, kRecommendation));
+            d.WaitFor([&] { return WindowText(GetDlgItem(page, kSection)).empty() ? nullptr : kDone; }, "the drawing");
+            caption = WindowText(GetDlgItem(page, kSection));
+            // Its rays on the screen, once the panel has painted the picture.
+            d.WaitFor(
+                [&] {
+                    coloured = ColouredPixels(GetDlgItem(page, kSection));
+                    return coloured > 50 ? kDone : nullptr;
+                },
+                "the drawing on the screen");
+            d.Press(PSBTN_CANCEL);
+        });
+        Check(first == L"Scanning the CODE V lens (sequence) file..." && firstRows == 0,
+              "the window of a long lens comes before its report: " + Utf8(first));
+        Check(rows == surfaces, "every surface of the long lens has its row: " + std::to_string(rows));
+        Check(lastRow == L"100000|No apertures found", "the last row of the long lens: " + Utf8(lastRow));
+        Check(report == L"Missing apertures on some surfaces; correct SEQ file or set default in next dialog",
+              "the long lens's recommendation: " + Utf8(report));
+        Check(caption.rfind(L"long.seq", 0) == 0, "the long lens is drawn: " + Utf8(caption));
+        Check(coloured > 50, "the long lens's rays are on the screen: " + std::to_string(coloured) + " pixels");
+        Check(result == 1, "Cancel on the long lens returns 1");
     }
     FreeLibrary(module);
     DestroyWindow(hostWindow);

@@ -88,8 +88,9 @@ int wmain(int argc, wchar_t** argv)
 
     std::thread user([&] {
         if (!driver.Step(1)) return;
-        // The report is filled once the wizard is on the screen.
-        driver.WaitFor([&] { return WindowText(GetDlgItem(driver.m_page, 7036)).empty() ? nullptr : kDone; }, "the report");
+        // The report and the drawing come once the wizard is on the screen;
+        // the drawing's panel names it when it is there.
+        driver.WaitFor([&] { return WindowText(GetDlgItem(driver.m_page, 7047)).empty() ? nullptr : kDone; }, "the drawing");
         Capture(driver.m_sheet, dir + L"wizard-win32-step1.bmp");
         driver.Press(PSBTN_NEXT);
         if (!driver.Step(2)) return;
