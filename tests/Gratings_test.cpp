@@ -136,7 +136,7 @@ TEST(WriteGratingOrHologram, NothingForLensModulesAndOtherTypes)
         int type;
         int lensModule;
     };
-    const Case cases[] = {{0, 0}, {5, 0}, {-1, 0}, {1, 1}, {3, 1}, {2, 1}, {4, 1}};
+    const Case cases[] = {{5, 0}, {-1, 0}, {1, 1}, {3, 1}, {2, 1}, {4, 1}, {0, 1}};
     for (const Case& c : cases) {
         CODEVSurf s = PhaseHologram(3);
         s.m_diffractType = c.type;
@@ -155,6 +155,36 @@ TEST(WriteGratingOrHologram, NothingForLensModulesAndOtherTypes)
         EXPECT_EQ(Write(s, lens, options, state), "") << "type " << c.type << " module " << c.lensModule;
         EXPECT_EQ(state.m_entityCount, 4);
         EXPECT_EQ(state.Role(kSurface), HologramRole::kNone);
+    }
+}
+
+// HOE with construction points and no HCT (type 0) is a two-point hologram:
+// its construction function, nothing of a phase polynomial; without
+// points nothing at all.
+TEST(WriteGratingOrHologram, TwoPointHologramWithoutPhaseType)
+{
+    for (const bool points : {true, false}) {
+        CODEVSurf s;
+        s.m_shapeKind = kShapeHologram;
+        s.m_hoePoints = points ? std::vector<double>{1, 2, 3, 4, 5, 6} : std::vector<double>(6, 0.0);
+        s.m_hoeWavelength = 500;
+        s.m_phaseCoeffCount = 10;  // an HCT R that a later HCT of another word undid
+        s.m_phaseCoeffs.assign(76, 0.0);
+        s.m_phaseCoeffs[1] = 1.0;
+        Lens lens;
+        lens.m_nmToLensUnits = 1e-6;
+        WriteOptions options;
+        WriterState state;
+        state.m_entityCount = 4;
+        const std::string expected =
+            points ? kFlipNote + std::string(kFcnHead) + kHr1Real + kHr2Real + kFcnTail +
+                         "\nFUNCTION\n    USERFUNC 0 0 0  HOE3,\n    1.000000E+00     3.000000E+00     5.000000E+00,\n"
+                         "    2.000000E+00     4.000000E+00     6.000000E+00\n    MULTIPLE  1  5.000000E-04"
+                   : "";
+        EXPECT_EQ(Write(s, lens, options, state), expected) << points;
+        EXPECT_EQ(state.m_entityCount, points ? 5 : 4);
+        EXPECT_EQ(state.Entity(kSurface), 0);
+        EXPECT_EQ(state.Find(kSurface) ? state.Find(kSurface)->m_diffractEntity : 0, points ? 5 : 0);
     }
 }
 

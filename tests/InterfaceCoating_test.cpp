@@ -80,7 +80,8 @@ TEST(WriteInterfaceCoating, DiffractionReferenceAndOrder)
         {"SPS order 1.9", 4, 7, 1.9, 2, 1, "  DIFFRACT  .2  1"},
         {"SPS order -1.9", 4, 7, -1.9, 2, 1, "  DIFFRACT  .2  -1"},
         {"a hologram that wrote no function", 3, 1, 0.0, 5, 0, ""},
-        {"no diffraction", 0, 5, 0.0, 5, 4, ""},
+        {"a two-point hologram without HCT", 0, 5, 0.0, 6, 5, "  DIFFRACT  .2  5"},
+        {"no diffraction", 0, 5, 0.0, 5, 0, ""},
     };
     for (const Case& c : cases) {
         CODEVSurf s = Interface("AIR", "MODEL1");

@@ -564,6 +564,10 @@ TEST(SurfaceBlock, DiffractionReferenceNamesTheFunctionWritten)
         // Without HTO: the surface's own sphere after the phase surface.
         {"hologram without a substrate word", hologram + "S 0 20\nSI 0 0\n", {"USERSAG Z 0 0 0,"},
          {"OPTICAL  Z  0  -100.000000  0.000000,"}},
+        // HOE with construction points and no HCT: the construction function alone.
+        {"two-point hologram without HCT", "S -100 10 N-BK7_SCHOTT\n  HOE\n  HOR 1\n  HWL 550\n  HZ1 10\n  HZ2 -10\n"
+                                           "S 0 20\nSI 0 0\n",
+         {"USERFUNC 0 0 0  HOE2,"}, {"OPTICAL  Z  0  -100.000000  0.000000,"}},
         // The two-point object refers to the construction function, the
         // phase object to the phase surface; each lies on the sphere.
         {"two-point hologram with phase terms", hologram + "  HZ1 10\n  HZ2 -10\nS 0 20\nSI 0 0\n",

@@ -172,6 +172,13 @@ TEST(Verify, ConstructLenses)
         {"grating ruled across (0, 0.6, 0.8)",
          "S 0 5 N-BK7_SCHOTT\n  STO\n  GRT\n  GRO -1\n  GRS 0.01\n  GRY 0.6\n  GRZ 0.8\nS 0 45\nSI 0 0\n"},
         {"grating on a mirror", "S 0 30\n  STO\nS -200 -50 REFL\n  GRT\n  GRO 1\n  GRS 0.05\n  GRX 1\n  GRY 0\nSI 0 0\n"},
+        // Rulings in SPS coefficients 77 (spacing), 78 to 80 (direction), 81 (order).
+        {"SPS grating on an SPS ODD asphere",
+         "S 40 5 N-BK7_SCHOTT\n  STO\n  SPS ODD\n  SCO C1 -0.5\n  SCO C77 0.01\n  SCO C79 1\n  SCO C81 1.9\n"
+         "S -80 45\nSI 0 0\n"},
+        {"SPS grating ruled across (0.6, 0.8, 0)",
+         "S 0 5 N-BK7_SCHOTT\n  STO\n  SPS ODD\n  SCO C77 0.02\n  SCO C78 0.6\n  SCO C79 0.8\n  SCO C81 -1\n"
+         "S 0 45\nSI 0 0\n"},
         {"fresnel lens", "S 0 5 N-BK7_SCHOTT\n  STO\nS -80 45\n  CUF 0.01\nSI 0 0\n"},
         {"fresnel lens with a grating",
          "S 0 5 N-BK7_SCHOTT\n  STO\nS -80 45\n  CUF 0.01\n  GRT\n  GRO 1\n  GRS 0.02\nSI 0 0\n"},
@@ -217,6 +224,9 @@ TEST(Verify, EditedConstructsAreCaught)
          "A=_4*_5", "A=_4*_6", "Not verified: the INR file holds what the reader cannot read (line "},
         {"the grating's order flipped", "S 0 5 N-BK7_SCHOTT\n  STO\n  GRT\n  GRO 1\n  GRS 0.01\nS 0 45\nSI 0 0\n",
          "DIFFRACT  .2  1", "DIFFRACT  .2  -1", "Not verified: the models part at surface 2: "},
+        {"the SPS grating's spacing doubled",
+         "S 0 5 N-BK7_SCHOTT\n  STO\n  SPS ODD\n  SCO C77 0.01\n  SCO C79 1\n  SCO C81 1\nS 0 45\nSI 0 0\n",
+         "MULTIPLE 1 1.000000E-02", "MULTIPLE 1 2.000000E-02", "Not verified: the models part at surface 2: "},
         {"the ideal lens's power changed", "S 0 30\n  STO\nS 0 10\nS 0 40\nAFI 50\nSI 0 0\n", "-0.020000",
          "-0.021000", "Not verified: the models part at surface 3: rays differ by "},
         {"the lens module 1 mm thinner", "S 0 30\n  STO\nS 0 45\n  MFL 50\n  MOD\nS 0 10\nSI 0 0\n",
@@ -236,6 +246,41 @@ TEST(Verify, EditedConstructsAreCaught)
         const CliResult run = RunCli({"--verify", "--glass-data", kGlassData, dir.Path("c.seq"), dir.Path("edited.inr")});
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
         EXPECT_TRUE(Contains(run.out, c.verdict)) << c.name << "\n" << run.out;
+    }
+}
+
+TEST(Verify, NamesWhatNeitherModelTraces)
+{
+    const std::string head = "RDM\nDIM M\nWL 550\nEPD 10\nYAN 0\nSO 0 1E10\n";
+    const struct {
+        const char* name;
+        std::string lens;
+        const char* verdict;
+    } cases[] = {
+        {"radial hologram", head + "S 0 30\n  STO\nS -100 10 N-BK7_SCHOTT\n  HOE\n  HWL 550\n  HCT R\n  HCO C1 0.001\n"
+                                   "S 0 20\nSI 0 0\n",
+         "Not verified: surface 2 cannot be traced with real rays (a hologram (HOE) with a radial phase polynomial "
+         "(HCT R))\n"},
+        {"XY hologram", head + "S 0 30\n  STO\nS 0 10\n  HOE\n  HWL 550\n  HCT XY\n  HCO C4 0.001\nS 0 20\nSI 0 0\n",
+         "Not verified: surface 2 cannot be traced with real rays (a hologram (HOE) with an XY phase polynomial "
+         "(HCT XY))\n"},
+        {"two-point hologram", head + "S 0 30\n  STO\nS 0 10\n  HOE\n  HWL 550\n  HZ1 10\n  HZ2 -10\nS 0 20\nSI 0 0\n",
+         "Not verified: surface 2 cannot be traced with real rays (a two-point hologram (HOE))\n"},
+        {"CPC", head + "S 0 30\n  STO\nS 0 10 REFL\n  SPS CPC\n  SCO C1 1\n  SCO C2 0.5\n  CIR 5\nS 0 -20\nSI 0 0\n",
+         "Not verified: surface 2 cannot be traced with real rays (an SPS CPC surface, a concentrator written as "
+         "edge points)\n"},
+        {"gradient-index glass",
+         "RDM\nDIM M\nWL 700 589.3 480\nREF 2\nEPD 10\nYAN 0\nSO 0 1E10\nPRV\nPWL 700 480\n'G1' 1.8497 1.798\n"
+         "AXG C1 0.1\nEND\nS 40 5 'G1'\n  STO\nS -80 45\nSI 0 0\n",
+         "Not verified: surface 1 cannot be traced with real rays (index gradient of G1)\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteFile(dir.Path("n.seq"), c.lens);
+        const CliResult run = RunCli({"--verify", "-q", "--cpc-points", "10", "--glass-data", kGlassData,
+                                      dir.Path("n.seq"), "-o", dir.Path("n.inr")});
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
+        EXPECT_TRUE(Contains(run.err, std::string("seq2inr: ") + c.verdict)) << c.name << "\n" << run.err;
     }
 }
 

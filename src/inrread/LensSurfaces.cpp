@@ -6,6 +6,7 @@
 #include "inrread/NonSequentialTrace.h"
 #include "lens/CODEVSurf.h"
 #include "lens/Kinds.h"
+#include "lens/ShapeTraits.h"
 
 namespace {
 
@@ -14,9 +15,13 @@ bool IdealLens(const CODEVSurf& s)
     return s.m_isLensModule != 0 || s.m_shapeKind == kShapeIdealLens;
 }
 
-bool LinearGrating(const CODEVSurf& s)
+// GRT, or the rulings an SPS surface gives in its coefficients.
+bool Ruled(const CODEVSurf& s)
 {
-    return s.m_diffractType == kDiffractLinearGrating && s.m_gratingSpacing > 0.0 && s.m_gratingDir.size() >= 3;
+    if (s.m_diffractType != kDiffractLinearGrating && s.m_diffractType != kDiffractSpsGrating) return false;
+    const LinearGrating g = LinearGratingOf(s);
+    return g.spacing > 0.0 && g.direction[0] * g.direction[0] + g.direction[1] * g.direction[1] +
+                                      g.direction[2] * g.direction[2] > 0.0;
 }
 
 // Slopes of the shape at (x, y): in closed form for spheres and conics, as
@@ -47,8 +52,19 @@ bool VerifiableSurface(const CODEVSurf& s, std::string& why)
         else if (s.m_diffractType != kDiffractNone || s.m_hasFresnel) why = "a lens module with more on it";
         return why.empty();
     }
-    if (s.m_diffractType != kDiffractNone && !LinearGrating(s)) {
-        why = s.m_diffractType == kDiffractSpsGrating ? "an SPS grating" : "a hologram";
+    // What no trace here follows, named as the sequence file gives it.
+    if (s.m_diffractType != kDiffractNone && !Ruled(s)) {
+        if (s.m_diffractType == kDiffractXyPhase) why = "a hologram (HOE) with an XY phase polynomial (HCT XY)";
+        else if (s.m_diffractType == kDiffractRadialPhase) why = "a hologram (HOE) with a radial phase polynomial (HCT R)";
+        else why = "a grating without spacing or ruling direction";
+        return false;
+    }
+    if (s.m_shapeKind == kShapeHologram && s.m_hoePoints.size() >= 6 && (s.m_hoePoints[4] != 0.0 || s.m_hoePoints[5] != 0.0)) {
+        why = "a two-point hologram (HOE)";
+        return false;
+    }
+    if (s.m_shapeKind == kShapeSpsCpc) {
+        why = "an SPS CPC surface, a concentrator written as edge points";
         return false;
     }
     switch (s.m_shapeKind) {
@@ -76,7 +92,7 @@ bool VerifiableSurface(const CODEVSurf& s, std::string& why)
 
 bool PowerLeftOutIsTraced(const CODEVSurf& s)
 {
-    return LinearGrating(s);
+    return Ruled(s);
 }
 
 bool ApertureInFile(const CODEVSurf& s)
@@ -133,9 +149,10 @@ RayStop PassLensSurface(const CODEVSurf& s, const TransformMatrix& placement, co
     const Vec3 normal = Normalized({-sx, -sy, 1.0});
     Vec3 g{0.0, 0.0, 0.0};
     double push = 0.0;
-    if (LinearGrating(s)) {
-        g = Normalized({s.m_gratingDir[0], s.m_gratingDir[1], s.m_gratingDir[2]});
-        push = s.m_diffractOrder * wavelength / s.m_gratingSpacing;
+    if (Ruled(s)) {
+        const LinearGrating rulings = LinearGratingOf(s);
+        g = Normalized({rulings.direction[0], rulings.direction[1], rulings.direction[2]});
+        push = rulings.order * wavelength / rulings.spacing;
     }
     if (!Diffract(normal, g, push, n1, n2, s.m_isMirror != 0, d)) return RayStop::kTotalReflection;
     ray.m_direction = Normalized(Apply(placement, d, 0.0));

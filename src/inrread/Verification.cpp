@@ -106,6 +106,11 @@ CODEVSurf PrintedSurface(const CODEVSurf& s)
     }
     p.m_gratingSpacing = PrintedExponent(s.m_gratingSpacing);
     for (double& g : p.m_gratingDir) g = PrintedFixed(g);
+    // An SPS surface's rulings as the grating template prints them.
+    if (s.m_diffractType == kDiffractSpsGrating && p.m_coeffs.size() > 80) {
+        p.m_coeffs[77] = PrintedExponent(s.m_coeffs[77]);
+        for (std::size_t k = 78; k <= 80; ++k) p.m_coeffs[k] = PrintedFixed(s.m_coeffs[k]);
+    }
     return p;
 }
 

@@ -11,6 +11,7 @@
 #include "inrwrite/SurfaceBlock.h"
 #include "inrwrite/SurfaceShapes.h"
 #include "lens/CODEVSurf.h"
+#include "lens/ShapeTraits.h"
 #include "text/Scanners.h"
 
 namespace {
@@ -20,8 +21,6 @@ namespace {
 enum HoePoint : std::size_t { kHx1 = 0, kHx2 = 1, kHy1 = 2, kHy2 = 3, kHz1 = 4, kHz2 = 5 };
 
 // SPS coefficients of a type-4 grating.
-constexpr std::size_t kSpsSpacing = 77;
-constexpr std::size_t kSpsDirection = 78;  // 78, 79, 80: gx, gy, gz
 
 // Distance in lens units between the two-point object and the phase object.
 constexpr double kTwoPointGap = 0.001;
@@ -63,10 +62,9 @@ constexpr GratingTemplates kTiltedGrating = {
 int WriteLinearGrating(InrWriter& w, const CODEVSurf& s)
 {
     const bool sps = s.m_diffractType == kDiffractSpsGrating;
-    const double spacing = sps ? s.Coeff(kSpsSpacing) : s.m_gratingSpacing;
-    const double gx = sps ? s.Coeff(kSpsDirection) : At(s.m_gratingDir, 0);
-    const double gy = sps ? s.Coeff(kSpsDirection + 1) : At(s.m_gratingDir, 1);
-    const double gz = sps ? s.Coeff(kSpsDirection + 2) : At(s.m_gratingDir, 2);
+    const LinearGrating grating = LinearGratingOf(s);
+    const double spacing = grating.spacing;
+    const double gx = grating.direction[0], gy = grating.direction[1], gz = grating.direction[2];
 
     const GratingTemplates* row = &kTiltedGrating;
     for (const GratingTemplates& axis : kAxisGratings)
@@ -187,16 +185,23 @@ int WritePhaseSurface(InrWriter& w, const CODEVSurf& s, double wavelength)
     return entity;
 }
 
+// Without HOE there are no construction points: read them as 0.
+bool TwoPoint(const CODEVSurf& s)
+{
+    return At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
+}
+
 void WriteHologram(InrWriter& w, const CODEVSurf& s, int i)
 {
     const double wavelength = s.m_hoeWavelength * w.lens.m_nmToLensUnits;
-    // Without HOE there are no construction points: read them as 0.
-    const bool twoPoint = At(s.m_hoePoints, kHz1) != 0.0 || At(s.m_hoePoints, kHz2) != 0.0;
+    const bool twoPoint = TwoPoint(s);
 
     w.Comment("\n\n!!holographic optical element");
     int& diffracts = w.state.Entry(i).m_diffractEntity;
     if (twoPoint) diffracts = WriteTwoPointFunction(w, s, i, wavelength);
 
+    // Without HCT (or after an HCT of another word) there is no phase polynomial.
+    if (s.m_diffractType == kDiffractNone) return;
     bool hasPhase = false;
     for (int k = 1; k <= s.m_phaseCoeffCount; ++k)
         if (s.PhaseCoeff(static_cast<std::size_t>(k)) != 0.0) hasPhase = true;
@@ -221,6 +226,10 @@ void WriteGratingOrHologram(InrWriter& w, int i)
     case kDiffractXyPhase:
     case kDiffractRadialPhase:
         WriteHologram(w, s, i);
+        break;
+    case kDiffractNone:
+        // HOE with construction points and no HCT: a two-point hologram all the same.
+        if (s.m_shapeKind == kShapeHologram && TwoPoint(s)) WriteHologram(w, s, i);
         break;
     default:
         break;

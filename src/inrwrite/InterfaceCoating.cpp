@@ -48,8 +48,9 @@ void WriteInterfaceCoating(InrWriter& w, const CODEVSurf& s, int i, int coatingM
     // to diffract by: a reference would name another entity.
     const SurfaceEntry* entry = w.state.Find(i);
     const int diffracts = entry ? entry->m_diffractEntity : 0;
-    if (s.m_diffractType != kDiffractNone && diffracts > 0) {
-        const int order = s.m_diffractType == kDiffractSpsGrating ? TruncToInt(s.Coeff(81)) : s.m_diffractOrder;
+    if (diffracts > 0) {
+        const bool ruled = s.m_diffractType == kDiffractLinearGrating || s.m_diffractType == kDiffractSpsGrating;
+        const int order = ruled ? LinearGratingOf(s).order : s.m_diffractOrder;
         w.Line(" with DIFFRACTing function .%d  diffraction order %d", "  DIFFRACT  .%d  %d", DiffractionReference(w.state, diffracts),
                order);
     }

@@ -4,6 +4,7 @@
 
 #include "lens/CODEVSurf.h"
 #include "lens/Kinds.h"
+#include "text/Scanners.h"
 
 // What bounds the entity of a shape in an INR file.
 enum class BoundsKind {
@@ -143,6 +144,29 @@ inline int HologramSubstrate(const CODEVSurf& s)
 {
     return s.m_hoeSubstrate >= kHoeSubstrateSphere && s.m_hoeSubstrate <= kHoeSubstrateAsphere ? s.m_hoeSubstrate
                                                                                                : kHoeSubstrateSphere;
+}
+
+// A linear grating's rulings: GRT's spacing, direction and order, or those an
+// SPS surface gives in coefficients 77 (spacing), 78 to 80 (direction) and
+// 81 (order, its whole part toward zero).
+struct LinearGrating {
+    double spacing = 0.0;
+    double direction[3] = {0.0, 0.0, 0.0};
+    int order = 0;
+};
+inline LinearGrating LinearGratingOf(const CODEVSurf& s)
+{
+    LinearGrating g;
+    if (s.m_diffractType == kDiffractSpsGrating) {
+        g.spacing = s.Coeff(77);
+        for (std::size_t k = 0; k < 3; ++k) g.direction[k] = s.Coeff(78 + k);
+        g.order = TruncToInt(s.Coeff(81));
+    } else {
+        g.spacing = s.m_gratingSpacing;
+        for (std::size_t k = 0; k < 3 && k < s.m_gratingDir.size(); ++k) g.direction[k] = s.m_gratingDir[k];
+        g.order = s.m_diffractOrder;
+    }
+    return g;
 }
 
 // Whether a lens element ending at s gets its wall.
