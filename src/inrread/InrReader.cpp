@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "inrread/InrModel.h"
@@ -19,46 +21,71 @@ struct Statement {
     int m_line = 0;
 };
 
-std::string Trim(const std::string& s)
+// Blanks as the "C" locale has them, whatever locale a front end set.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s)
 {
     std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && IsBlank(s[a])) ++a;
+    while (b > a && IsBlank(s[b - 1])) --b;
     return s.substr(a, b - a);
+}
+
+std::string Trim(const std::string& s)
+{
+    return std::string(Trim(std::string_view(s)));
 }
 
 std::string Upper(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 
-std::vector<Statement> Statements(const std::string& text)
+// Hands each statement to `take` in turn, as soon as it is whole.
+template <class Take>
+void ForEachStatement(const std::string& text, Take take)
 {
-    std::vector<Statement> out;
-    std::istringstream in(text);
-    std::string raw;
+    Statement pending;
+    bool open = false;
     int number = 0;
     bool continued = false;
-    while (std::getline(in, raw)) {
+    // Line by line, as getline cuts them, without copying each.
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos) eol = text.size();
+        std::string_view raw(text.data() + pos, eol - pos);
+        pos = eol + 1;
         ++number;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string line = Trim(raw);
-        if (line.rfind("!!", 0) == 0) {
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string_view line = Trim(raw);
+        if (line.substr(0, 2) == "!!") {
             // A comment; "$CASE" can follow the last one on the same line.
             const std::size_t at = line.find("$CASE");
-            if (at == std::string::npos) continue;
+            if (at == std::string_view::npos) continue;
             line = line.substr(at);
         }
         // A comment after a statement's text ("..., !!DF/DX") ends the line.
         const std::size_t comment = line.find("!!");
-        if (comment != std::string::npos) line = Trim(line.substr(0, comment));
+        if (comment != std::string_view::npos) line = Trim(line.substr(0, comment));
         if (line.empty()) continue;
-        if (continued) out.back().m_text += " " + line;
-        else out.push_back({line, number});
+        if (continued) {
+            pending.m_text += ' ';
+            pending.m_text += line;
+        } else {
+            if (open) take(pending);
+            pending.m_text.assign(line);
+            pending.m_line = number;
+            open = true;
+        }
         continued = line.back() == ',';
     }
-    return out;
+    if (open) take(pending);
 }
 
 // The tokens of a statement: words, numbers (n@v repeats expanded), entity
@@ -70,59 +97,73 @@ struct Tokens {
     std::vector<std::string> m_quoted;
 };
 
-bool ParseNumber(const std::string& t, double& value)
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool ParseNumber(std::string_view t, double& value)
 {
     if (t.empty()) return false;
     const char c = t[0];
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '+') && t.size() > 1 &&
-                                                          std::isdigit(static_cast<unsigned char>(t[1])))))
-        return false;
+    if (!(IsDigit(c) || ((c == '-' || c == '+') && t.size() > 1 && IsDigit(t[1])))) return false;
+    // Plain decimal text converts exactly as strtod converts it, without a copy.
+    const std::string_view digits = c == '+' ? t.substr(1) : t;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec == std::errc() && read.ptr == digits.data() + digits.size()) return true;
+    // Anything else as strtod reads it.
+    const std::string copy(t);
     char* end = nullptr;
-    value = std::strtod(t.c_str(), &end);
+    value = std::strtod(copy.c_str(), &end);
     return end != nullptr && *end == '\0';
 }
 
-Tokens Tokenize(const std::string& text)
+bool IsSeparator(char c)
+{
+    return IsBlank(c) || c == ',' || c == ';';
+}
+
+Tokens Tokenize(std::string_view text)
 {
     Tokens out;
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
+        if (IsSeparator(c)) {
             ++i;
             continue;
         }
         if (c == '\'' || c == '"') {
             const std::size_t end = text.find(c, i + 1);
-            out.m_quoted.push_back(text.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-            i = end == std::string::npos ? text.size() : end + 1;
+            out.m_quoted.emplace_back(text.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+            i = end == std::string_view::npos ? text.size() : end + 1;
             continue;
         }
         std::size_t j = i;
-        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j])) && text[j] != ',' &&
-               text[j] != ';')
-            ++j;
-        const std::string t = text.substr(i, j - i);
+        while (j < text.size() && !IsSeparator(text[j])) ++j;
+        const std::string_view t = text.substr(i, j - i);
         i = j;
         double value = 0.0;
         const std::size_t at = t.find('@');
-        const std::string bare = !t.empty() && (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
-        if (bare.size() > 1 && bare[0] == '.' && std::isdigit(static_cast<unsigned char>(bare[1]))) {
-            out.m_references.push_back(std::atoi(bare.c_str() + 1));
-        } else if (at != std::string::npos && ParseNumber(t.substr(0, at), value)) {
+        const std::string_view bare = !t.empty() && (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
+        if (bare.size() > 1 && bare[0] == '.' && IsDigit(bare[1])) {
+            int reference = 0;
+            std::from_chars(bare.data() + 1, bare.data() + bare.size(), reference);
+            out.m_references.push_back(reference);
+        } else if (at != std::string_view::npos && ParseNumber(t.substr(0, at), value)) {
             double repeated = 0.0;
             ParseNumber(t.substr(at + 1), repeated);
             for (int k = 0; k < static_cast<int>(value) && k < 1000; ++k) out.m_numbers.push_back(repeated);
         } else if (ParseNumber(t, value)) {
             out.m_numbers.push_back(value);
         } else {
-            out.m_words.push_back(Upper(t));
+            out.m_words.push_back(Upper(std::string(t)));
         }
     }
     return out;
 }
 
-bool HasWord(const Tokens& t, const char* word)
+bool HasWord(const Tokens& t, std::string_view word)
 {
     for (const std::string& w : t.m_words)
         if (w == word) return true;
@@ -175,7 +216,7 @@ std::string WithoutBlanks(const std::string& s)
 {
     std::string out;
     for (char c : s)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+        if (!IsBlank(c)) out += c;
     return out;
 }
 
@@ -197,7 +238,7 @@ class Reader {
 public:
     InrModel Read(const std::string& text)
     {
-        for (const Statement& s : Statements(text)) Take(s);
+        ForEachStatement(text, [this](const Statement& s) { Take(s); });
         return std::move(m_model);
     }
 
@@ -221,7 +262,7 @@ private:
         }
         if (at == std::string::npos) return;
         e.m_bound = upper.compare(at, 4, "RECT") == 0 ? InrEntity::Bound::kRectangle : InrEntity::Bound::kEllipse;
-        const Tokens t = Tokenize(text.substr(at));
+        const Tokens t = Tokenize(std::string_view(text).substr(at));
         e.m_semiX = NumberAt(t.m_numbers, 0);
         e.m_semiY = NumberAt(t.m_numbers, 1);
         e.m_boundX = NumberAt(t.m_numbers, 3);
@@ -234,17 +275,17 @@ private:
         const std::string upper = Upper(text);
         std::size_t end = text.size();
         for (const char* word : {"ELLI", "RECT"}) end = std::min(end, upper.find(word) == std::string::npos ? end : upper.find(word));
-        return Tokenize(text.substr(0, end));
+        return Tokenize(std::string_view(text).substr(0, end));
     }
 
     void AddEntity(InrEntity e, const Statement& s)
     {
         e.m_line = s.m_line;
-        m_model.m_entities.push_back(e);
+        m_model.m_entities.push_back(std::move(e));
         m_objectOpen = false;
     }
 
-    bool TakeEntity(const Statement& s, const Tokens& t, const std::string& word)
+    bool TakeEntity(const Statement& s, const Tokens& t, std::string_view word)
     {
         InrEntity e;
         const Tokens own = EntityPart(s.m_text);
@@ -260,7 +301,7 @@ private:
                 e.m_rulingNormal[2] = 0.0;
                 e.m_bound = InrEntity::Bound::kNone;
                 e.m_ruledOnly = true;
-                AddEntity(e, s);
+                AddEntity(std::move(e), s);
                 return true;
             }
         } else if (word == "OPTICAL") {
@@ -298,7 +339,7 @@ private:
             return false;
         }
         if (word != "TUBE" && word != "OVAL") ReadBounds(e, s.m_text);
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -335,7 +376,7 @@ private:
         for (int k = 0; k < 4; ++k) e.m_sag->m_coeffs[k] = n[3 + k];
         e.m_sag->m_radiusY = n[7];
         ReadBounds(e, s.m_text);
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -364,7 +405,7 @@ private:
             return false;
         }
         e.m_function = true;
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -373,7 +414,7 @@ private:
     {
         std::string rest = Trim(s.m_text.substr(4));
         std::size_t end = 0;
-        while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end])) && rest[end] != ',') ++end;
+        while (end < rest.size() && !IsBlank(rest[end]) && rest[end] != ',') ++end;
         const std::string name = Upper(rest.substr(0, end));
         const std::string body = WithoutBlanks(rest.substr(end));
         for (const KnownFunction& f : kKnownFunctions)
@@ -415,7 +456,7 @@ private:
         } else {
             e.m_outSemi = n[1];
         }
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         m_matrixDue = true;
         m_matrixLength = n.size() == 4 ? 5 : 4;
         return true;
@@ -484,7 +525,7 @@ private:
         // It ends where its profile ends.
         e.m_semiX = e.m_semiY = m_splineHeights.back();
         e.m_bound = InrEntity::Bound::kEllipse;
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -544,7 +585,7 @@ private:
         if (references.empty()) references.push_back(1);
         for (int r : references)
             if (r >= 1 && r <= count) o.m_entities.push_back(count - r);
-        m_model.m_objects.push_back(o);
+        m_model.m_objects.push_back(std::move(o));
         m_objectOpen = true;
     }
 
@@ -615,7 +656,7 @@ private:
         *target = step.Multiply(*target);
     }
 
-    void TakeExample(const std::string& word, const Tokens& t)
+    void TakeExample(std::string_view word, const Tokens& t)
     {
         InrExampleTrace& x = m_model.m_example;
         x.m_given = true;
@@ -642,7 +683,7 @@ private:
         // The annotated templates open with "making" or "making new".
         std::size_t first = 0;
         while (first < t.m_words.size() && (t.m_words[first] == "MAKING" || t.m_words[first] == "NEW")) ++first;
-        const std::string word = first < t.m_words.size() ? t.m_words[first] : "";
+        const std::string_view word = first < t.m_words.size() ? std::string_view(t.m_words[first]) : std::string_view();
         const bool numberFirst = ParseNumberStart(s.m_text);
         if (m_matrixDue) {
             TakeMatrix(s, t);
@@ -743,7 +784,7 @@ private:
         m.m_name = t.m_quoted.back();
         m.m_wavelengths = m_listed;
         m.m_indices = t.m_numbers;
-        m_model.m_media.push_back(m);
+        m_model.m_media.push_back(std::move(m));
     }
 
     InrModel m_model;
