@@ -277,6 +277,50 @@ TEST(RealApertures, RimMaximumAgainstADenseRim)
     }
 }
 
+TEST(RealApertures, ChainOfSingletsAgainstADenseRim)
+{
+    // Forty-two singlets, every tenth tilted and decentred: the 5 degree
+    // field's rim is mirrored about its lowest point, where on surface 84 it
+    // dips between two maxima that the ring points straddle. On every surface
+    // estimated, with all of them or only surface 84 and the image estimated
+    // (the others' apertures given), the estimate is at least the largest of
+    // 720 rim points of every field, and above it by no more than such a rim can miss.
+    for (const bool allEstimated : {true, false}) {
+        std::string text = "RDM\nDIM M\nWL 656.3 587.6 486.1\nEPD 10\nYAN 0 5 10\nSO 0 1E10\n";
+        for (int i = 1; i < 86; ++i) {
+            text += i % 2 ? "S 50 4 N-BK7_SCHOTT\n" : i % 20 == 0 ? "S -50 10\n  YDE 0.5\n  ADE 1\n" : "S -50 10\n";
+            if (!allEstimated && i != 84) text += "  CIR 20\n";
+        }
+        const Traced t = TraceText(text + "SI 0 0\nGO\n");
+        ASSERT_TRUE(t.trace.m_ok) << t.trace.m_reason;
+        const std::vector<double> semi = Estimate(*t.read);
+        const int last = static_cast<int>(semi.size()) - 1;
+        ASSERT_EQ(last, 86);
+        const std::vector<TransformMatrix> placements = PlaceSurfaces(t.read->lens);
+        const double E = t.trace.m_firstOrder.m_entrancePupil, R = 0.5 * t.trace.m_firstOrder.m_entrancePupilDiameter;
+        std::vector<double> dense(last + 1, 0.0);
+        for (const double angle : {0.0, 5.0, 10.0})
+            for (int j = 0; j < 720; ++j) {
+                const double theta = 2.0 * M_PI * j / 720;
+                RealRay ray;
+                ray.m_point = Apply(placements[0], {R * std::cos(theta), R * std::sin(theta), E}, 1.0);
+                ray.m_direction = Normalized(Apply(placements[0], {0.0, std::tan(angle * M_PI / 180.0), 1.0}, 0.0));
+                for (int k = 1; k <= last; ++k) {
+                    Vec3 local{};
+                    ASSERT_EQ(PassSurface(*t.read->lens.Surface(k), placements[k], std::fabs(t.trace.m_index[k - 1]),
+                                          std::fabs(t.trace.m_index[k]), k < last, ray, local),
+                              RayStop::kPassed);
+                    dense[k] = std::max(dense[k], std::hypot(local[0], local[1]));
+                }
+            }
+        for (int k = 1; k <= last; ++k) {
+            if (!allEstimated && k != 84 && k != last) continue;
+            EXPECT_GE(semi[k], dense[k] * (1.0 - 1e-12)) << "surface " << k << (allEstimated ? "" : ", two estimated");
+            EXPECT_LE(semi[k], dense[k] * (1.0 + 1e-4)) << "surface " << k << (allEstimated ? "" : ", two estimated");
+        }
+    }
+}
+
 TEST(RealApertures, PupilRimsFollowTheVignettingFactors)
 {
     const auto points = PupilPoints(0.1, 0.2, 0.3, 0.4, 8);

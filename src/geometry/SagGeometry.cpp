@@ -481,15 +481,26 @@ ApertureBox ApertureExtremes(const CODEVSurf& s, bool widen)
     // the sag is monotone in r^2: bit for bit what every point gives.
     const bool monotone = conic && std::isfinite(a) && std::isfinite(b) && std::isfinite(dx) && std::isfinite(dy);
     double r2min = std::numeric_limits<double>::infinity(), r2max = -1.0;
-    for (int i = 0; i <= 20 && monotone; ++i) {
-        for (int j = 0; j <= 20; ++j) {
-            const double x = i * a * 0.1 - a;
-            const double y = j * b * 0.1 - b;
-            if (s.m_apertureShape == kApertureCircular && x * x + y * y > a * a) continue;
-            if (s.m_apertureShape == kApertureElliptical && x * x / (a * a) + y * y / (b * b) > 1.0) continue;
-            const double r2 = Radius2(x + dx, y + dy);
-            r2min = std::min(r2min, r2);
-            r2max = std::max(r2max, r2);
+    if (monotone) {
+        // The same products as below, each worked out once per row and column.
+        double xx[21], yy[21], xe[21], ye[21], xr[21], yr[21];
+        for (int k = 0; k <= 20; ++k) {
+            const double x = k * a * 0.1 - a, y = k * b * 0.1 - b;
+            xx[k] = x * x;
+            yy[k] = y * y;
+            xe[k] = x * x / (a * a);
+            ye[k] = y * y / (b * b);
+            xr[k] = (x + dx) * (x + dx);
+            yr[k] = (y + dy) * (y + dy);
+        }
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                if (s.m_apertureShape == kApertureCircular && xx[i] + yy[j] > a * a) continue;
+                if (s.m_apertureShape == kApertureElliptical && xe[i] + ye[j] > 1.0) continue;
+                const double r2 = xr[i] + yr[j];
+                r2min = std::min(r2min, r2);
+                r2max = std::max(r2max, r2);
+            }
         }
     }
     const bool shortcut = monotone && r2max >= 0.0 && ConicSagMonotoneTo(s, r2max);

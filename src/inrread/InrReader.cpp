@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inrread/InrModel.h"
@@ -19,43 +20,62 @@ struct Statement {
     int m_line = 0;
 };
 
-std::string Trim(const std::string& s)
+// Blanks as the "C" locale has them, whatever locale a front end set.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s)
 {
     std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && IsBlank(s[a])) ++a;
+    while (b > a && IsBlank(s[b - 1])) --b;
     return s.substr(a, b - a);
+}
+
+std::string Trim(const std::string& s)
+{
+    return std::string(Trim(std::string_view(s)));
 }
 
 std::string Upper(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 
 std::vector<Statement> Statements(const std::string& text)
 {
     std::vector<Statement> out;
-    std::istringstream in(text);
-    std::string raw;
     int number = 0;
     bool continued = false;
-    while (std::getline(in, raw)) {
+    // Line by line, as getline cuts them, without copying each.
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos) eol = text.size();
+        std::string_view raw(text.data() + pos, eol - pos);
+        pos = eol + 1;
         ++number;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string line = Trim(raw);
-        if (line.rfind("!!", 0) == 0) {
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        std::string_view line = Trim(raw);
+        if (line.substr(0, 2) == "!!") {
             // A comment; "$CASE" can follow the last one on the same line.
             const std::size_t at = line.find("$CASE");
-            if (at == std::string::npos) continue;
+            if (at == std::string_view::npos) continue;
             line = line.substr(at);
         }
         // A comment after a statement's text ("..., !!DF/DX") ends the line.
         const std::size_t comment = line.find("!!");
-        if (comment != std::string::npos) line = Trim(line.substr(0, comment));
+        if (comment != std::string_view::npos) line = Trim(line.substr(0, comment));
         if (line.empty()) continue;
-        if (continued) out.back().m_text += " " + line;
-        else out.push_back({line, number});
+        if (continued) {
+            out.back().m_text += ' ';
+            out.back().m_text += line;
+        } else {
+            out.push_back({std::string(line), number});
+        }
         continued = line.back() == ',';
     }
     return out;
@@ -70,59 +90,73 @@ struct Tokens {
     std::vector<std::string> m_quoted;
 };
 
-bool ParseNumber(const std::string& t, double& value)
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool ParseNumber(std::string_view t, double& value)
 {
     if (t.empty()) return false;
     const char c = t[0];
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '+') && t.size() > 1 &&
-                                                          std::isdigit(static_cast<unsigned char>(t[1])))))
-        return false;
+    if (!(IsDigit(c) || ((c == '-' || c == '+') && t.size() > 1 && IsDigit(t[1])))) return false;
+    // Plain decimal text converts exactly as strtod converts it, without a copy.
+    const std::string_view digits = c == '+' ? t.substr(1) : t;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec == std::errc() && read.ptr == digits.data() + digits.size()) return true;
+    // Anything else as strtod reads it.
+    const std::string copy(t);
     char* end = nullptr;
-    value = std::strtod(t.c_str(), &end);
+    value = std::strtod(copy.c_str(), &end);
     return end != nullptr && *end == '\0';
 }
 
-Tokens Tokenize(const std::string& text)
+bool IsSeparator(char c)
+{
+    return IsBlank(c) || c == ',' || c == ';';
+}
+
+Tokens Tokenize(std::string_view text)
 {
     Tokens out;
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
+        if (IsSeparator(c)) {
             ++i;
             continue;
         }
         if (c == '\'' || c == '"') {
             const std::size_t end = text.find(c, i + 1);
-            out.m_quoted.push_back(text.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-            i = end == std::string::npos ? text.size() : end + 1;
+            out.m_quoted.emplace_back(text.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+            i = end == std::string_view::npos ? text.size() : end + 1;
             continue;
         }
         std::size_t j = i;
-        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j])) && text[j] != ',' &&
-               text[j] != ';')
-            ++j;
-        const std::string t = text.substr(i, j - i);
+        while (j < text.size() && !IsSeparator(text[j])) ++j;
+        const std::string_view t = text.substr(i, j - i);
         i = j;
         double value = 0.0;
         const std::size_t at = t.find('@');
-        const std::string bare = !t.empty() && (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
-        if (bare.size() > 1 && bare[0] == '.' && std::isdigit(static_cast<unsigned char>(bare[1]))) {
-            out.m_references.push_back(std::atoi(bare.c_str() + 1));
-        } else if (at != std::string::npos && ParseNumber(t.substr(0, at), value)) {
+        const std::string_view bare = !t.empty() && (t[0] == '-' || t[0] == '+') ? t.substr(1) : t;
+        if (bare.size() > 1 && bare[0] == '.' && IsDigit(bare[1])) {
+            int reference = 0;
+            std::from_chars(bare.data() + 1, bare.data() + bare.size(), reference);
+            out.m_references.push_back(reference);
+        } else if (at != std::string_view::npos && ParseNumber(t.substr(0, at), value)) {
             double repeated = 0.0;
             ParseNumber(t.substr(at + 1), repeated);
             for (int k = 0; k < static_cast<int>(value) && k < 1000; ++k) out.m_numbers.push_back(repeated);
         } else if (ParseNumber(t, value)) {
             out.m_numbers.push_back(value);
         } else {
-            out.m_words.push_back(Upper(t));
+            out.m_words.push_back(Upper(std::string(t)));
         }
     }
     return out;
 }
 
-bool HasWord(const Tokens& t, const char* word)
+bool HasWord(const Tokens& t, std::string_view word)
 {
     for (const std::string& w : t.m_words)
         if (w == word) return true;
@@ -175,7 +209,7 @@ std::string WithoutBlanks(const std::string& s)
 {
     std::string out;
     for (char c : s)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+        if (!IsBlank(c)) out += c;
     return out;
 }
 
@@ -221,7 +255,7 @@ private:
         }
         if (at == std::string::npos) return;
         e.m_bound = upper.compare(at, 4, "RECT") == 0 ? InrEntity::Bound::kRectangle : InrEntity::Bound::kEllipse;
-        const Tokens t = Tokenize(text.substr(at));
+        const Tokens t = Tokenize(std::string_view(text).substr(at));
         e.m_semiX = NumberAt(t.m_numbers, 0);
         e.m_semiY = NumberAt(t.m_numbers, 1);
         e.m_boundX = NumberAt(t.m_numbers, 3);
@@ -234,7 +268,7 @@ private:
         const std::string upper = Upper(text);
         std::size_t end = text.size();
         for (const char* word : {"ELLI", "RECT"}) end = std::min(end, upper.find(word) == std::string::npos ? end : upper.find(word));
-        return Tokenize(text.substr(0, end));
+        return Tokenize(std::string_view(text).substr(0, end));
     }
 
     void AddEntity(InrEntity e, const Statement& s)
@@ -244,7 +278,7 @@ private:
         m_objectOpen = false;
     }
 
-    bool TakeEntity(const Statement& s, const Tokens& t, const std::string& word)
+    bool TakeEntity(const Statement& s, const Tokens& t, std::string_view word)
     {
         InrEntity e;
         const Tokens own = EntityPart(s.m_text);
@@ -373,7 +407,7 @@ private:
     {
         std::string rest = Trim(s.m_text.substr(4));
         std::size_t end = 0;
-        while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end])) && rest[end] != ',') ++end;
+        while (end < rest.size() && !IsBlank(rest[end]) && rest[end] != ',') ++end;
         const std::string name = Upper(rest.substr(0, end));
         const std::string body = WithoutBlanks(rest.substr(end));
         for (const KnownFunction& f : kKnownFunctions)
@@ -615,7 +649,7 @@ private:
         *target = step.Multiply(*target);
     }
 
-    void TakeExample(const std::string& word, const Tokens& t)
+    void TakeExample(std::string_view word, const Tokens& t)
     {
         InrExampleTrace& x = m_model.m_example;
         x.m_given = true;
@@ -642,7 +676,7 @@ private:
         // The annotated templates open with "making" or "making new".
         std::size_t first = 0;
         while (first < t.m_words.size() && (t.m_words[first] == "MAKING" || t.m_words[first] == "NEW")) ++first;
-        const std::string word = first < t.m_words.size() ? t.m_words[first] : "";
+        const std::string_view word = first < t.m_words.size() ? std::string_view(t.m_words[first]) : std::string_view();
         const bool numberFirst = ParseNumberStart(s.m_text);
         if (m_matrixDue) {
             TakeMatrix(s, t);

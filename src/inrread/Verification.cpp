@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -35,18 +36,24 @@ double Distance(const Vec3& a, const Vec3& b)
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-// A value as "%f" prints it, and as "%E" does.
+// A value as "%f" prints it, and as "%E" does (to_chars gives printf's
+// digits; from_chars reads them back as strtod would).
+double Reprinted(double v, std::chars_format format)
+{
+    if (!std::isfinite(v)) return v;
+    char text[400];
+    const auto printed = std::to_chars(text, text + sizeof text, v, format, 6);
+    double back = 0.0;
+    std::from_chars(text, printed.ptr, back);
+    return back;
+}
 double PrintedFixed(double v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
-    return std::strtod(text, nullptr);
+    return Reprinted(v, std::chars_format::fixed);
 }
 double PrintedExponent(double v)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%E", v);
-    return std::strtod(text, nullptr);
+    return Reprinted(v, std::chars_format::scientific);
 }
 
 TransformMatrix PrintedPlacement(const TransformMatrix& m)

@@ -32,8 +32,8 @@ void WriteInterfaceCoating(InrWriter& w, const CODEVSurf& s, int i, int coatingM
         material = prevMaterial;
     else if (role == HologramRole::kPhase && prevMaterial == "AIR")
         prevMaterial = material;
-    const std::string before = CatalogMediumName(prevMaterial);
-    const std::string after = CatalogMediumName(material);
+    const std::string& before = w.state.MediumName(prevMaterial);
+    const std::string& after = w.state.MediumName(material);
 
     if (s.m_isMirror)
         w.Line("\n  INTERFACE COATING of type \"REFLECT\" ", "\n  INTERFACE COATING \"REFLECT\" ");

@@ -1,5 +1,6 @@
 #include "inrwrite/SurfaceBlock.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -109,8 +110,14 @@ std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const
     // Room for the usual name at once, rather than growing it piece by piece.
     name.reserve(w.options.m_namePrefix.size() + 48 + s.m_label.size());
     name += w.options.m_namePrefix;
+    // Numbers straight into the name, without a string of their own.
+    const auto appendNumber = [&name](int value) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        name.append(digits, static_cast<std::size_t>(end - digits));
+    };
     name += ".ELEMENT_";
-    name += std::to_string(w.state.m_elementCount);
+    appendNumber(w.state.m_elementCount);
     for (const char* element : kElementSuffixes)
         if (suffix == element) {
             name += '.';
@@ -118,7 +125,7 @@ std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const
         }
 
     name += ".SURF_";
-    name += std::to_string(i);
+    appendNumber(i);
     if (!s.m_label.empty()) {
         name += '_';
         name += UpperWithUnderscores(s.m_label, true);
@@ -137,7 +144,7 @@ std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const
         {s.m_isMirror != 0, ".MIRROR"},
     };
     for (const auto& t : tails)
-        if (t.applies) return name + t.tail;
+        if (t.applies) return name += t.tail;
     return name;
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lens/CODEVSurf.h"
@@ -51,6 +53,17 @@ struct WriterState {
     // Built on first use: the private glasses do not change while a file is written.
     std::optional<GradientGlassIndex> m_gradientGlasses;
     std::vector<SurfaceEntry> m_surfaces;  // by surface index
+
+    // The INR names of the media written so far: a long lens names the same
+    // few media at every interface.
+    std::unordered_map<std::string, std::string> m_mediumNames;
+
+    const std::string& MediumName(const std::string& medium)
+    {
+        auto found = m_mediumNames.find(medium);
+        if (found == m_mediumNames.end()) found = m_mediumNames.emplace(medium, CatalogMediumName(medium)).first;
+        return found->second;
+    }
 
     const GradientGlassIndex& GradientGlasses(const Lens& lens)
     {

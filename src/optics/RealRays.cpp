@@ -55,6 +55,29 @@ void SagSlopes(const CODEVSurf& s, double x, double y, double& sx, double& sy)
     sy = (SurfaceSag(s, x, y + h) - SurfaceSag(s, x, y - h)) / (2.0 * h);
 }
 
+// Sag and slopes of a sphere or conic from one square root, by the same
+// arithmetic as SurfaceSag and SagSlopes: the trace is the same, faster.
+bool IsConic(const CODEVSurf& s)
+{
+    return s.m_shapeKind == kShapeSphere || s.m_shapeKind == kShapeConic;
+}
+
+void ConicSagSlopes(const CODEVSurf& s, double x, double y, double& sag, double& sx, double& sy)
+{
+    const double c = Curvature(s.m_radiusY), r2 = x * x + y * y;
+    const double radicand = 1.0 - (1.0 + s.m_conicY) * c * c * r2;
+    if (radicand > 0.0) {
+        const double root = std::sqrt(radicand);
+        sag = c * r2 / (1.0 + root);
+        const double g = c / root;
+        sx = g * x;
+        sy = g * y;
+        return;
+    }
+    sag = SurfaceSag(s, x, y);
+    SagSlopes(s, x, y, sx, sy);
+}
+
 // The largest value of f on [a, b] by Brent's method (parabolic steps,
 // golden sections where they fail), from x with f(x) = fx, the largest of
 // the three known values, and the ends' values fa and fb. Stops when the
@@ -165,13 +188,15 @@ void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll p
         const bool lastRound = n >= 64;
         // One set of rays for each field's quarter, as far as its last surface.
         std::vector<std::array<int, 2>> groups;
+        std::vector<int> groupLast;  // the last surface that wants the group's rays
         std::vector<std::size_t> groupOf(wanted.size());
         int deepest = 0;
         for (std::size_t w = 0; w < wanted.size(); ++w) {
             const std::array<int, 2> key{wanted[w].field, wanted[w].quarter};
             const auto found = std::find(groups.begin(), groups.end(), key);
             groupOf[w] = static_cast<std::size_t>(found - groups.begin());
-            if (found == groups.end()) groups.push_back(key);
+            if (found == groups.end()) groups.push_back(key), groupLast.push_back(0);
+            groupLast[groupOf[w]] = std::max(groupLast[groupOf[w]], wanted[w].surface);
             deepest = std::max(deepest, wanted[w].surface);
         }
         std::vector<RealRay> rays;
@@ -217,6 +242,10 @@ void RefineQuarters(std::vector<QuarterOfRim> wanted, MakeRay makeRay, PassAll p
                 }
                 semi[k] = std::max(semi[k], std::sqrt(largest));
             }
+            // Rays no later surface wants go no further.
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                if (groupLast[g] == k)
+                    std::fill_n(going.begin() + static_cast<std::ptrdiff_t>(g * static_cast<std::size_t>(n + 1)), n + 1, false);
         }
         wanted = std::move(again);
     }
@@ -257,11 +286,17 @@ RayStop PassSurface(const CODEVSurf& s, const TransformMatrix& placement, const 
     // Newton's method on f(t) = z(t) - sag(x(t), y(t)), from the vertex plane.
     double t = -p[2] / d[2];
     bool converged = false;
+    const bool conic = IsConic(s);
     for (int iteration = 0; iteration < 60 && std::isfinite(t); ++iteration) {
         const double x = p[0] + t * d[0], y = p[1] + t * d[1], z = p[2] + t * d[2];
-        double sx = 0.0, sy = 0.0;
-        SagSlopes(s, x, y, sx, sy);
-        const double f = z - SurfaceSag(s, x, y);
+        double sx = 0.0, sy = 0.0, sag = 0.0;
+        if (conic) {
+            ConicSagSlopes(s, x, y, sag, sx, sy);
+        } else {
+            SagSlopes(s, x, y, sx, sy);
+            sag = SurfaceSag(s, x, y);
+        }
+        const double f = z - sag;
         const double slope = d[2] - sx * d[0] - sy * d[1];
         if (std::fabs(slope) < 1e-14) break;
         const double step = f / slope;
@@ -274,13 +309,14 @@ RayStop PassSurface(const CODEVSurf& s, const TransformMatrix& placement, const 
     if (!converged || !std::isfinite(t)) return RayStop::kMissed;
     local = {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
     if (!OnShape(s, local[0], local[1])) return RayStop::kMissed;
-    if (std::fabs(local[2] - SurfaceSag(s, local[0], local[1])) > 1e-9 * (1.0 + std::fabs(local[2])))
-        return RayStop::kMissed;
+    double sx = 0.0, sy = 0.0, sag = 0.0;
+    if (conic) ConicSagSlopes(s, local[0], local[1], sag, sx, sy);
+    else sag = SurfaceSag(s, local[0], local[1]);
+    if (std::fabs(local[2] - sag) > 1e-9 * (1.0 + std::fabs(local[2]))) return RayStop::kMissed;
 
     Vec3 out = d;
     if (refract || s.m_isMirror) {
-        double sx = 0.0, sy = 0.0;
-        SagSlopes(s, local[0], local[1], sx, sy);
+        if (!conic) SagSlopes(s, local[0], local[1], sx, sy);
         Vec3 normal = Normalized({-sx, -sy, 1.0});
         double cosI = Dot(normal, d);
         if (cosI < 0.0) {
@@ -472,6 +508,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
         // Samples that bend by more than a fifth of the height (rays after
         // very many surfaces): no smooth rim that shared points resolve.
         bool rough;
+        bool balanced;  // its neighbours' heights are equal
     };
     std::vector<RimCandidate> candidatesBySurface;  // where the rim's maximum is refined
     for (int k = 1; k <= reachable; ++k) {
@@ -502,6 +539,7 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             int best;
             double height, gain;  // the largest sample's, and what the parabola adds to it
             bool rough;
+            bool balanced;
         };
         std::vector<Candidate> candidates;
         double highest = 0.0;
@@ -513,13 +551,16 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             if (best < 0) continue;
             const double before = h[(best + kRim - 1) % kRim], after = h[(best + 1) % kRim];
             if (before < 0.0 || after < 0.0) continue;  // at the rim's vignetted or missed end
-            // A largest sample that the parabola through its neighbours puts at its
-            // own parameter (a rim symmetric about it) is the maximum already.
             const double curve = 2.0 * h[best] - before - after;
-            const double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
+            double gain = curve > 0.0 ? (after - before) * (after - before) / (8.0 * curve) : INFINITY;
             highest = std::max(highest, h[best]);
-            if (gain <= 1e-13 * h[best]) continue;
-            candidates.push_back({f, best, h[best], gain, curve > 0.2 * h[best]});
+            // Neighbours that balance about the largest sample (a rim mirrored
+            // about it) leave open whether the sample is the maximum or a dip
+            // between two: what such a dip hides is taken to be of the order of
+            // the fall to the neighbours.
+            const bool balanced = gain <= 1e-13 * h[best];
+            if (balanced) gain = h[best] - std::max(before, after);
+            candidates.push_back({f, best, h[best], gain, curve > 0.2 * h[best], balanced});
         }
         // A field whose samples, with ten times what the parabola adds, stay
         // below another field's cannot hold the maximum.
@@ -527,7 +568,8 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
             if (c.height + 10.0 * c.gain < highest) continue;
             const double* h = &heights[c.field * perField + 1];
             candidatesBySurface.push_back(
-                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim], c.rough});
+                {k, c.field, c.best, h[c.best], h[(c.best + kRim - 1) % kRim], h[(c.best + 1) % kRim], c.rough,
+                 c.balanced});
         }
     }
     // A field wanted on one or two surfaces is refined there by Brent's
@@ -539,8 +581,23 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
     for (const RimCandidate& c : candidatesBySurface) {
         if (wantedOn[c.field] <= 2) {
             const double step = 2.0 * kPi / kRim, theta = step * c.best;
-            const double found = MaximizeOnRim([&](double t) { return rimHeight(traced[c.field], c.surface, t); },
-                                               theta - step, theta, theta + step, c.height, c.before, c.after);
+            const auto height = [&](double t) { return rimHeight(traced[c.field], c.surface, t); };
+            double found = c.height;
+            if (!c.balanced) {
+                found = MaximizeOnRim(height, theta - step, theta, theta + step, c.height, c.before, c.after);
+            } else {
+                // A dip at the sample shows at a quarter or half of the way to
+                // either neighbour; the maximum is then sought on that side.
+                for (const double side : {1.0, -1.0})
+                    for (const double part : {0.5, 0.25}) {
+                        const double at = theta + side * part * step, probe = height(at);
+                        if (probe <= c.height) continue;
+                        const double end = theta + side * step, endHeight = side > 0.0 ? c.after : c.before;
+                        found = std::max(found, side > 0.0 ? MaximizeOnRim(height, theta, at, end, probe, c.height, endHeight)
+                                                           : MaximizeOnRim(height, end, at, theta, probe, endHeight, c.height));
+                        break;
+                    }
+            }
             out.m_semi[c.surface] = std::max(out.m_semi[c.surface], found);
             continue;
         }

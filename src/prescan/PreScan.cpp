@@ -315,7 +315,8 @@ private:
         m_apertureSeen = false;
         if (tokens.size() < 4) return;
         const std::string& glass = tokens[3];
-        if (!m_rowsWanted && !IsCatalogFileGlass(glass)) return;
+        const bool catalogFileGlass = IsCatalogFileGlass(glass);
+        if (!m_rowsWanted && !catalogFileGlass) return;
         if (ToReal(glass) != 0.0) {
             if (HasCatalogSuffix(glass))
                 GlassNotFound(statement);
@@ -330,7 +331,7 @@ private:
         }
         // A glass the file defines itself is no catalog glass.
         if (m_privateGlasses.count(glass) != 0) return;
-        if (IsCatalogFileGlass(glass) && !CatalogsReadable()) {
+        if (catalogFileGlass && !CatalogsReadable()) {
             UncheckedGlass(statement, glass);
             return;
         }

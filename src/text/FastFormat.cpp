@@ -122,7 +122,8 @@ char* TwoDigits(char* p, unsigned value)
 // printf does in the default rounding mode), for |value| < 1e12: the binary
 // value is scaled in 128-bit integers, so no digit is ever guessed. Returns
 // the end of the digits, or nullptr when the value is out of that range.
-char* FixedDigits(char* p, double magnitude, int precision)
+// Inlined, so that the bare %f's constant precision folds into it.
+[[gnu::always_inline]] inline char* FixedDigits(char* p, double magnitude, int precision)
 {
     if (!(magnitude < 1e12) || precision > 9) return nullptr;
     // magnitude == mantissa / 2^down, read from the bits (the sign is clear)
@@ -297,9 +298,40 @@ std::size_t AppendFormatV(std::string& text, const char* format, va_list args)
             ++f;
             const double value = va_arg(args, double);
             note(value, out.Position());
+            // Straight into the buffer; anything FixedDigits does not take
+            // goes the long way, which writes over this.
+            char* p = out.Room();
+            if (std::signbit(value)) *p++ = '-';
+            if (char* end = std::isfinite(value) ? FixedDigits(p, std::fabs(value), 6) : nullptr) {
+                out.Commit(end);
+                continue;
+            }
             Directive plain;
             plain.conversion = 'f';
             FormatDouble(out, plain, value);
+            continue;
+        }
+        // Bare %d, %s and %c (counts, names, reference letters) need no padding either.
+        if (*f == 'd') {
+            ++f;
+            const int value = va_arg(args, int);
+            char* p = out.Room();
+            if (value < 0) *p++ = '-';
+            const unsigned magnitude = value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+            out.Commit(std::to_chars(p, p + 16, magnitude).ptr);
+            continue;
+        }
+        if (*f == 's') {
+            ++f;
+            const char* text = va_arg(args, const char*);
+            if (!text) text = "(null)";
+            out.Append(text, std::strlen(text));
+            continue;
+        }
+        if (*f == 'c') {
+            ++f;
+            const char c = static_cast<char>(va_arg(args, int));
+            out.Append(&c, 1);
             continue;
         }
         Directive s;
