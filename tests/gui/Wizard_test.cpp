@@ -13,10 +13,13 @@
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include "GuiTestSupport.h"
@@ -498,8 +501,14 @@ TEST_F(Wizard, Step1WindowComesBeforeTheScan)
     // The page answers the user meanwhile.
     Type(page.m_path, QStringLiteral("typed"));
     const QString typed = page.m_path->text();
-    // The scan waits for the bytes: they come now, whatever was seen.
-    WriteFile(slow, kOpenLens);
+    // The scan waits for the bytes: they come now, whatever was seen (opened
+    // without waiting, so that a scan that gave up fails here, not hangs).
+    const int fifo = open(slow.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_GE(fifo, 0) << "the scan stopped waiting for the file";
+    if (fifo >= 0) {
+        EXPECT_EQ(write(fifo, kOpenLens, std::strlen(kOpenLens)), static_cast<ssize_t>(std::strlen(kOpenLens)));
+        close(fifo);
+    }
     EXPECT_TRUE(exposed);
     EXPECT_TRUE(pending);
     EXPECT_EQ(rows, 0);
