@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "inrread/InrModel.h"
@@ -46,9 +47,12 @@ std::string Upper(std::string s)
     return s;
 }
 
-std::vector<Statement> Statements(const std::string& text)
+// Hands each statement to `take` in turn, as soon as it is whole.
+template <class Take>
+void ForEachStatement(const std::string& text, Take take)
 {
-    std::vector<Statement> out;
+    Statement pending;
+    bool open = false;
     int number = 0;
     bool continued = false;
     // Line by line, as getline cuts them, without copying each.
@@ -71,14 +75,17 @@ std::vector<Statement> Statements(const std::string& text)
         if (comment != std::string_view::npos) line = Trim(line.substr(0, comment));
         if (line.empty()) continue;
         if (continued) {
-            out.back().m_text += ' ';
-            out.back().m_text += line;
+            pending.m_text += ' ';
+            pending.m_text += line;
         } else {
-            out.push_back({std::string(line), number});
+            if (open) take(pending);
+            pending.m_text.assign(line);
+            pending.m_line = number;
+            open = true;
         }
         continued = line.back() == ',';
     }
-    return out;
+    if (open) take(pending);
 }
 
 // The tokens of a statement: words, numbers (n@v repeats expanded), entity
@@ -231,7 +238,7 @@ class Reader {
 public:
     InrModel Read(const std::string& text)
     {
-        for (const Statement& s : Statements(text)) Take(s);
+        ForEachStatement(text, [this](const Statement& s) { Take(s); });
         return std::move(m_model);
     }
 
@@ -274,7 +281,7 @@ private:
     void AddEntity(InrEntity e, const Statement& s)
     {
         e.m_line = s.m_line;
-        m_model.m_entities.push_back(e);
+        m_model.m_entities.push_back(std::move(e));
         m_objectOpen = false;
     }
 
@@ -294,7 +301,7 @@ private:
                 e.m_rulingNormal[2] = 0.0;
                 e.m_bound = InrEntity::Bound::kNone;
                 e.m_ruledOnly = true;
-                AddEntity(e, s);
+                AddEntity(std::move(e), s);
                 return true;
             }
         } else if (word == "OPTICAL") {
@@ -332,7 +339,7 @@ private:
             return false;
         }
         if (word != "TUBE" && word != "OVAL") ReadBounds(e, s.m_text);
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -369,7 +376,7 @@ private:
         for (int k = 0; k < 4; ++k) e.m_sag->m_coeffs[k] = n[3 + k];
         e.m_sag->m_radiusY = n[7];
         ReadBounds(e, s.m_text);
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -398,7 +405,7 @@ private:
             return false;
         }
         e.m_function = true;
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -449,7 +456,7 @@ private:
         } else {
             e.m_outSemi = n[1];
         }
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         m_matrixDue = true;
         m_matrixLength = n.size() == 4 ? 5 : 4;
         return true;
@@ -518,7 +525,7 @@ private:
         // It ends where its profile ends.
         e.m_semiX = e.m_semiY = m_splineHeights.back();
         e.m_bound = InrEntity::Bound::kEllipse;
-        AddEntity(e, s);
+        AddEntity(std::move(e), s);
         return true;
     }
 
@@ -578,7 +585,7 @@ private:
         if (references.empty()) references.push_back(1);
         for (int r : references)
             if (r >= 1 && r <= count) o.m_entities.push_back(count - r);
-        m_model.m_objects.push_back(o);
+        m_model.m_objects.push_back(std::move(o));
         m_objectOpen = true;
     }
 
@@ -777,7 +784,7 @@ private:
         m.m_name = t.m_quoted.back();
         m.m_wavelengths = m_listed;
         m.m_indices = t.m_numbers;
-        m_model.m_media.push_back(m);
+        m_model.m_media.push_back(std::move(m));
     }
 
     InrModel m_model;

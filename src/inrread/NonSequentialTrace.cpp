@@ -219,7 +219,36 @@ InrTracer::InrTracer(const InrModel& model, MediumIndex& media, double nanometre
             m_placed.push_back({o, rings[0], rings[1], first.Inverse(), first, first.Inverse().Multiply(second)});
         }
     }
+    m_objectMedia.reserve(model.m_objects.size());
+    for (const InrObject& object : model.m_objects)
+        m_objectMedia.push_back({AddMedium(object.m_mediumBefore), AddMedium(object.m_mediumAfter)});
+    AddMedium(StartMedium());
     BuildTree();
+}
+
+int InrTracer::AddMedium(const std::string& name)
+{
+    const auto [at, added] = m_mediumIds.emplace(name, static_cast<int>(m_mediumNames.size()));
+    if (added) m_mediumNames.push_back(name);
+    return at->second;
+}
+
+int InrTracer::MediumId(const std::string& name) const
+{
+    const auto at = m_mediumIds.find(name);
+    return at == m_mediumIds.end() ? -1 : at->second;
+}
+
+const std::string& InrTracer::MediumName(int id) const
+{
+    static const std::string none;
+    return id >= 0 && id < static_cast<int>(m_mediumNames.size()) ? m_mediumNames[id] : none;
+}
+
+double InrTracer::IndexOf(int id) const
+{
+    if (m_prepared && !std::isnan(m_indexById[id])) return m_indexById[id];
+    return Index(m_mediumNames[id]);
 }
 
 namespace {
@@ -336,6 +365,11 @@ void InrTracer::BuildTree()
             m_unbounded.push_back(k);
             continue;
         }
+        m_placed[k].m_boxed = true;
+        for (int i = 0; i < 3; ++i) {
+            m_placed[k].m_lo[i] = lo[i];
+            m_placed[k].m_hi[i] = hi[i];
+        }
         Box& box = m_boxes[k];
         for (int i = 0; i < 3; ++i) {
             box.m_lo[i] = kHuge;
@@ -423,7 +457,7 @@ int InrTracer::NearestPlaced(const Point3& point, const Point3& direction, doubl
     auto test = [&](int k) {
         double tt = 0.0;
         Point3 n{};
-        if (Meet(m_placed[k], point, direction, k == skip ? skipMin : tMin, tt, n) && tt < tBest) {
+        if (Meet(m_placed[k], point, direction, k == skip ? skipMin : tMin, tBest, tt, n) && tt < tBest) {
             tBest = tt;
             best = k;
             normal = n;
@@ -535,6 +569,13 @@ void InrTracer::PrepareSequence(const std::vector<int>& objects)
         if (!o.m_mediumBefore.empty()) Index(o.m_mediumBefore);
         if (!o.m_mediumAfter.empty()) Index(o.m_mediumAfter);
     }
+    // By number too; a name not looked up above is looked up when met, as by name.
+    m_indexById.assign(m_mediumNames.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t id = 0; id < m_mediumNames.size(); ++id) {
+        const auto known = m_indices.find(m_mediumNames[id]);
+        if (m_mediumNames[id] == "AIR") m_indexById[id] = 1.0;
+        else if (known != m_indices.end()) m_indexById[id] = known->second;
+    }
     m_prepared = true;
 }
 
@@ -550,7 +591,7 @@ int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Poin
     auto test = [&](int k) {
         double tt = 0.0;
         Point3 n{};
-        if (Meet(m_placed[k], point, direction, tMin, tt, n) && tt < tBest) {
+        if (Meet(m_placed[k], point, direction, tMin, tBest, tt, n) && tt < tBest) {
             tBest = tt;
             best = k;
             normal = n;
@@ -611,12 +652,14 @@ double InrTracer::LookUp(const std::string& medium) const
     return m_media.Index(medium, m_nanometres);
 }
 
-bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double& t,
+bool InrTracer::Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double tMax, double& t,
                      Point3& normal) const
 {
     const InrEntity& e = m_model.m_entities[p.m_entity];
     const Point3 q = Apply(p.m_toLocal, point, 1.0);
     const Point3 d = Apply(p.m_toLocal, direction, 0.0);
+    double enter = 0.0;
+    if (p.m_boxed && !Slabs(p.m_lo, p.m_hi, q, d, -1e-9, tMax, enter)) return false;
     Point3 n{};
     switch (e.m_kind) {
     case InrEntity::Kind::kTube:
@@ -764,7 +807,7 @@ bool InrTracer::MeetObject(int object, const Point3& point, const Point3& direct
         double tt = 0.0;
         Point3 n{};
         // A surface where the last one was (no space between) is met at once.
-        if (Meet(p, point, direction, -1e-9, tt, n) && (!met || tt < t)) {
+        if (Meet(p, point, direction, -1e-9, std::numeric_limits<double>::infinity(), tt, n) && (!met || tt < t)) {
             met = true;
             t = tt;
             normal = n;
@@ -799,6 +842,14 @@ InrRayEnd InrTracer::Interact(int object, Point3 normal, Point3& direction, std:
 
 InrRayEnd InrTracer::Interact(int object, Point3& point, Point3 normal, Point3& direction, std::string& medium) const
 {
+    int id = MediumId(medium);
+    const InrRayEnd end = Interact(object, point, normal, direction, id);
+    if (id >= 0) medium = m_mediumNames[id];
+    return end;
+}
+
+InrRayEnd InrTracer::Interact(int object, Point3& point, Point3 normal, Point3& direction, int& medium) const
+{
     const InrObject& o = m_model.m_objects[object];
     if (o.m_entities.size() == 1 && m_model.m_entities[o.m_entities[0]].m_kind == InrEntity::Kind::kIdealLens)
         return PassIdealLens(object, point, direction);
@@ -808,19 +859,22 @@ InrRayEnd InrTracer::Interact(int object, Point3& point, Point3 normal, Point3& 
         normal = {-normal[0], -normal[1], -normal[2]};
         cosI = -cosI;
     }
+    const int before = m_objectMedia[object][0], after = m_objectMedia[object][1];
     if (o.m_diffractEntity >= 0) {
-        std::string next = medium;
+        int next = medium;
         if (!o.m_reflect) {
-            if (medium == o.m_mediumBefore) next = o.m_mediumAfter;
-            else if (medium == o.m_mediumAfter) next = o.m_mediumBefore;
+            if (medium == before) next = after;
+            else if (medium == after) next = before;
             else return InrRayEnd::kWrongMedium;
         }
+        // A medium no interface names has no index.
+        if (medium < 0) return InrRayEnd::kWrongMedium;
         // The rulings' normal in global coordinates.
         const InrEntity& rulings = m_model.m_entities[o.m_diffractEntity];
         const Point3 g = Normalized(Apply(o.m_placement.Multiply(rulings.m_place),
                                           {rulings.m_rulingNormal[0], rulings.m_rulingNormal[1], rulings.m_rulingNormal[2]},
                                           0.0));
-        const double n1 = Index(medium), n2 = o.m_reflect ? n1 : Index(next);
+        const double n1 = IndexOf(medium), n2 = o.m_reflect ? n1 : IndexOf(next);
         medium = next;
         const double push = o.m_diffractOrder * m_wavelength / rulings.m_spacing;
         if (!Diffract(normal, g, push, n1, n2, o.m_reflect, direction)) return InrRayEnd::kTotalReflection;
@@ -831,11 +885,11 @@ InrRayEnd InrTracer::Interact(int object, Point3& point, Point3 normal, Point3& 
         direction = Normalized(direction);
         return InrRayEnd::kEscaped;
     }
-    std::string next;
-    if (medium == o.m_mediumBefore) next = o.m_mediumAfter;
-    else if (medium == o.m_mediumAfter) next = o.m_mediumBefore;
+    int next = -1;
+    if (medium == before) next = after;
+    else if (medium == after) next = before;
     else return InrRayEnd::kWrongMedium;
-    const double n1 = Index(medium), n2 = Index(next);
+    const double n1 = IndexOf(medium), n2 = IndexOf(next);
     medium = next;
     if (n1 == n2) return InrRayEnd::kEscaped;
     const double mu = n1 / n2;

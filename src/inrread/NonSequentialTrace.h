@@ -69,6 +69,12 @@ public:
     // plane, so this form takes the point where the ray meets it (global).
     InrRayEnd Interact(int object, Point3& point, Point3 normal, Point3& direction, std::string& medium) const;
     InrRayEnd Interact(int object, Point3 normal, Point3& direction, std::string& medium) const;
+    // The same with the medium as its number among those the model names
+    // (MediumId; -1 for one it does not name), which a long trace compares
+    // faster than names.
+    InrRayEnd Interact(int object, Point3& point, Point3 normal, Point3& direction, int& medium) const;
+    int MediumId(const std::string& name) const;
+    const std::string& MediumName(int id) const;
     // Looks up, once, what the steps along this order of objects and the
     // media of every interface need; after it the tracer changes no more,
     // and rays may be traced on several threads at once.
@@ -86,9 +92,15 @@ private:
         int m_secondRing = -1; // a band between two rings (a bevel)
         TransformMatrix m_toLocal, m_toGlobal;
         TransformMatrix m_secondToLocal;  // the second ring's frame to the first's
+        // The entity's box in its own frame (LocalBox), when it has one: a
+        // ray that misses it misses the entity, however the object is turned.
+        bool m_boxed = false;
+        double m_lo[3] = {0, 0, 0}, m_hi[3] = {0, 0, 0};
     };
     InrRayEnd PassIdealLens(int object, Point3& point, Point3& direction) const;
-    bool Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double& t,
+    // Where the ray meets the placed entity between tMin and tMax (false when
+    // it meets it nowhere there).
+    bool Meet(const Placed& p, const Point3& point, const Point3& direction, double tMin, double tMax, double& t,
               Point3& normal) const;
     // The nearest placed entity the ray meets beyond tMin (-1: none).
     int NearestPlaced(const Point3& point, const Point3& direction, double tMin, int skip, double skipMin, double& t,
@@ -128,4 +140,11 @@ private:
     double m_wavelength;  // in lens units, for gratings
     std::vector<Placed> m_placed;
     mutable std::map<std::string, double> m_indices;  // by medium name, at m_nanometres
+    // Every medium an interface names, and the start medium, by number.
+    std::map<std::string, int> m_mediumIds;
+    std::vector<std::string> m_mediumNames;
+    std::vector<std::array<int, 2>> m_objectMedia;  // before and after, by object
+    std::vector<double> m_indexById;                // filled by PrepareSequence
+    int AddMedium(const std::string& name);
+    double IndexOf(int id) const;
 };

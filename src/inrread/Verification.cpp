@@ -514,7 +514,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
     // each object is fetched from memory once for all of them, not once a ray.
     struct InrRay {
         Point3 m_at{}, m_heading{};
-        std::string m_medium;
+        int m_medium = -1;  // by the tracer's number
         InrRayEnd m_lastEnd = InrRayEnd::kEscaped;
         int m_standsOn = -1;  // the object the ray left last
         bool m_done = false;
@@ -525,7 +525,7 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         for (std::size_t i = 0; i < rays.size(); ++i) {
             rays[i].m_at = cases[first + i].m_ray.m_point;
             rays[i].m_heading = cases[first + i].m_ray.m_direction;
-            rays[i].m_medium = startMedium;
+            rays[i].m_medium = tracer.MediumId(startMedium);
         }
         // The file's model, surface after surface in the lens's order.
         for (int k = 1; k <= last; ++k) {
@@ -567,12 +567,13 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
                     continue;
                 }
                 ray.m_standsOn = objectOf[k];
-                const std::string before = ray.m_medium;
+                const int before = ray.m_medium;
                 const InrRayEnd rayEnd = tracer.Interact(objectOf[k], at, normal, heading, ray.m_medium);
                 ray.m_lastEnd = rayEnd;
                 if (rayEnd == InrRayEnd::kWrongMedium) {
                     result.m_partingSurface = k;
-                    result.m_parting = "in the INR file the ray in " + before + " meets surface " + std::to_string(k) +
+                    result.m_parting = "in the INR file the ray in " + tracer.MediumName(before) + " meets surface " +
+                                       std::to_string(k) +
                                        ", an interface between " + model.m_objects[objectOf[k]].m_mediumBefore +
                                        " and " + model.m_objects[objectOf[k]].m_mediumAfter;
                 } else if (rayEnd == InrRayEnd::kStopped) {
