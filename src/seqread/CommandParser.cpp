@@ -322,11 +322,6 @@ const std::vector<CommandRow>& Rows()
 constexpr std::size_t kTranslatedRows = 120;
 
 // Up to three characters, ending at the first zero byte.
-std::string Prefix3(const char* word)
-{
-    return std::string(word, strnlen(word, 3));
-}
-
 bool IsSkipWord(const CommandRow& row, const std::string& word)
 {
     if (row.m_skipWords == nullptr || word.empty()) return false;
@@ -444,15 +439,24 @@ const CommandRow* CommandParser::Match(const std::string& commandWord)
 {
     // A word names the first row that shares its first three letters (an
     // exact match always does): one look-up by those letters.
-    static const std::unordered_map<std::string, const CommandRow*> byPrefix = [] {
-        std::unordered_map<std::string, const CommandRow*> index;
-        for (const CommandRow& c : Table()) index.emplace(Prefix3(c.m_word), &c);
+    // Keyed by views of the table's own words: a look-up makes no string.
+    static const std::unordered_map<std::string_view, const CommandRow*> byPrefix = [] {
+        std::unordered_map<std::string_view, const CommandRow*> index;
+        for (const CommandRow& c : Table()) index.emplace(std::string_view(c.m_word, strnlen(c.m_word, 3)), &c);
         return index;
     }();
-    const std::string word = keyword::Upper(commandWord);
-    const auto found = byPrefix.find(Prefix3(word.c_str()));
+    // The prefix ends at the first NUL, as the table's words are cut.
+    char prefix[3];
+    std::size_t length = 0;
+    while (length < 3 && length < commandWord.size() && commandWord[length] != '\0') {
+        const char c = commandWord[length];
+        prefix[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        ++length;
+    }
+    const auto found = byPrefix.find(std::string_view(prefix, length));
     if (found != byPrefix.end()) return found->second;
     // The later rows the translation reads are matched whole.
+    const std::string word = keyword::Upper(commandWord);
     for (const CommandRow& c : Grammar().subspan(kTranslatedRows))
         if (c.m_handler != nullptr && word == c.m_word) return &c;
     return nullptr;
@@ -460,12 +464,26 @@ const CommandRow* CommandParser::Match(const std::string& commandWord)
 
 const CommandRow* CommandParser::FindExact(const std::string& word)
 {
-    static const std::unordered_map<std::string, const CommandRow*> byWord = [] {
-        std::unordered_map<std::string, const CommandRow*> index;
+    static const std::unordered_map<std::string_view, const CommandRow*> byWord = [] {
+        std::unordered_map<std::string_view, const CommandRow*> index;
         for (const CommandRow& c : Grammar()) index.emplace(c.m_word, &c);
         return index;
     }();
-    const auto found = byWord.find(keyword::Upper(word));
+    // Command words are short: upper-cased on the stack, longer ones in a string.
+    char upper[16];
+    std::string longer;
+    std::string_view key;
+    if (word.size() <= sizeof upper) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char c = word[i];
+            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        key = std::string_view(upper, word.size());
+    } else {
+        longer = keyword::Upper(word);
+        key = longer;
+    }
+    const auto found = byWord.find(key);
     return found == byWord.end() ? nullptr : found->second;
 }
 
