@@ -75,13 +75,14 @@ run_suite() {  # log file, then gtest options
   shift
   (cd "$build/tests" && timeout 600 wine ./seq2inr_tests.exe "$@") >"$log" 2>&1 &
   local pid=$!
-  tail -n +1 --pid=$pid -f "$log" 2>/dev/null | grep --line-buffered -vE '^\[ (RUN|      OK) |^\[----------\] [0-9]+ tests? from .* \(|^\[----------\] Global|^\[==========\] Running|^$'
+  tail -n +1 --pid=$pid -f "$log" 2>/dev/null | sed -u 's/\r$//' |
+    grep --line-buffered -vE '^\[ (RUN|      OK) |^\[----------\] |^\[==========\] Running|^$'
   wait $pid && status=0 || status=$?
   return $status
 }
 # The test that was running when the suite ended, if one was.
 unfinished() {
-  awk '/^\[ RUN      \] / { test = $4 } /^\[       OK \] |^\[  FAILED  \] |^\[  SKIPPED \] / { test = "" } END { print test }' "$1"
+  awk '{ sub(/\r$/, "") } /^\[ RUN      \] / { test = $4 } /^\[       OK \] |^\[  FAILED  \] |^\[  SKIPPED \] / { test = "" } END { print test }' "$1"
 }
 status=0
 run_suite "$suite_log" --gtest_output=xml:suite.xml || status=$?
