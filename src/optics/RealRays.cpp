@@ -604,7 +604,9 @@ RealApertures TraceRealApertures(const Lens& lens, const RealTraceView& view, co
         if (c.rough) continue;
         constexpr int kPerQuarter = kRim / 4;
         const int quarter = c.best / kPerQuarter, field = static_cast<int>(c.field);
-        if (c.best % kPerQuarter == 0) wanted.push_back({c.surface, field, (quarter + 3) % 4});
+        // At a quarter point balanced neighbours mean a rim mirrored there: the
+        // quarter before it holds the same heights as the one after.
+        if (c.best % kPerQuarter == 0 && !c.balanced) wanted.push_back({c.surface, field, (quarter + 3) % 4});
         wanted.push_back({c.surface, field, quarter});
     }
     RefineQuarters(
