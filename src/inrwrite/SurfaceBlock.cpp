@@ -120,8 +120,10 @@ std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const
     appendNumber(w.state.m_elementCount);
     for (const char* element : kElementSuffixes)
         if (suffix == element) {
+            // Returned by name, not as the reference += gives: no copy.
             name += '.';
-            return name += suffix;
+            name += suffix;
+            return name;
         }
 
     name += ".SURF_";
@@ -144,7 +146,10 @@ std::string BuildObjectName(const InrWriter& w, const CODEVSurf& s, int i, const
         {s.m_isMirror != 0, ".MIRROR"},
     };
     for (const auto& t : tails)
-        if (t.applies) return name += t.tail;
+        if (t.applies) {
+            name += t.tail;
+            break;
+        }
     return name;
 }
 

@@ -7,13 +7,29 @@
 
 #include "text/Keyword.h"
 
-void Tokenize(std::string_view statement, std::string_view delimiters, std::vector<std::string>& tokens)
+namespace {
+
+struct DelimiterTable {
+    bool is[256] = {};
+};
+
+constexpr DelimiterTable TableOf(std::string_view delimiters)
 {
-    // Every statement is cut into tokens, some several times: one table
-    // look-up per character instead of a search of the delimiters.
-    bool delimiter[256] = {};
-    for (char d : delimiters) delimiter[static_cast<unsigned char>(d)] = true;
-    auto isDelimiter = [&delimiter](char c) { return delimiter[static_cast<unsigned char>(c)]; };
+    DelimiterTable table;
+    for (char d : delimiters) table.is[static_cast<unsigned char>(d)] = true;
+    return table;
+}
+
+// The sets every statement is cut by, built by the compiler: no table to
+// fill per statement, no guard to test.
+constexpr std::string_view kStatementDelimiters = " \n\t";
+constexpr std::string_view kLineDelimiters = " \n\t\r\f";
+constexpr DelimiterTable kStatementTable = TableOf(kStatementDelimiters);
+constexpr DelimiterTable kLineTable = TableOf(kLineDelimiters);
+
+void TokenizeBy(std::string_view statement, const DelimiterTable& table, std::vector<std::string>& tokens)
+{
+    auto isDelimiter = [&table](char c) { return table.is[static_cast<unsigned char>(c)]; };
     std::size_t count = 0;
     std::size_t i = 0;
     while (i < statement.size()) {
@@ -27,6 +43,17 @@ void Tokenize(std::string_view statement, std::string_view delimiters, std::vect
     tokens.resize(count);
 }
 
+}  // namespace
+
+void Tokenize(std::string_view statement, std::string_view delimiters, std::vector<std::string>& tokens)
+{
+    // Every statement is cut into tokens, some several times: one table
+    // look-up per character instead of a search of the delimiters.
+    if (delimiters == kStatementDelimiters) return TokenizeBy(statement, kStatementTable, tokens);
+    if (delimiters == kLineDelimiters) return TokenizeBy(statement, kLineTable, tokens);
+    TokenizeBy(statement, TableOf(delimiters), tokens);
+}
+
 std::vector<std::string> Tokenize(std::string_view statement, std::string_view delimiters)
 {
     std::vector<std::string> tokens;
@@ -34,10 +61,6 @@ std::vector<std::string> Tokenize(std::string_view statement, std::string_view d
     Tokenize(statement, delimiters, tokens);
     return tokens;
 }
-
-namespace {
-constexpr std::string_view kStatementDelimiters = " \n\t";
-}  // namespace
 
 std::vector<std::string> Tokenize(std::string_view statement)
 {
