@@ -169,7 +169,8 @@ TEST(TranslateText, PiecesMakeTheSameText)
 
 // The glass table is read only by what needs indices: sizing a missing
 // aperture to the rays or solving a thickness. A lens whose every surface
-// has an aperture, or a run with a fixed default, never reads it.
+// has an aperture, or a run with a fixed default, never reads it. The
+// verification traces with the run's own table, not a second one.
 TEST(TranslateText, GlassTableReadOnlyWhenNeeded)
 {
     const std::string apertures = "EPD 10\nSO 0 1E10\nS 50 4 N-BK7_SCHOTT\nCIR 10\nS -50 10\nCIR 9\nSI 0 0\nCIR 10\n";
@@ -179,19 +180,23 @@ TEST(TranslateText, GlassTableReadOnlyWhenNeeded)
         const char* what;
         const std::string& text;
         ApertureEstimate estimate;
+        bool verify;
         bool read;
     };
     const Case cases[] = {
-        {"every surface has an aperture", apertures, ApertureEstimate::kByDefault, false},
-        {"the image sized to the rays", imageOpen, ApertureEstimate::kByDefault, true},
-        {"the image gets the fixed default", imageOpen, ApertureEstimate::kNo, false},
-        {"a thickness solved for the image", solved, ApertureEstimate::kNo, true},
+        {"every surface has an aperture", apertures, ApertureEstimate::kByDefault, false, false},
+        {"the image sized to the rays", imageOpen, ApertureEstimate::kByDefault, false, true},
+        {"the image gets the fixed default", imageOpen, ApertureEstimate::kNo, false, false},
+        {"a thickness solved for the image", solved, ApertureEstimate::kNo, false, true},
+        {"every surface has an aperture, verified", apertures, ApertureEstimate::kByDefault, true, true},
+        {"the image gets the fixed default, verified", imageOpen, ApertureEstimate::kNo, true, true},
     };
     for (const Case& c : cases) {
         ScriptedUi ui;
         TranslationRequest options;
         options.m_promptApertures = 0;
         options.m_estimateApertures = c.estimate;
+        options.m_verify = c.verify;
         options.m_outputPath = "lens.inr";
         options.m_glassDataPath = SEQ2INR_GLASS_DATA;
         options.m_glassTable = std::make_shared<SharedGlassTable>(options.m_glassDataPath);

@@ -514,3 +514,41 @@ TEST(Verify, LongChainSharedAmongProcessors)
     EXPECT_EQ(edited.status, 1) << edited.out << edited.err;
     EXPECT_TRUE(Contains(edited.out, "Not verified: the models part at surface 200: ")) << edited.out;
 }
+
+TEST(Verify, WallInATurnedElementIsMet)
+{
+    // A singlet turned 30 degrees about x, lit along z. A wall added inside
+    // its glass, halfway along its turned axis and wider than the beam, stands
+    // in front of surface 2 for every ray; the same wall moved 30 mm aside
+    // stands in front of none. Whatever the tracer leaves untested for speed,
+    // it must still find the wall where the element's frame holds it.
+    TempDir dir;
+    WriteFile(dir.Path("turned.seq"), "RDM\nDIM M\nWL 587.6\nEPD 10\nYAN 0\nSO 0 1E10\nS 40 4 N-BK7_SCHOTT\n  CIR 12\n"
+                                      "  STO\n  ADE 30\nS -60 50\n  CIR 12\nSI 0 0\n  CIR 40\n");
+    ASSERT_EQ(RunCli({"-q", "--glass-data", kGlassData, dir.Path("turned.seq"), "-o", dir.Path("turned.inr")}).status, 0);
+    const std::string inr = ReadTextFile(dir.Path("turned.inr"));
+    ASSERT_TRUE(Contains(inr, "    ROTATE  X  -30.000000  0  0\n")) << inr;
+    const struct {
+        const char* name;
+        const char* bounds;
+        bool met;
+    } cases[] = {
+        {"across the beam", "ELLI   20.000000   20.000000", true},
+        {"aside", "ELLI   2.000000   2.000000  0  30.000000  0", false},
+    };
+    for (const auto& c : cases) {
+        const std::string wall = std::string("SURFACE\n  PLANE  Z  2.000000,\n    ") + c.bounds +
+                                 "\n  OBJECT 'TURNED.WALL'\n    ROTATE  X  -30.000000  0  0\n\nWAVELENGTH ";
+        WriteFile(dir.Path("walled.inr"), Replaced(inr, "WAVELENGTH ", wall));
+        const CliResult run =
+            RunCli({"--verify", "--glass-data", kGlassData, dir.Path("turned.seq"), dir.Path("walled.inr")});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, "Verified: 37 rays at 1 field, the INR file agrees with the lens to ")) << c.name << "\n"
+                                                                                                              << run.out;
+        EXPECT_EQ(Contains(run.out, "\n37 of them meet 'TURNED.WALL' first in the INR file, which the sequence passes "
+                                    "them by\n"),
+                  c.met)
+            << c.name << "\n" << run.out;
+        EXPECT_EQ(Contains(run.out, "TURNED.WALL"), c.met) << c.name << "\n" << run.out;
+    }
+}

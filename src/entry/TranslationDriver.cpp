@@ -11,7 +11,6 @@
 #include "inrwrite/InrStream.h"
 #include "inrwrite/SurfaceBlock.h"
 #include "platform/AtomicFile.h"
-#include "platform/ScriptedUi.h"
 #include "platform/UserInterface.h"
 #include "prepare/ZoomPreparation.h"
 #include "seqread/ReadingPass.h"
@@ -269,10 +268,11 @@ bool TranslationDriver::WritePosition(const Sink& sink, const PlannedFile& file,
 
 Verification TranslationDriver::Check(const std::string& inrText, int position, bool dummiesTranslated)
 {
-    if (!m_beamSizing && !m_verifySizing) {
-        ScriptedUi quiet;
-        m_verifySizing.emplace(m_request.m_glassDataPath, SystemAperturesOf(m_lens), quiet);
-    }
+    // The run's table when it has one; no one to tell when it is missing.
+    if (!m_beamSizing && !m_verifySizing)
+        m_verifySizing.emplace(m_request.m_glassTable ? m_request.m_glassTable
+                                                      : std::make_shared<SharedGlassTable>(m_request.m_glassDataPath),
+                               SystemAperturesOf(m_lens));
     const BeamSizing& sizing = m_beamSizing ? *m_beamSizing : *m_verifySizing;
     return VerifyInrText(m_lens, sizing, position, inrText, dummiesTranslated);
 }

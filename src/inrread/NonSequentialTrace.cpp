@@ -549,6 +549,89 @@ const std::vector<int>& InrTracer::Between(int from, int toward, const Box& regi
     return found;
 }
 
+namespace {
+
+// The box, in the frame `toFrame` leads to, around the box lo, hi of the frame `toGlobal` leads from.
+void BoxIn(const TransformMatrix& toFrame, const TransformMatrix& toGlobal, const double lo[3], const double hi[3],
+           double outLo[3], double outHi[3])
+{
+    const TransformMatrix m = toFrame.Multiply(toGlobal);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Point3 local{corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]};
+        const Point3 p = Apply(m, local, 1.0);
+        for (int i = 0; i < 3; ++i) {
+            outLo[i] = std::min(outLo[i], p[i]);
+            outHi[i] = std::max(outHi[i], p[i]);
+        }
+    }
+}
+
+}  // namespace
+
+void InrTracer::Frame(int from, int toward)
+{
+    if (m_framed.empty()) m_framed.resize(m_model.m_objects.size());
+    for (const Framed& f : m_framed[toward])
+        if (f.m_from == from) return;
+    Framed f;
+    f.m_from = from;
+    const Placed& first = m_placed[m_byObject[toward].front()];
+    f.m_toFrame = first.m_toLocal;
+    for (int i = 0; i < 3; ++i) {
+        f.m_region.m_lo[i] = kHuge;
+        f.m_region.m_hi[i] = -kHuge;
+    }
+    for (int object : {from, toward})
+        for (int k : m_byObject[object]) {
+            if (!m_placed[k].m_boxed) return;
+            BoxIn(f.m_toFrame, m_placed[k].m_toGlobal, m_placed[k].m_lo, m_placed[k].m_hi, f.m_region.m_lo,
+                  f.m_region.m_hi);
+        }
+    // The entities near that region, found by the global tree, then kept by their boxes in the frame.
+    Box near;
+    for (int i = 0; i < 3; ++i) {
+        near.m_lo[i] = kHuge;
+        near.m_hi[i] = -kHuge;
+    }
+    BoxIn(TransformMatrix(), first.m_toGlobal, f.m_region.m_lo, f.m_region.m_hi, near.m_lo, near.m_hi);
+    std::vector<int> stack;
+    if (!m_nodes.empty()) stack.push_back(0);
+    while (!stack.empty()) {
+        const Node& node = m_nodes[stack.back()];
+        stack.pop_back();
+        if (!Overlap(node.m_box.m_lo, node.m_box.m_hi, near.m_lo, near.m_hi)) continue;
+        if (node.m_left >= 0) {
+            stack.push_back(node.m_right);
+            stack.push_back(node.m_left);
+            continue;
+        }
+        for (int j = node.m_first; j < node.m_first + node.m_count; ++j) {
+            const int k = m_order[j];
+            const Placed& p = m_placed[k];
+            if (p.m_object == toward || !p.m_boxed || !Overlap(m_boxes[k].m_lo, m_boxes[k].m_hi, near.m_lo, near.m_hi))
+                continue;
+            Box box;
+            for (int i = 0; i < 3; ++i) {
+                box.m_lo[i] = kHuge;
+                box.m_hi[i] = -kHuge;
+            }
+            BoxIn(f.m_toFrame, p.m_toGlobal, p.m_lo, p.m_hi, box.m_lo, box.m_hi);
+            if (!Overlap(box.m_lo, box.m_hi, f.m_region.m_lo, f.m_region.m_hi)) continue;
+            f.m_entities.push_back(k);
+            f.m_boxes.push_back(box);
+        }
+    }
+    m_framed[toward].push_back(std::move(f));
+}
+
+const InrTracer::Framed* InrTracer::FramedStep(int from, int toward) const
+{
+    if (m_framed.empty()) return nullptr;
+    for (const Framed& f : m_framed[toward])
+        if (f.m_from == from) return &f;
+    return nullptr;
+}
+
 void InrTracer::PrepareSequence(const std::vector<int>& objects)
 {
     for (std::size_t i = 1; i < objects.size(); ++i) {
@@ -563,6 +646,7 @@ void InrTracer::PrepareSequence(const std::vector<int>& objects)
             region.m_hi[k] = std::max(m_objectBoxes[from].m_hi[k], m_objectBoxes[toward].m_hi[k]);
         }
         Between(from, toward, region);
+        Frame(from, toward);
     }
     Index(StartMedium());
     for (const InrObject& o : m_model.m_objects) {
@@ -611,6 +695,21 @@ int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Poin
     if (!Contains(region.m_lo, region.m_hi, point) || !Contains(region.m_lo, region.m_hi, there))
         return Nearest(point, direction, tMin, t, normal);
     for (int k : m_unbounded) test(k);
+    // In the frame of the object led to the box around both is tighter when
+    // the element is turned; the same reasoning holds there.
+    if (const Framed* f = FramedStep(from, toward)) {
+        const Point3 a = Apply(f->m_toFrame, point, 1.0), b = Apply(f->m_toFrame, there, 1.0);
+        if (Contains(f->m_region.m_lo, f->m_region.m_hi, a) && Contains(f->m_region.m_lo, f->m_region.m_hi, b)) {
+            const Point3 d = Apply(f->m_toFrame, direction, 0.0);
+            for (std::size_t i = 0; i < f->m_entities.size(); ++i) {
+                const Box& box = f->m_boxes[i];
+                double enter = 0.0;
+                if (Slabs(box.m_lo, box.m_hi, a, d, -1e-9, tBest, enter)) test(f->m_entities[i]);
+            }
+            t = tBest;
+            return m_placed[best].m_object;
+        }
+    }
     for (int k : Between(from, toward, region)) {
         const Box& b = m_boxes[k];
         double enter = 0.0;

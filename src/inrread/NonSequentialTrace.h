@@ -129,6 +129,20 @@ private:
     std::vector<bool> m_objectBounded;
     mutable std::vector<std::vector<std::pair<int, std::vector<int>>>> m_between;  // by the object led to
     const std::vector<int>& Between(int from, int toward, const Box& region) const;
+    // The same for a step of the prepared order in the frame of the first
+    // entity of the object led to, where the two objects of a turned element
+    // lie square: the box around both there, and the entities whose boxes in
+    // that frame meet it, each with that box.
+    struct Framed {
+        int m_from = -1;
+        TransformMatrix m_toFrame;  // global to the frame
+        Box m_region;
+        std::vector<int> m_entities;
+        std::vector<Box> m_boxes;
+    };
+    std::vector<std::vector<Framed>> m_framed;  // by the object led to
+    void Frame(int from, int toward);
+    const Framed* FramedStep(int from, int toward) const;
     bool m_prepared = false;  // nothing is added to the lists and indices any more
     double Index(const std::string& medium) const;
     double LookUp(const std::string& medium) const;

@@ -105,7 +105,8 @@ bool SequenceReader::Open(const std::string& path)
     m_path = path;
     InputBytes in = ReadInputFile(path);
     m_openError = in.m_error;
-    m_text = in.Ok() ? std::move(in.m_bytes) : std::string();
+    m_owned = in.Ok() ? std::move(in.m_bytes) : std::string();
+    m_text = m_owned;
     Start();
     return in.Ok();
 }
@@ -115,7 +116,18 @@ void SequenceReader::OpenText(const std::string& text, const std::string& name)
     Close();
     m_path = name;
     m_openError.clear();
+    m_owned.clear();
     m_text = text;
+    Start();
+}
+
+void SequenceReader::OpenText(std::string&& text, const std::string& name)
+{
+    Close();
+    m_path = name;
+    m_openError.clear();
+    m_owned = std::move(text);
+    m_text = m_owned;
     Start();
 }
 
@@ -124,7 +136,7 @@ void SequenceReader::OpenText(const std::string& text, const std::string& name)
 // all: it reads as empty rather than as statements cut at the NULs.
 void SequenceReader::Start()
 {
-    m_textPos = m_text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    m_textPos = m_text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     m_line.clear();
     m_position = 0;
     m_pending = false;
@@ -136,7 +148,7 @@ void SequenceReader::Start()
     m_blankLinesTold = false;
     m_binaryLine = 0;
     const std::size_t nul = m_text.find('\0');
-    if (nul != std::string::npos) {
+    if (nul != std::string_view::npos) {
         m_binaryLine = 1;
         for (std::size_t i = 0; i < nul; ++i)
             if (m_text[i] == '\n') ++m_binaryLine;
@@ -163,8 +175,8 @@ bool SequenceReader::ReadPhysicalLine(std::string& line)
     line.clear();
     if (m_textPos >= m_text.size()) return false;
     const std::size_t newline = m_text.find('\n', m_textPos);
-    const std::size_t end = newline == std::string::npos ? m_text.size() : newline + 1;
-    line.assign(m_text, m_textPos, end - m_textPos);
+    const std::size_t end = newline == std::string_view::npos ? m_text.size() : newline + 1;
+    line.assign(m_text.data() + m_textPos, end - m_textPos);
     m_textPos = end;
     if (line.size() >= 2 && line[line.size() - 1] == '\n' && line[line.size() - 2] == '\r')
         line.erase(line.size() - 2, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class UserInterface;
 
@@ -20,8 +21,10 @@ public:
     // empty and is reported.
     bool Open(const std::string& path);
     // Read from text in memory instead of a file; name (the file it came
-    // from, if any) is what messages call it.
+    // from, if any) is what messages call it. The text is read where it
+    // lies, not copied: it must outlive the reading. A temporary is kept.
     void OpenText(const std::string& text, const std::string& name = {});
+    void OpenText(std::string&& text, const std::string& name = {});
     // Tells the user once about the blank lines skipped.
     void Close();
 
@@ -49,7 +52,8 @@ private:
     UserInterface& m_ui;
     std::string m_path;
     std::string m_openError;
-    std::string m_text;  // the whole input
+    std::string m_owned;     // the input when read from a file or given to keep
+    std::string_view m_text;  // the whole input
     std::size_t m_textPos = 0;
 
     std::string m_line;      // current logical line
