@@ -162,56 +162,76 @@ struct SurfaceSet {
     double m_wavelength = 0.0;   // lens units
 };
 
-LensPath TraceLens(const SurfaceSet& set, RealRay ray, double slack)
+// Rays through the lens, a block of them surface after surface, so that each
+// surface is fetched from memory once for all of them: the global meeting
+// point at each surface, up to where each ray ends.
+std::vector<LensPath> TraceLens(const SurfaceSet& set, std::vector<RealRay> rays, double slack)
 {
-    LensPath path;
     const int last = static_cast<int>(set.m_surfaces.size()) - 1;
-    path.m_points.assign(last + 1, Vec3{});
-    path.m_points[0] = ray.m_point;
-    // The last surface of the file the ray met, and its direction from there.
-    Vec3 from = ray.m_point, before = ray.m_direction;
+    std::vector<LensPath> paths(rays.size());
+    // The last surface of the file each ray met, and its direction from there.
+    std::vector<Vec3> from(rays.size()), before(rays.size());
+    std::vector<bool> going(rays.size(), true);
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        paths[i].m_points.assign(last + 1, Vec3{});
+        paths[i].m_points[0] = rays[i].m_point;
+        from[i] = rays[i].m_point;
+        before[i] = rays[i].m_direction;
+    }
     for (int k = 1; k <= last; ++k) {
         const CODEVSurf& s = *set.m_surfaces[k];
-        Vec3 local{};
         // A lens module has taken the ray to its far face already.
-        if (k < last && InsideLensModule(*set.m_surfaces[k - 1])) {
-            path.m_points[k] = ray.m_point;
+        const bool inModule = k < last && InsideLensModule(*set.m_surfaces[k - 1]);
+        bool any = false;
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            if (!going[i]) continue;
+            any = true;
+            LensPath& path = paths[i];
+            RealRay& ray = rays[i];
+            if (inModule) {
+                path.m_points[k] = ray.m_point;
+                path.m_end = k;
+                continue;
+            }
+            Vec3 local{};
+            const RayStop stop = PassLensSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
+                                                 std::fabs(set.m_index[k]), k < last, set.m_wavelength, ray, local);
+            if (stop == RayStop::kTotalReflection) {
+                // Met, but not passed.
+                path.m_points[k] = Apply(s.m_placement, local, 1.0);
+                path.m_end = k;
+                path.m_lost = true;
+                path.m_why = "totally reflected";
+                going[i] = false;
+                continue;
+            }
+            if (stop != RayStop::kPassed || (set.m_inFile[k] && ApertureInFile(s) && !InsideAperture(s, local, slack))) {
+                path.m_end = k - 1;
+                path.m_lost = true;
+                path.m_why = stop == RayStop::kPassed ? "outside its aperture" : "misses it";
+                path.m_outside = OutsideAperture(s, local);
+                going[i] = false;
+                continue;
+            }
+            // A ray the sequence takes backwards to its next surface (a virtual
+            // stretch) is one no model of real objects follows: compared up to here.
+            const Vec3 step{ray.m_point[0] - from[i][0], ray.m_point[1] - from[i][1], ray.m_point[2] - from[i][2]};
+            if (set.m_inFile[k] && step[0] * before[i][0] + step[1] * before[i][1] + step[2] * before[i][2] < -1e-9) {
+                path.m_backwards = true;
+                going[i] = false;
+                continue;
+            }
+            if (set.m_inFile[k]) {
+                before[i] = ray.m_direction;
+                from[i] = ray.m_point;
+            }
+            // A lens module is met on its near face (the ray leaves from its far one).
+            path.m_points[k] = s.m_isLensModule ? Apply(s.m_placement, local, 1.0) : ray.m_point;
             path.m_end = k;
-            continue;
         }
-        const RayStop stop = PassLensSurface(s, s.m_placement, set.m_inverses[k], std::fabs(set.m_index[k - 1]),
-                                             std::fabs(set.m_index[k]), k < last, set.m_wavelength, ray, local);
-        if (stop == RayStop::kTotalReflection) {
-            // Met, but not passed.
-            path.m_points[k] = Apply(s.m_placement, local, 1.0);
-            path.m_end = k;
-            path.m_lost = true;
-            path.m_why = "totally reflected";
-            return path;
-        }
-        if (stop != RayStop::kPassed || (set.m_inFile[k] && ApertureInFile(s) && !InsideAperture(s, local, slack))) {
-            path.m_end = k - 1;
-            path.m_lost = true;
-            path.m_why = stop == RayStop::kPassed ? "outside its aperture" : "misses it";
-            path.m_outside = OutsideAperture(s, local);
-            return path;
-        }
-        // A ray the sequence takes backwards to its next surface (a virtual
-        // stretch) is one no model of real objects follows: compared up to here.
-        const Vec3 step{ray.m_point[0] - from[0], ray.m_point[1] - from[1], ray.m_point[2] - from[2]};
-        if (set.m_inFile[k] && step[0] * before[0] + step[1] * before[1] + step[2] * before[2] < -1e-9) {
-            path.m_backwards = true;
-            return path;
-        }
-        if (set.m_inFile[k]) {
-            before = ray.m_direction;
-            from = ray.m_point;
-        }
-        // A lens module is met on its near face (the ray leaves from its far one).
-        path.m_points[k] = s.m_isLensModule ? Apply(s.m_placement, local, 1.0) : ray.m_point;
-        path.m_end = k;
+        if (!any) break;
     }
-    return path;
+    return paths;
 }
 
 // The example grid aimed at the entrance pupil, which the stop images: the
@@ -279,23 +299,6 @@ bool GridAtStop(const SurfaceSet& set, int stop, const InrExampleTrace& x, doubl
     const double hx = std::hypot(i00 * a, i01 * b), hy = std::hypot(i10 * a, i11 * b);
     grid = {gx - hx, gx + hx, gy - hy, gy + hy};
     return true;
-}
-
-// Runs work(ray, worker) for every ray, on `workers` threads when more than one.
-template <class Work>
-void ForEachRay(std::size_t rays, std::size_t workers, Work work)
-{
-    if (workers <= 1) {
-        for (std::size_t r = 0; r < rays; ++r) work(r, 0);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> threads;
-    for (std::size_t w = 0; w < workers; ++w)
-        threads.emplace_back([&, w] {
-            for (std::size_t r; (r = next++) < rays;) work(r, w);
-        });
-    for (std::thread& t : threads) t.join();
 }
 
 // Runs work(first, end, worker) for blocks of the rays, on `workers` threads
@@ -469,18 +472,25 @@ Verification VerifyInrText(const Lens& lens, const BeamSizing& sizing, int zoomP
         double m_printed = 0.0, m_scale = 1.0;
     };
     std::vector<LensResult> lensResults(cases.size());
-    ForEachRay(cases.size(), workers, [&](std::size_t r, std::size_t) {
-        RayCase& c = cases[r];
-        c.m_want = TraceLens(exact, c.m_ray, slack);
-        const LensPath& want = c.m_want;
-        const LensPath twin = TraceLens(printed, c.m_ray, slack);
-        LensResult& out = lensResults[r];
-        for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
-            if (exact.m_inFile[k]) out.m_printed = std::max(out.m_printed, Distance(want.m_points[k], twin.m_points[k]));
-        for (int k = 1; k <= want.m_end; ++k)
-            if (exact.m_inFile[k])
-                out.m_scale = std::max(out.m_scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
-                                                        std::fabs(want.m_points[k][2]));
+    ForEachBlock(cases.size(), workers, [&](std::size_t first, std::size_t end, std::size_t) {
+        std::vector<RealRay> rays;
+        for (std::size_t r = first; r < end; ++r) rays.push_back(cases[r].m_ray);
+        std::vector<LensPath> wants = TraceLens(exact, rays, slack);
+        const std::vector<LensPath> twins = TraceLens(printed, rays, slack);
+        for (std::size_t r = first; r < end; ++r) {
+            RayCase& c = cases[r];
+            c.m_want = std::move(wants[r - first]);
+            const LensPath& want = c.m_want;
+            const LensPath& twin = twins[r - first];
+            LensResult& out = lensResults[r];
+            for (int k = 1; k <= std::min(want.m_end, twin.m_end); ++k)
+                if (exact.m_inFile[k])
+                    out.m_printed = std::max(out.m_printed, Distance(want.m_points[k], twin.m_points[k]));
+            for (int k = 1; k <= want.m_end; ++k)
+                if (exact.m_inFile[k])
+                    out.m_scale = std::max(out.m_scale, std::fabs(want.m_points[k][0]) + std::fabs(want.m_points[k][1]) +
+                                                            std::fabs(want.m_points[k][2]));
+        }
     });
     for (std::size_t r = 0; r < cases.size(); ++r) {
         if (cases[r].m_want.m_backwards) ++v.m_backwards;
