@@ -78,6 +78,23 @@ void ConicSagSlopes(const CODEVSurf& s, double x, double y, double& sag, double&
     SagSlopes(s, x, y, sx, sy);
 }
 
+// Where the ray p + t d (the surface's frame) meets a sphere or conic, the
+// root of c r^2 - 2 z + c (1 + k) z^2 = 0 nearest the vertex; `otherwise`
+// when there is none.
+double ConicMeeting(const CODEVSurf& s, const Vec3& p, const Vec3& d, double otherwise)
+{
+    const double c = Curvature(s.m_radiusY), ck = c * (1.0 + s.m_conicY);
+    const double a = c * (d[0] * d[0] + d[1] * d[1]) + ck * d[2] * d[2];
+    const double b = c * (p[0] * d[0] + p[1] * d[1]) + ck * p[2] * d[2] - d[2];
+    const double k = c * (p[0] * p[0] + p[1] * p[1]) + ck * p[2] * p[2] - 2.0 * p[2];
+    const double discriminant = b * b - a * k;
+    if (!(discriminant >= 0.0)) return otherwise;
+    // The form without cancellation; it is -k / 2b for a plane (a = 0).
+    const double q = b + (b >= 0.0 ? std::sqrt(discriminant) : -std::sqrt(discriminant));
+    const double t = q != 0.0 ? -k / q : otherwise;
+    return std::isfinite(t) ? t : otherwise;
+}
+
 // The largest value of f on [a, b] by Brent's method (parabolic steps,
 // golden sections where they fail), from x with f(x) = fx, the largest of
 // the three known values, and the ends' values fa and fb. Stops when the
@@ -283,36 +300,44 @@ RayStop PassSurface(const CODEVSurf& s, const TransformMatrix& placement, const 
     // A ray running along the vertex plane meets the surface nowhere definite.
     if (std::fabs(d[2]) < 1e-6) return RayStop::kMissed;
 
-    // Newton's method on f(t) = z(t) - sag(x(t), y(t)), from the vertex plane.
-    double t = -p[2] / d[2];
-    bool converged = false;
     const bool conic = IsConic(s);
-    for (int iteration = 0; iteration < 60 && std::isfinite(t); ++iteration) {
-        const double x = p[0] + t * d[0], y = p[1] + t * d[1], z = p[2] + t * d[2];
-        double sx = 0.0, sy = 0.0, sag = 0.0;
-        if (conic) {
-            ConicSagSlopes(s, x, y, sag, sx, sy);
-        } else {
-            SagSlopes(s, x, y, sx, sy);
-            sag = SurfaceSag(s, x, y);
+    double sx = 0.0, sy = 0.0;  // the slopes at the meeting point, of a conic
+    // Newton's method on f(t) = z(t) - sag(x(t), y(t)) from t; false when it
+    // finds no point of the surface.
+    auto meet = [&](double t) {
+        bool converged = false;
+        for (int iteration = 0; iteration < 60 && std::isfinite(t); ++iteration) {
+            const double x = p[0] + t * d[0], y = p[1] + t * d[1], z = p[2] + t * d[2];
+            double gx = 0.0, gy = 0.0, sag = 0.0;
+            if (conic) {
+                ConicSagSlopes(s, x, y, sag, gx, gy);
+            } else {
+                SagSlopes(s, x, y, gx, gy);
+                sag = SurfaceSag(s, x, y);
+            }
+            const double f = z - sag;
+            const double slope = d[2] - gx * d[0] - gy * d[1];
+            if (std::fabs(slope) < 1e-14) break;
+            const double step = f / slope;
+            t -= step;
+            if (std::fabs(step) <= 1e-13 * (1.0 + std::fabs(t))) {
+                converged = true;
+                break;
+            }
         }
-        const double f = z - sag;
-        const double slope = d[2] - sx * d[0] - sy * d[1];
-        if (std::fabs(slope) < 1e-14) break;
-        const double step = f / slope;
-        t -= step;
-        if (std::fabs(step) <= 1e-13 * (1.0 + std::fabs(t))) {
-            converged = true;
-            break;
-        }
-    }
-    if (!converged || !std::isfinite(t)) return RayStop::kMissed;
-    local = {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
-    if (!OnShape(s, local[0], local[1])) return RayStop::kMissed;
-    double sx = 0.0, sy = 0.0, sag = 0.0;
-    if (conic) ConicSagSlopes(s, local[0], local[1], sag, sx, sy);
-    else sag = SurfaceSag(s, local[0], local[1]);
-    if (std::fabs(local[2] - sag) > 1e-9 * (1.0 + std::fabs(local[2]))) return RayStop::kMissed;
+        if (!converged || !std::isfinite(t)) return false;
+        local = {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
+        if (!OnShape(s, local[0], local[1])) return false;
+        double sag = 0.0;
+        if (conic) ConicSagSlopes(s, local[0], local[1], sag, sx, sy);
+        else sag = SurfaceSag(s, local[0], local[1]);
+        return !(std::fabs(local[2] - sag) > 1e-9 * (1.0 + std::fabs(local[2])));
+    };
+    // A conic's meeting in closed form leaves Newton one step to confirm it;
+    // from the vertex plane where that start finds nothing.
+    const double plane = -p[2] / d[2];
+    const double start = conic ? ConicMeeting(s, p, d, plane) : plane;
+    if (!meet(start) && (start == plane || !meet(plane))) return RayStop::kMissed;
 
     Vec3 out = d;
     if (refract || s.m_isMirror) {
