@@ -217,6 +217,8 @@ TEST(PreScan, CountsForATranslation)
          "ZOO 3\nZOO THI S2 1 2 3\nSPS ZRN\nSI\nGO\n", 3, 4, 3, 3, false, false},
         {"catalog glass without a catalog", "WL 587\nSO 0 1E10\nS 10 5 N-BK7_SCHOTT\nCIR 4\nSI\nGO\n", 1, 0, 2, 1,
          true, false},
+        {"catalog glasses without a catalog", "WL 587\nSO 0 1E10\nS 10 5 N-BK7_SCHOTT\nS 10 5 F2_SCHOTT\nCIR 4\nSI\nGO\n",
+         1, 0, 3, 1, true, false},
         {"private glass of a catalog's name", "PRV\n'N-BK7_SCHOTT' 587 1.5\nEND\nSO 0 1E10\nS 10 5 N-BK7_SCHOTT\nSI\nGO\n",
          0, 0, 2, 1, false, false},
         // Nothing of a file with a NUL byte is scanned.

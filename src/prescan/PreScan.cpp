@@ -314,6 +314,9 @@ private:
         ++m_surface;
         m_apertureSeen = false;
         if (tokens.size() < 4) return;
+        // Of the glasses a translation learns only whether catalog glasses went
+        // unchecked: once that is settled, no later glass can change it.
+        if (!m_rowsWanted && (m_report.m_catalogGlassesUnchecked || m_catalogsReadable.value_or(false))) return;
         const std::string& glass = tokens[3];
         const bool catalogFileGlass = IsCatalogFileGlass(glass);
         if (!m_rowsWanted && !catalogFileGlass) return;
