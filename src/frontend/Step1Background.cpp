@@ -34,21 +34,25 @@ int Step1Background::StartScan(Step1Fields& page, const SheetValues& sheet, bool
     return m_scanJob;
 }
 
-std::unique_ptr<Step1Report> Step1Background::TakeReport(int job, Step1Fields& page, SheetValues& sheet)
+template <class Result>
+std::unique_ptr<Result> Step1Background::Reap(int job, std::map<int, std::unique_ptr<Result>>& results)
 {
     // The worker has done all but return: reaped here.
     if (auto thread = m_threads.find(job); thread != m_threads.end()) {
         thread->second.join();
         m_threads.erase(thread);
     }
-    std::unique_ptr<Step1Report> report;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (auto found = m_reports.find(job); found != m_reports.end()) {
-            report = std::move(found->second);
-            m_reports.erase(found);
-        }
-    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = results.find(job);
+    if (found == results.end()) return nullptr;
+    std::unique_ptr<Result> result = std::move(found->second);
+    results.erase(found);
+    return result;
+}
+
+std::unique_ptr<Step1Report> Step1Background::TakeReport(int job, Step1Fields& page, SheetValues& sheet)
+{
+    std::unique_ptr<Step1Report> report = Reap(job, m_reports);
     if (job != m_scanJob || !report) return nullptr;
     m_scanJob = 0;
     TakeStep1Report(page, sheet, *report);
@@ -78,18 +82,7 @@ int Step1Background::StartDrawing(const Step1Report& report, const SheetValues& 
 
 std::unique_ptr<SectionDrawing> Step1Background::TakeDrawing(int job)
 {
-    if (auto thread = m_threads.find(job); thread != m_threads.end()) {
-        thread->second.join();
-        m_threads.erase(thread);
-    }
-    std::unique_ptr<SectionDrawing> drawing;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (auto found = m_drawings.find(job); found != m_drawings.end()) {
-            drawing = std::move(found->second);
-            m_drawings.erase(found);
-        }
-    }
+    std::unique_ptr<SectionDrawing> drawing = Reap(job, m_drawings);
     if (job != m_drawingJob || !drawing) return nullptr;
     m_drawingJob = 0;
     return drawing;

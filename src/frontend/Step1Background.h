@@ -54,6 +54,9 @@ public:
 
 private:
     int Start(std::function<void(int job)> work);
+    // The result of job once its worker is joined; null when there is none.
+    template <class Result>
+    std::unique_ptr<Result> Reap(int job, std::map<int, std::unique_ptr<Result>>& results);
 
     std::mutex m_mutex;  // guards the results, which the workers fill
     std::map<int, std::unique_ptr<Step1Report>> m_reports;

@@ -518,17 +518,10 @@ bool Contains(const double lo[3], const double hi[3], const Point3& p)
 
 }  // namespace
 
-const std::vector<int>& InrTracer::Between(int from, int toward, const Box& region) const
+// Every placed entity whose box meets region, leaf by leaf of the tree in its order.
+template <class Visit>
+void InrTracer::ForEachNear(const Box& region, Visit visit) const
 {
-    // Few objects lead to each: a short list by the object led to.
-    if (m_between.empty()) m_between.resize(m_model.m_objects.size());
-    for (const auto& [leftObject, found] : m_between[toward])
-        if (leftObject == from) return found;
-    // A step the prepared order does not hold: found anew each time.
-    thread_local std::vector<std::pair<int, std::vector<int>>> scratch(1);
-    if (m_prepared) scratch[0] = {from, {}};
-    else m_between[toward].push_back({from, {}});
-    std::vector<int>& found = m_prepared ? scratch[0].second : m_between[toward].back().second;
     std::vector<int> stack;
     if (!m_nodes.empty()) stack.push_back(0);
     while (!stack.empty()) {
@@ -542,10 +535,25 @@ const std::vector<int>& InrTracer::Between(int from, int toward, const Box& regi
         }
         for (int j = node.m_first; j < node.m_first + node.m_count; ++j) {
             const Box& b = m_boxes[m_order[j]];
-            if (m_placed[m_order[j]].m_object != toward && Overlap(b.m_lo, b.m_hi, region.m_lo, region.m_hi))
-                found.push_back(m_order[j]);
+            if (Overlap(b.m_lo, b.m_hi, region.m_lo, region.m_hi)) visit(m_order[j]);
         }
     }
+}
+
+const std::vector<int>& InrTracer::Between(int from, int toward, const Box& region) const
+{
+    // Few objects lead to each: a short list by the object led to.
+    if (m_between.empty()) m_between.resize(m_model.m_objects.size());
+    for (const auto& [leftObject, found] : m_between[toward])
+        if (leftObject == from) return found;
+    // A step the prepared order does not hold: found anew each time.
+    thread_local std::vector<std::pair<int, std::vector<int>>> scratch(1);
+    if (m_prepared) scratch[0] = {from, {}};
+    else m_between[toward].push_back({from, {}});
+    std::vector<int>& found = m_prepared ? scratch[0].second : m_between[toward].back().second;
+    ForEachNear(region, [&](int k) {
+        if (m_placed[k].m_object != toward) found.push_back(k);
+    });
     return found;
 }
 
@@ -594,33 +602,19 @@ void InrTracer::Frame(int from, int toward)
         near.m_hi[i] = -kHuge;
     }
     BoxIn(TransformMatrix(), first.m_toGlobal, f.m_region.m_lo, f.m_region.m_hi, near.m_lo, near.m_hi);
-    std::vector<int> stack;
-    if (!m_nodes.empty()) stack.push_back(0);
-    while (!stack.empty()) {
-        const Node& node = m_nodes[stack.back()];
-        stack.pop_back();
-        if (!Overlap(node.m_box.m_lo, node.m_box.m_hi, near.m_lo, near.m_hi)) continue;
-        if (node.m_left >= 0) {
-            stack.push_back(node.m_right);
-            stack.push_back(node.m_left);
-            continue;
+    ForEachNear(near, [&](int k) {
+        const Placed& p = m_placed[k];
+        if (p.m_object == toward || !p.m_boxed) return;
+        Box box;
+        for (int i = 0; i < 3; ++i) {
+            box.m_lo[i] = kHuge;
+            box.m_hi[i] = -kHuge;
         }
-        for (int j = node.m_first; j < node.m_first + node.m_count; ++j) {
-            const int k = m_order[j];
-            const Placed& p = m_placed[k];
-            if (p.m_object == toward || !p.m_boxed || !Overlap(m_boxes[k].m_lo, m_boxes[k].m_hi, near.m_lo, near.m_hi))
-                continue;
-            Box box;
-            for (int i = 0; i < 3; ++i) {
-                box.m_lo[i] = kHuge;
-                box.m_hi[i] = -kHuge;
-            }
-            BoxIn(f.m_toFrame, p.m_toGlobal, p.m_lo, p.m_hi, box.m_lo, box.m_hi);
-            if (!Overlap(box.m_lo, box.m_hi, f.m_region.m_lo, f.m_region.m_hi)) continue;
-            f.m_entities.push_back(k);
-            f.m_boxes.push_back(box);
-        }
-    }
+        BoxIn(f.m_toFrame, p.m_toGlobal, p.m_lo, p.m_hi, box.m_lo, box.m_hi);
+        if (!Overlap(box.m_lo, box.m_hi, f.m_region.m_lo, f.m_region.m_hi)) return;
+        f.m_entities.push_back(k);
+        f.m_boxes.push_back(box);
+    });
     m_framed[toward].push_back(std::move(f));
 }
 

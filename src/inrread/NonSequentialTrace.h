@@ -129,6 +129,8 @@ private:
     std::vector<bool> m_objectBounded;
     mutable std::vector<std::vector<std::pair<int, std::vector<int>>>> m_between;  // by the object led to
     const std::vector<int>& Between(int from, int toward, const Box& region) const;
+    template <class Visit>
+    void ForEachNear(const Box& region, Visit visit) const;
     // The same for a step of the prepared order in the frame of the first
     // entity of the object led to, where the two objects of a turned element
     // lie square: the box around both there, and the entities whose boxes in
