@@ -232,6 +232,38 @@ TEST(CommandLineBatch, EstimatedAperturesNeedNothingOfTheUser)
 // Each message names its input once and every line carries the program's
 // name; a note about the whole run is said once; the run ends with a line
 // that sums it up, unless -q.
+// Verified side by side: each input's worker thread traces the INR file it
+// wrote, and ends cleanly. A per-thread list the tracer once kept crashed the
+// Windows program as a thread ended, in about one run in ten: run often.
+TEST(CommandLineBatch, VerifiedSideBySide)
+{
+    TempDir dir;
+    const auto input = [&](int i) {
+        std::string name = "v";
+        name += std::to_string(i);
+        return dir.Path(name + ".seq");
+    };
+    std::vector<std::string> args = {"-q", "--verify", "-j", "2"};
+    for (int i = 1; i <= 2; ++i) {
+        WriteFile(input(i), std::string("EPD 10\n") + kSinglet);
+        args.push_back(input(i));
+    }
+    for (int run = 0; run < 16; ++run) {
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.status, 0) << "run " << run << "\n" << r.err;
+        // The chief ray and 36 of the pupil at the one field, for every input in input order.
+        std::istringstream lines(r.err);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            std::string start = "seq2inr: ";
+            start += input(count + 1);
+            start += ": Verified: 37 rays at 1 field, the INR file agrees with the lens to ";
+            EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+        }
+        EXPECT_EQ(count, 2) << r.err;
+    }
+}
+
 TEST(CommandLineBatch, MessagesOfSeveralInputs)
 {
     TempDir dir;

@@ -540,17 +540,17 @@ void InrTracer::ForEachNear(const Box& region, Visit visit) const
     }
 }
 
-const std::vector<int>& InrTracer::Between(int from, int toward, const Box& region) const
+const std::vector<int>& InrTracer::Between(int from, int toward, const Box& region, std::vector<int>& scratch) const
 {
     // Few objects lead to each: a short list by the object led to.
-    if (m_between.empty()) m_between.resize(m_model.m_objects.size());
-    for (const auto& [leftObject, found] : m_between[toward])
-        if (leftObject == from) return found;
-    // A step the prepared order does not hold: found anew each time.
-    thread_local std::vector<std::pair<int, std::vector<int>>> scratch(1);
-    if (m_prepared) scratch[0] = {from, {}};
-    else m_between[toward].push_back({from, {}});
-    std::vector<int>& found = m_prepared ? scratch[0].second : m_between[toward].back().second;
+    if (m_between.empty() && !m_prepared) m_between.resize(m_model.m_objects.size());
+    if (!m_between.empty())
+        for (const auto& [leftObject, found] : m_between[toward])
+            if (leftObject == from) return found;
+    // A step the prepared order does not hold: found anew each time, in the
+    // caller's scratch once the lists are shared by the tracing threads.
+    std::vector<int>& found = m_prepared ? scratch : m_between[toward].emplace_back(from, std::vector<int>{}).second;
+    found.clear();
     ForEachNear(region, [&](int k) {
         if (m_placed[k].m_object != toward) found.push_back(k);
     });
@@ -639,7 +639,8 @@ void InrTracer::PrepareSequence(const std::vector<int>& objects)
             region.m_lo[k] = std::min(m_objectBoxes[from].m_lo[k], m_objectBoxes[toward].m_lo[k]);
             region.m_hi[k] = std::max(m_objectBoxes[from].m_hi[k], m_objectBoxes[toward].m_hi[k]);
         }
-        Between(from, toward, region);
+        std::vector<int> unused;
+        Between(from, toward, region, unused);
         Frame(from, toward);
     }
     Index(StartMedium());
@@ -704,7 +705,8 @@ int InrTracer::NearestFrom(int from, int toward, const Point3& point, const Poin
             return m_placed[best].m_object;
         }
     }
-    for (int k : Between(from, toward, region)) {
+    std::vector<int> scratch;
+    for (int k : Between(from, toward, region, scratch)) {
         const Box& b = m_boxes[k];
         double enter = 0.0;
         if (Slabs(b.m_lo, b.m_hi, point, direction, -1e-9, tBest, enter)) test(k);

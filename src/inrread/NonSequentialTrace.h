@@ -128,7 +128,9 @@ private:
     std::vector<Box> m_objectBoxes;
     std::vector<bool> m_objectBounded;
     mutable std::vector<std::vector<std::pair<int, std::vector<int>>>> m_between;  // by the object led to
-    const std::vector<int>& Between(int from, int toward, const Box& region) const;
+    // The placed entities a step from `from` to `toward` may meet; a step not
+    // prepared is found into scratch.
+    const std::vector<int>& Between(int from, int toward, const Box& region, std::vector<int>& scratch) const;
     template <class Visit>
     void ForEachNear(const Box& region, Visit visit) const;
     // The same for a step of the prepared order in the frame of the first
